@@ -1,0 +1,28 @@
+// Conversion between Windows-1251 bytes (the program's text) and Unicode.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace besedka {
+
+// The Unicode code point of a Windows-1251 byte. Every byte has one: 0x98,
+// which the code page leaves undefined, maps to U+0098 so that no byte is lost.
+char32_t Cp1251ToUnicode(unsigned char byte);
+
+// The Windows-1251 byte of a code point, or '?' when the code page has none.
+// U+0098 gives back 0x98.
+char UnicodeToCp1251(char32_t code_point);
+
+// The Unicode code point of a Windows-1252 byte (bytes the code page leaves
+// undefined map to the C1 control of the same value).
+char32_t Cp1252ToUnicode(unsigned char byte);
+
+// Windows-1251 bytes as UTF-8.
+std::string Cp1251ToUtf8(std::string_view bytes);
+
+// UTF-8 text as Windows-1251 bytes. A character with no Windows-1251 form
+// becomes '?', and so does every malformed UTF-8 sequence.
+std::string Utf8ToCp1251(std::string_view utf8);
+
+}  // namespace besedka

@@ -1,0 +1,57 @@
+// The one seam through which the program touches files: read a whole file,
+// replace a file durably, lock the phrase base.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace besedka {
+
+enum class ReadStatus {
+  kOk,
+  kCannotOpen,  // missing, a folder, or not readable
+  kReadFailed,  // opened, but reading failed part way
+};
+
+enum class WriteStatus {
+  kOk,
+  kCannotCreate,  // folder missing, target read-only or not a file, ...
+  kWriteFailed,   // created, but writing or committing failed
+};
+
+// Held while it exists; destroying it releases the lock.
+class BaseLock {
+ public:
+  virtual ~BaseLock() = default;
+};
+
+// File names are the program's own, relative to the working directory, with
+// "\" or "/" between components: "Base\Words.Dat".
+class FileSystem {
+ public:
+  virtual ~FileSystem() = default;
+
+  // Reads the whole file into *content. On failure *content is untouched.
+  virtual ReadStatus ReadFile(std::string_view name, std::string* content) = 0;
+
+  // Replaces the file with content so that, whatever fails, the file holds
+  // either its old content or the new one, never a mixture, and no
+  // temporary file stays behind. An existing file without any write
+  // permission is refused with kCannotCreate.
+  virtual WriteStatus ReplaceFile(std::string_view name,
+                                  std::string_view content) = 0;
+
+  // Takes the exclusive lock of the phrase base, waiting while another
+  // process holds it; released when the result is destroyed or the process
+  // dies. Returns nullptr when no lock can be had (a read-only or missing
+  // folder): the caller goes on without it.
+  virtual std::unique_ptr<BaseLock> LockBase() = 0;
+};
+
+// The real file system under working_dir. Names are matched ignoring letter
+// case in every component; an exact match wins.
+std::unique_ptr<FileSystem> MakeDiskFileSystem(std::filesystem::path working_dir);
+
+}  // namespace besedka

@@ -1,0 +1,63 @@
+// The line store: an ordered list of Windows-1251 lines holding one file at a
+// time, loaded and saved whole.
+#pragma once
+
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace besedka {
+
+class FileSystem;
+
+// A failed load, save or add. what() is the message the user sees, exactly:
+// "Cannot open file Base\X.Dat", "Failed to Load Stream",
+// "Cannot create file Base\W1.Dat", "Failed to Save Stream".
+class StoreError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class LineStore {
+ public:
+  // A store that loads and saves through files. The file system must outlive
+  // the store. A store made without one (the chat view, the transcript)
+  // throws StoreError from LoadFromFile and SaveToFile.
+  explicit LineStore(FileSystem* files = nullptr);
+
+  // Replaces the whole content with the lines of the file: Rich Text when
+  // the file is a Rich Text document, plain text otherwise. On failure the
+  // store keeps what it held and StoreError is thrown.
+  void LoadFromFile(std::string_view name);
+
+  // Replaces the file, durably, with the content as one Rich Text document.
+  // On failure the old file stays whole and StoreError is thrown.
+  void SaveToFile(std::string_view name) const;
+
+  int Count() const;
+
+  // Line i without its line break; the empty text for any i outside
+  // 0..Count()-1.
+  const std::string& Get(int i) const;
+
+  // Appends the text as new last lines, split at every CR LF pair; a text
+  // ending in CR LF adds an empty line after its last part.
+  void Add(std::string_view text);
+
+  // Removes line i; a number outside 0..Count()-1 changes nothing.
+  void Delete(int i);
+
+  void Clear();
+
+  // Every line, each followed by CR LF.
+  std::string GetTextStr() const;
+
+  const std::vector<std::string>& Lines() const { return lines_; }
+
+ private:
+  FileSystem* files_;
+  std::vector<std::string> lines_;
+};
+
+}  // namespace besedka

@@ -1,0 +1,88 @@
+// The dialogue engine's facade: everything a front end (the window, the
+// terminal, the benchmarks, the fuzz targets) asks of the engine.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "base/line_store.h"
+#include "engine/chat_view.h"
+#include "engine/dialogue_state.h"
+
+namespace besedka {
+
+class FileSystem;
+class RandomSource;
+class DateTimeSource;
+
+// What a Say command did.
+struct SayOutcome {
+  bool completed = false;  // shown and recorded: the input line is cleared
+  bool farewell = false;   // a farewell: the front end starts the farewell
+  std::string error;       // the message that stopped the turn, or empty;
+                           // then the input line keeps the phrase
+};
+
+// What an idle tick did.
+struct IdleOutcome {
+  bool remarked = false;  // a red line was added to the chat view
+  std::string error;      // the message that stopped the tick, or empty
+};
+
+// What a command without a reply did (start-up loads, Exit).
+struct CommandOutcome {
+  std::string error;  // the message that stopped it, or empty
+  bool ok() const { return error.empty(); }
+};
+
+// What the loading sequence did.
+struct LoadOutcome {
+  int learned = 0;    // key lines of the knowledge file: its line count less one
+  std::string error;  // the message that stopped it, or empty
+  bool ok() const { return error.empty(); }
+};
+
+class Dialogue {
+ public:
+  // The three collaborators must outlive the dialogue.
+  Dialogue(FileSystem& files, RandomSource& random, DateTimeSource& clock);
+
+  // Window creation: loads "Base\Words.dat" into the main working store.
+  CommandOutcome LoadKnowledge();
+
+  // The loading sequence: loads "Base\Words.Dat" into the main working store
+  // and counts its key lines.
+  LoadOutcome CountLearnedPhrases();
+
+  // The Say command for the input line's text (Windows-1251). An empty text
+  // does nothing at all.
+  SayOutcome Say(std::string_view input_line);
+
+  // One tick of the one-second idle timer.
+  IdleOutcome IdleTick();
+
+  // "Новый диалог": empties the chat view and the transcript; the dialogue
+  // state and the files are left alone.
+  void NewDialogue();
+
+  // "Выход": appends the log block to "Base\Log.Tovrel". On success the front
+  // end closes; on failure it stays open.
+  CommandOutcome Exit();
+
+  const ChatView& Chat() const { return chat_; }
+  const LineStore& Transcript() const { return transcript_; }
+  const DialogueState& State() const { return state_; }
+  DialogueState& MutableState() { return state_; }
+
+ private:
+  FileSystem& files_;
+  RandomSource& random_;
+  DateTimeSource& clock_;
+  DialogueState state_;
+  ChatView chat_;             // RichEdit1
+  LineStore RichEdit2;        // the main working store
+  LineStore RichEdit3;        // the second working store
+  LineStore transcript_;      // RichEdit4
+};
+
+}  // namespace besedka

@@ -1,0 +1,24 @@
+// The current date and time as the log block writes them.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace besedka {
+
+class DateTimeSource {
+ public:
+  virtual ~DateTimeSource() = default;
+
+  // Today's date in the system's short date format, Windows-1251.
+  virtual std::string ShortDate() = 0;
+
+  // The time now in the system's long time format without a time zone,
+  // Windows-1251.
+  virtual std::string LongTime() = 0;
+};
+
+// The local clock and the system's regional formats.
+std::unique_ptr<DateTimeSource> MakeSystemDateTimeSource();
+
+}  // namespace besedka

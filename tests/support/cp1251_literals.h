@@ -1,0 +1,23 @@
+// Test helper: write Windows-1251 text in tests as readable UTF-8 literals.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/cp1251.h"
+
+namespace besedka::testing {
+
+// "привет"_w is the Windows-1251 bytes of привет.
+inline std::string operator""_w(const char* utf8, std::size_t size) {
+  return Utf8ToCp1251(std::string_view(utf8, size));
+}
+
+inline std::vector<std::string> W(std::initializer_list<std::string_view> utf8_lines) {
+  std::vector<std::string> lines;
+  for (std::string_view line : utf8_lines) lines.push_back(Utf8ToCp1251(line));
+  return lines;
+}
+
+}  // namespace besedka::testing

@@ -1,0 +1,52 @@
+// A random source that gives back scripted numbers, for exact tests.
+#pragma once
+
+#include <deque>
+#include <stdexcept>
+#include <string>
+
+#include "engine/random_source.h"
+
+namespace besedka::testing {
+
+class ScriptedRandom : public RandomSource {
+ public:
+  ScriptedRandom() = default;
+  ScriptedRandom(std::initializer_list<int> draws) : draws_(draws) {}
+
+  // Queues the results of the next draws, in order.
+  void Push(std::initializer_list<int> draws) {
+    draws_.insert(draws_.end(), draws);
+  }
+
+  void Reseed() override { ++reseeds_; }
+
+  // The next scripted number; 0 when none is left. A scripted number outside
+  // 0..n-1 is a fault of the test and throws.
+  int Draw(int n) override {
+    ++draws_made_;
+    if (draws_.empty()) return 0;
+    int value = draws_.front();
+    draws_.pop_front();
+    if (n <= 0) {
+      if (value != 0) throw std::logic_error("scripted draw from an empty range");
+      return 0;
+    }
+    if (value < 0 || value >= n) {
+      throw std::logic_error("scripted draw " + std::to_string(value) +
+                             " outside 0.." + std::to_string(n - 1));
+    }
+    return value;
+  }
+
+  int reseeds() const { return reseeds_; }
+  int draws_made() const { return draws_made_; }
+  bool exhausted() const { return draws_.empty(); }
+
+ private:
+  std::deque<int> draws_;
+  int reseeds_ = 0;
+  int draws_made_ = 0;
+};
+
+}  // namespace besedka::testing
