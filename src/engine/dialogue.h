@@ -55,10 +55,15 @@ class Dialogue {
   LoadOutcome CountLearnedPhrases();
 
   // The Say command for the input line's text (Windows-1251). An empty text
-  // does nothing at all.
+  // does nothing at all. Otherwise the whole turn runs under the phrase
+  // base's lock; a load or save that fails stops it: nothing of the turn is
+  // shown or recorded, PrevReply and IdleTicks keep their values, files saved
+  // earlier in the turn stay saved, and the error says why.
   SayOutcome Say(std::string_view input_line);
 
-  // One tick of the one-second idle timer.
+  // One tick of the one-second idle timer: after 60 to 90 ticks without a
+  // turn, a random line of "Base\Pause.Dat" is added to the chat view in red.
+  // A remark never reaches the transcript and leaves PrevReply alone.
   IdleOutcome IdleTick();
 
   // "Новый диалог": empties the chat view and the transcript; the dialogue
@@ -70,7 +75,7 @@ class Dialogue {
   CommandOutcome Exit();
 
   const ChatView& Chat() const { return chat_; }
-  const LineStore& Transcript() const { return transcript_; }
+  const LineStore& Transcript() const { return RichEdit4; }
   const DialogueState& State() const { return state_; }
   DialogueState& MutableState() { return state_; }
 
@@ -82,7 +87,7 @@ class Dialogue {
   ChatView chat_;             // RichEdit1
   LineStore RichEdit2;        // the main working store
   LineStore RichEdit3;        // the second working store
-  LineStore transcript_;      // RichEdit4
+  LineStore RichEdit4;        // the transcript
 };
 
 }  // namespace besedka

@@ -1,0 +1,19 @@
+// The names of the phrase base files, exactly as the engine passes them to the
+// line stores (and so as error messages show them).
+#pragma once
+
+#include <string_view>
+
+namespace besedka {
+
+inline constexpr std::string_view kWordsFile = "Base\\Words.Dat";
+// The spelling used by window creation; the same file, names ignore case.
+inline constexpr std::string_view kWordsFileAtStart = "Base\\Words.dat";
+inline constexpr std::string_view kQuestionListFile = "Base\\W1.Dat";
+inline constexpr std::string_view kStatementListFile = "Base\\W2.Dat";
+inline constexpr std::string_view kPauseFile = "Base\\Pause.Dat";
+inline constexpr std::string_view kRepeatFile = "Base\\Povtor.Dat";
+inline constexpr std::string_view kLongInputFile = "Base\\BigString.Dat";
+inline constexpr std::string_view kAbuseFile = "Base\\X.Dat";
+
+}  // namespace besedka

@@ -1,0 +1,24 @@
+// The die roll and the long-input stage.
+#include "base/line_store.h"
+#include "engine/base_files.h"
+#include "engine/random_source.h"
+#include "engine/stages.h"
+
+namespace besedka {
+namespace {
+
+constexpr std::size_t kLongInputLength = 110;
+
+}  // namespace
+
+bool LongInputStage(TurnContext& turn) {
+  const int die = turn.random.Draw(6) + 1;
+  // On 2 or 6 the long-input test is skipped: one turn in three.
+  if (die == 2 || die == 6) return false;
+  if (turn.turn.Phrase.size() < kLongInputLength) return false;
+  turn.RichEdit2.LoadFromFile(kLongInputFile);
+  turn.state.Reply = RandomLine(turn.RichEdit2, turn.random);
+  return true;
+}
+
+}  // namespace besedka

@@ -1,0 +1,64 @@
+// The reply stages of a turn, in the order the Say command calls them, and
+// the values they share while the turn runs.
+#pragma once
+
+#include <string>
+
+#include "engine/dialogue_state.h"
+
+namespace besedka {
+
+class LineStore;
+class RandomSource;
+
+// The values that live for one Say command only; each starts empty.
+struct Turn {
+  std::string Phrase;        // the input, CapitalizeFirst then RepairEnd
+  std::string PhraseUpper;   // a copy of Phrase; the learning uppercases it
+  std::string PrevUserLine;  // the chat view's line Count-2 at the turn's start
+  std::string Piece;         // working text of the lookup and the learning
+};
+
+// What the stages work on during one Say command.
+struct TurnContext {
+  DialogueState& state;
+  Turn& turn;
+  LineStore& RichEdit2;  // the main working store
+  LineStore& RichEdit3;  // the second working store
+  RandomSource& random;
+};
+
+// Every stage may throw StoreError from a load or a save; the turn then stops
+// where it stands.
+
+// A Phrase equal to PrevUserLine is answered with a random line of
+// "Base\Povtor.Dat". Returns whether it answered.
+bool RepeatStage(TurnContext& turn);
+
+// The first abuse-list entry that the scanner finds in InputUpper answers the
+// turn with a random line of "Base\X.Dat". Returns whether it answered.
+bool AbuseStage(TurnContext& turn);
+
+// Throws the die (one draw); on 1, 3, 4 or 5 a Phrase of 110 characters or
+// more is answered with a random line of "Base\BigString.Dat". Returns
+// whether it answered.
+bool LongInputStage(TurnContext& turn);
+
+// Answers with a random reply of the first key line of "Base\Words.Dat"
+// whose key the scanner finds in InputUpper. Returns whether it answered.
+bool LookupStage(TurnContext& turn);
+
+// Always answers from "Base\W1.Dat" (a question) or "Base\W2.Dat" and may
+// file Phrase into the list chosen by PrevReply. Returns whether learning
+// follows.
+bool FallbackStage(TurnContext& turn);
+
+// Adds the phrase as a new key of "Base\Words.Dat" and records it as a reply
+// under the key equal to PrevReplyUpper.
+void LearnStage(TurnContext& turn);
+
+// The reply of a random line of the store: one draw with n = Count, so line 0
+// can be drawn and an empty store gives the empty text.
+std::string RandomLine(const LineStore& store, RandomSource& random);
+
+}  // namespace besedka
