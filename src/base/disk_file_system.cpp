@@ -1,0 +1,330 @@
+// The real file system: whole-file reads, durable replacement (write a
+// temporary file beside the target, sync it, rename it over the target) and
+// the phrase base lock.
+#include <cerrno>
+#include <cstdint>
+#include <memory>
+#include <random>
+#include <string>
+#include <system_error>
+#include <utility>
+
+#include "base/file_names.h"
+#include "base/file_system.h"
+
+#ifdef _WIN32
+#include <windows.h>
+
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QString>
+#else
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The lock file that LockBase holds, inside the folder Base.
+constexpr char kLockFileName[] = ".besedka.lock";
+
+#ifndef _WIN32
+
+// Closes a descriptor on every way out.
+class Descriptor {
+ public:
+  explicit Descriptor(int fd = -1) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, reporting whether the close succeeded: a failed close can be
+  // the first sign of a failed write.
+  bool Close() {
+    int fd = std::exchange(fd_, -1);
+    return ::close(fd) == 0;
+  }
+  int Release() { return std::exchange(fd_, -1); }
+  void Reset(int fd) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+// Removes the temporary file unless the rename has taken it.
+class TemporaryFile {
+ public:
+  explicit TemporaryFile(fs::path path) : path_(std::move(path)) {}
+  TemporaryFile(const TemporaryFile&) = delete;
+  TemporaryFile& operator=(const TemporaryFile&) = delete;
+  ~TemporaryFile() {
+    if (!path_.empty()) ::unlink(path_.c_str());
+  }
+  const fs::path& path() const { return path_; }
+  void Keep() { path_.clear(); }
+
+ private:
+  fs::path path_;
+};
+
+class FlockBaseLock : public BaseLock {
+ public:
+  explicit FlockBaseLock(int fd) : fd_(fd) {}
+  ~FlockBaseLock() override { ::close(fd_); }  // closing releases the flock
+
+ private:
+  int fd_;
+};
+
+bool WriteAll(int fd, std::string_view content) {
+  while (!content.empty()) {
+    ssize_t written = ::write(fd, content.data(), content.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    content.remove_prefix(static_cast<size_t>(written));
+  }
+  return true;
+}
+
+// A name no other writer is using: ".Words.Dat.k3x9qa.tmp".
+std::string TemporaryName(const std::string& target_name) {
+  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937 random(std::random_device{}() ^
+                                   static_cast<std::uint32_t>(::getpid()));
+  std::uniform_int_distribution<int> pick(0, sizeof(kLetters) - 2);
+  // Leaves room for the suffix within the longest file name most systems take.
+  std::string name = "." + target_name.substr(0, 200) + ".";
+  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
+  return name + ".tmp";
+}
+
+// Makes a rename in the folder durable. Some file systems cannot sync a
+// folder; the new content is in place by then, so a failure changes nothing
+// that the caller could act on.
+void SyncFolder(const fs::path& folder) {
+  int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+class DiskFileSystem : public FileSystem {
+ public:
+  explicit DiskFileSystem(fs::path working_dir)
+      : working_dir_(std::move(working_dir)) {}
+
+  ReadStatus ReadFile(std::string_view name, std::string* content) override {
+    const fs::path path = ResolveFileName(working_dir_, name);
+    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (file.get() < 0) return ReadStatus::kCannotOpen;
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
+    if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
+
+    std::string data;
+    if (S_ISREG(status.st_mode) && status.st_size > 0) {
+      data.reserve(static_cast<size_t>(status.st_size));
+    }
+    char buffer[64 * 1024];
+    for (;;) {
+      ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return ReadStatus::kReadFailed;
+      }
+      if (got == 0) break;
+      data.append(buffer, static_cast<size_t>(got));
+    }
+    *content = std::move(data);
+    return ReadStatus::kOk;
+  }
+
+  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
+    fs::path target = ResolveFileName(working_dir_, name);
+    // Through a link, the file it names is replaced, not the link.
+    std::error_code error;
+    if (fs::is_symlink(fs::symlink_status(target, error))) {
+      fs::path linked = fs::canonical(target, error);
+      if (!error) target = std::move(linked);
+    }
+
+    struct stat old_status;
+    const bool exists = ::stat(target.c_str(), &old_status) == 0;
+    if (!exists && errno != ENOENT) return WriteStatus::kCannotCreate;
+    if (exists) {
+      if (!S_ISREG(old_status.st_mode)) return WriteStatus::kCannotCreate;
+      // Decided on the mode bits, not on access(): a user who can rename in
+      // the folder, root above all, could otherwise replace a file that was
+      // made read-only to protect it.
+      if ((old_status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) {
+        return WriteStatus::kCannotCreate;
+      }
+    }
+
+    fs::path folder = target.parent_path();
+    if (folder.empty()) folder = ".";
+    const std::string target_name = target.filename().string();
+
+    Descriptor file;
+    fs::path temporary_path;
+    for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
+      temporary_path = folder / TemporaryName(target_name);
+      // Mode 0666 under the umask is what a newly created file would get.
+      int fd = ::open(temporary_path.c_str(),
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd >= 0) {
+        file.Reset(fd);
+      } else if (errno != EEXIST) {
+        return WriteStatus::kCannotCreate;
+      }
+    }
+    if (file.get() < 0) return WriteStatus::kCannotCreate;
+    TemporaryFile temporary(temporary_path);
+
+    if (exists) {
+      // Keeping the owner only works for root or for the owner itself;
+      // otherwise the new file belongs to whoever saved it, as any editor's.
+      [[maybe_unused]] int kept_owner =
+          ::fchown(file.get(), old_status.st_uid, old_status.st_gid);
+      if (::fchmod(file.get(), old_status.st_mode & 07777) != 0) {
+        return WriteStatus::kWriteFailed;
+      }
+    }
+    if (!WriteAll(file.get(), content)) return WriteStatus::kWriteFailed;
+    if (::fsync(file.get()) != 0) return WriteStatus::kWriteFailed;
+    if (!file.Close()) return WriteStatus::kWriteFailed;
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
+      return WriteStatus::kWriteFailed;
+    }
+    temporary.Keep();
+    SyncFolder(folder);
+    return WriteStatus::kOk;
+  }
+
+  std::unique_ptr<BaseLock> LockBase() override {
+    const fs::path folder = ResolveFileName(working_dir_, "Base");
+    struct stat status;
+    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+      return nullptr;
+    }
+    const fs::path lock_path = folder / kLockFileName;
+    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    // A lock file left in a folder that has since become read-only still
+    // locks: flock needs no write access.
+    if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    Descriptor lock_file(fd);
+    while (::flock(lock_file.get(), LOCK_EX) != 0) {
+      if (errno != EINTR) return nullptr;
+    }
+    return std::make_unique<FlockBaseLock>(lock_file.Release());
+  }
+
+ private:
+  fs::path working_dir_;
+};
+
+#else  // _WIN32
+
+QString ToQString(const fs::path& path) {
+  return QString::fromStdWString(path.wstring());
+}
+
+class WindowsBaseLock : public BaseLock {
+ public:
+  explicit WindowsBaseLock(HANDLE file) : file_(file) {}
+  ~WindowsBaseLock() override {
+    OVERLAPPED whole = {};
+    UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &whole);
+    CloseHandle(file_);
+  }
+
+ private:
+  HANDLE file_;
+};
+
+class DiskFileSystem : public FileSystem {
+ public:
+  explicit DiskFileSystem(fs::path working_dir)
+      : working_dir_(std::move(working_dir)) {}
+
+  ReadStatus ReadFile(std::string_view name, std::string* content) override {
+    const QString path = ToQString(ResolveFileName(working_dir_, name));
+    if (QFileInfo(path).isDir()) return ReadStatus::kCannotOpen;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return ReadStatus::kCannotOpen;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError) return ReadStatus::kReadFailed;
+    content->assign(data.constData(), static_cast<size_t>(data.size()));
+    return ReadStatus::kOk;
+  }
+
+  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
+    const QString path = ToQString(ResolveFileName(working_dir_, name));
+    const QFileInfo info(path);
+    if (info.exists()) {
+      if (!info.isFile()) return WriteStatus::kCannotCreate;
+      constexpr QFileDevice::Permissions kAnyWrite =
+          QFileDevice::WriteOwner | QFileDevice::WriteUser |
+          QFileDevice::WriteGroup | QFileDevice::WriteOther;
+      if (!(info.permissions() & kAnyWrite)) return WriteStatus::kCannotCreate;
+    }
+    // QSaveFile writes a temporary file, flushes it to disk and moves it
+    // over the target; a failure removes the temporary file.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return WriteStatus::kCannotCreate;
+    const qint64 size = static_cast<qint64>(content.size());
+    if (file.write(content.data(), size) != size) {
+      file.cancelWriting();
+      return WriteStatus::kWriteFailed;
+    }
+    return file.commit() ? WriteStatus::kOk : WriteStatus::kWriteFailed;
+  }
+
+  std::unique_ptr<BaseLock> LockBase() override {
+    const fs::path folder = ResolveFileName(working_dir_, "Base");
+    std::error_code error;
+    if (!fs::is_directory(folder, error)) return nullptr;
+    const std::wstring lock_path = (folder / kLockFileName).wstring();
+    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE file = CreateFileW(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare,
+                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+      file = CreateFileW(lock_path.c_str(), GENERIC_READ, kShare, nullptr,
+                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    }
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    OVERLAPPED whole = {};
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
+      CloseHandle(file);
+      return nullptr;
+    }
+    return std::make_unique<WindowsBaseLock>(file);
+  }
+
+ private:
+  fs::path working_dir_;
+};
+
+#endif
+
+}  // namespace
+
+std::unique_ptr<FileSystem> MakeDiskFileSystem(fs::path working_dir) {
+  return std::make_unique<DiskFileSystem>(std::move(working_dir));
+}
+
+}  // namespace besedka

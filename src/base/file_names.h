@@ -1,0 +1,26 @@
+// Finding the program's file names ("Base\Words.Dat") on a real disk, whose
+// letter case and separator may differ from the names the program uses.
+#pragma once
+
+#include <filesystem>
+#include <string_view>
+
+namespace besedka {
+
+// The path on disk that a file name means. The name's components may be
+// separated by "\" or "/"; a relative name is taken from working_dir, an
+// absolute one from the root. Each component is looked up in the folder found
+// so far ignoring letter case: the exact spelling wins when it exists, and of
+// several spellings that differ only in case the first in byte order wins.
+// A component that is not there at all (nor is its folder) is kept as given,
+// so that a file about to be created gets the name the program asked for.
+// "." and ".." are kept as they are. On Windows, whose file systems ignore
+// case themselves, the name is only joined to working_dir.
+std::filesystem::path ResolveFileName(const std::filesystem::path& working_dir,
+                                      std::string_view name);
+
+// True when two file name components are the same but for letter case
+// (Unicode case folding for UTF-8 names, ASCII folding for other bytes).
+bool SameNameIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace besedka
