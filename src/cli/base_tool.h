@@ -1,0 +1,26 @@
+// The line-store tool besedka-base: shows phrase base files exactly as the
+// program loads them and writes them exactly as the program saves them.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+namespace besedka {
+
+class FileSystem;
+
+// Runs one command of the tool; args are the words after the program name.
+//   cat FILE    prints the lines of FILE as UTF-8, each followed by LF;
+//   count FILE  prints the number of lines of FILE;
+//   save FILE   replaces FILE with the UTF-8 lines of in (LF or CR LF line
+//               ends) as a Windows-1251 Rich Text document;
+//   --help      prints the usage on out.
+// FILE is passed to files as given, so it is found as the program finds its
+// own names. Errors go to err as one line "besedka-base: ...". Returns 0 on
+// success, 1 when a file cannot be read or written or the input cannot be
+// saved, 2 for a wrong command line.
+int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
+                std::ostream& out, std::ostream& err, FileSystem& files);
+
+}  // namespace besedka

@@ -1,0 +1,370 @@
+// Tests of the line store: loading either form, saving Rich Text, editing
+// lines, and every failure with its message and the files left as they were.
+#include "base/line_store.h"
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/rich_text.h"
+#include "cp1251_literals.h"
+#include "fault_file_system.h"
+#include "memory_file_system.h"
+#include "temp_folder.h"
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+namespace besedka {
+namespace {
+
+using testing::FaultFileSystem;
+using testing::MemoryFileSystem;
+using testing::operator""_w;
+using testing::TempFolder;
+using testing::W;
+using Lines = std::vector<std::string>;
+
+// The message of the StoreError that action throws, or "<no error>".
+template <typename Action>
+std::string ErrorOf(Action action) {
+  try {
+    action();
+  } catch (const StoreError& error) {
+    return error.what();
+  }
+  return "<no error>";
+}
+
+class LineStoreTest : public ::testing::Test {
+ protected:
+  // A store holding lines, as if loaded.
+  LineStore StoreWith(const Lines& lines) {
+    LineStore store(&memory_);
+    for (const std::string& line : lines) store.Add(line);
+    return store;
+  }
+
+  MemoryFileSystem memory_;
+};
+
+TEST_F(LineStoreTest, LoadsPlainTextWithAnyLineEnds) {
+  struct Case {
+    std::string content;
+    Lines lines;
+  };
+  const Case cases[] = {
+      {"", {}},
+      {"one", {"one"}},
+      {"one\r\ntwo\r\nthree", {"one", "two", "three"}},
+      {"one\r\ntwo\r\nthree\r\n", {"one", "two", "three"}},
+      {"one\ntwo\nthree\n", {"one", "two", "three"}},
+      {"one\rtwo\rthree\r", {"one", "two", "three"}},
+      {"one\r\ntwo\r\n\r\n", {"one", "two", ""}},
+      {"\r\n", {""}},
+      {"a\n\rb", {"a", "", "b"}},  // LF then a lone CR: two line ends
+      {"  blanks  \r\n", {"  blanks  "}},
+  };
+  for (const Case& c : cases) {
+    memory_.Put("Base\\Pause.Dat", c.content);
+    LineStore store(&memory_);
+    store.LoadFromFile("Base\\Pause.Dat");
+    EXPECT_EQ(store.Lines(), c.lines) << testing::PrintToString(c.content);
+  }
+}
+
+TEST_F(LineStoreTest, LoadsRichTextParagraphsAsLines) {
+  memory_.Put("Base\\X.Dat",
+              "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0 Arial;}}\\f0\\fs16 "
+              "\\'cf\\'f0\\'e8\\'e2\\'e5\\'f2\\par \\b Second\\b0  line\\par }");
+  LineStore store(&memory_);
+  store.LoadFromFile("base/x.dat");
+  EXPECT_EQ(store.Lines(), (Lines{"Привет"_w, "Second line"}));
+}
+
+TEST_F(LineStoreTest, LoadReplacesEverythingTheStoreHeld) {
+  memory_.Put("Base\\Words.Dat", "title\r\nКЛЮЧ^Ответ;\r\n"_w);
+  memory_.Put("Base\\X.Dat", "Фу.\r\n"_w);
+  LineStore store(&memory_);
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\X.Dat");
+  EXPECT_EQ(store.Lines(), W({"Фу."}));
+  EXPECT_EQ(store.Get(1), "");
+}
+
+TEST_F(LineStoreTest, LinesOfAnyLengthStayWhole) {
+  const std::string long_line = "КЛЮЧ^"_w + std::string(100000, 'a') + ";";
+  LineStore store(&memory_);
+  store.Add(long_line);
+  store.Add("short");
+  store.SaveToFile("Base\\Words.Dat");
+  LineStore loaded(&memory_);
+  loaded.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(loaded.Lines(), (Lines{long_line, "short"}));
+
+  memory_.Put("Base\\W1.Dat", long_line + "\r\n" + long_line);
+  loaded.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(loaded.Lines(), (Lines{long_line, long_line}));
+}
+
+TEST_F(LineStoreTest, SaveWritesRichTextThatLoadsBackTheSameLines) {
+  const Lines lines = {"Заголовок"_w, "", "  blanks at both ends  ", "back\\slash {braces}",
+                       "КАК ДЕЛА?^Хорошо.;Отлично.;"_w, "ёЁ№ «»"_w, ""};
+  LineStore store = StoreWith(lines);
+  store.SaveToFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Lines(), lines);
+
+  const std::string saved = *memory_.Contents("Base\\W1.Dat");
+  EXPECT_TRUE(IsRichText(saved));
+  EXPECT_EQ(saved, WriteRichText(lines));
+  LineStore loaded(&memory_);
+  loaded.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(loaded.Lines(), lines);
+}
+
+TEST_F(LineStoreTest, PlainTextFileBecomesRichTextWithOneMoreLine) {
+  memory_.Put("Base\\W1.Dat", "Как дела?\nЧто нового?\n"_w);
+  LineStore store(&memory_);
+  store.LoadFromFile("Base\\W1.Dat");
+  store.Add("Зачем?"_w);
+  store.SaveToFile("Base\\W1.Dat");
+  EXPECT_TRUE(IsRichText(*memory_.Contents("Base\\W1.Dat")));
+  LineStore loaded(&memory_);
+  loaded.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(loaded.Lines(), W({"Как дела?", "Что нового?", "Зачем?"}));
+}
+
+TEST_F(LineStoreTest, EmptyStoreSavesADocumentWithNoLines) {
+  LineStore store(&memory_);
+  store.SaveToFile("Base\\W2.Dat");
+  store.Add("x");
+  store.LoadFromFile("Base\\W2.Dat");
+  EXPECT_EQ(store.Count(), 0);
+}
+
+TEST_F(LineStoreTest, AddSplitsAtCrLfPairsOnly) {
+  struct Case {
+    std::string text;
+    Lines added;
+  };
+  const Case cases[] = {
+      {"", {""}},
+      {"one", {"one"}},
+      {"one\r\ntwo", {"one", "two"}},
+      {"one\r\ntwo\r\n", {"one", "two", ""}},
+      {"\r\n", {"", ""}},
+      {"\r\n\r\n", {"", "", ""}},
+      {"lone\nLF", {"lone\nLF"}},
+      {"lone\rCR", {"lone\rCR"}},
+      {"a\r\r\nb", {"a\r", "b"}},
+      {"a\n\r\nb", {"a\n", "b"}},
+  };
+  for (const Case& c : cases) {
+    LineStore store = StoreWith({"first"});
+    store.Add(c.text);
+    Lines expected = {"first"};
+    expected.insert(expected.end(), c.added.begin(), c.added.end());
+    EXPECT_EQ(store.Lines(), expected) << testing::PrintToString(c.text);
+  }
+}
+
+TEST_F(LineStoreTest, GetOutsideTheLinesGivesTheEmptyText) {
+  LineStore empty(&memory_);
+  EXPECT_EQ(empty.Get(0), "");
+
+  LineStore store = StoreWith({"zero", "one", "two"});
+  struct Case {
+    int i;
+    std::string text;
+  };
+  const Case cases[] = {{0, "zero"}, {2, "two"}, {3, ""}, {4, ""},
+                        {INT_MAX, ""}, {-1, ""}, {INT_MIN, ""}};
+  for (const Case& c : cases) EXPECT_EQ(store.Get(c.i), c.text) << c.i;
+}
+
+TEST_F(LineStoreTest, DeleteRemovesOneLineAndIgnoresOthers) {
+  struct Case {
+    int i;
+    Lines left;
+  };
+  const Case cases[] = {
+      {0, {"one", "two"}},         {1, {"zero", "two"}},
+      {2, {"zero", "one"}},        {3, {"zero", "one", "two"}},
+      {-1, {"zero", "one", "two"}}, {INT_MIN, {"zero", "one", "two"}},
+  };
+  for (const Case& c : cases) {
+    LineStore store = StoreWith({"zero", "one", "two"});
+    store.Delete(c.i);
+    EXPECT_EQ(store.Lines(), c.left) << c.i;
+  }
+}
+
+TEST_F(LineStoreTest, ClearAndGetTextStr) {
+  LineStore store = StoreWith({"one", "", "three"});
+  EXPECT_EQ(store.GetTextStr(), "one\r\n\r\nthree\r\n");
+  // The text of a store added to another gives back its lines and one empty line.
+  LineStore copy(&memory_);
+  copy.Add(store.GetTextStr());
+  EXPECT_EQ(copy.Lines(), (Lines{"one", "", "three", ""}));
+  store.Clear();
+  EXPECT_EQ(store.Count(), 0);
+  EXPECT_EQ(store.GetTextStr(), "");
+}
+
+TEST_F(LineStoreTest, LoadThatCannotOpenKeepsTheStore) {
+  LineStore store = StoreWith({"knowledge"});
+  EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("Base\\X.Dat"); }),
+            "Cannot open file Base\\X.Dat");
+  EXPECT_EQ(store.Lines(), (Lines{"knowledge"}));
+  // The name is reported as the program spelled it.
+  EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("Base\\words.DAT"); }),
+            "Cannot open file Base\\words.DAT");
+}
+
+TEST_F(LineStoreTest, LoadThatFailsReadingKeepsTheStore) {
+  memory_.Put("Base\\X.Dat", "Фу.\r\n"_w);
+  FaultFileSystem files(memory_);
+  files.FailRead("Base\\X.Dat", ReadStatus::kReadFailed);
+  LineStore store(&files);
+  store.Add("knowledge");
+  EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("Base\\X.Dat"); }), "Failed to Load Stream");
+  EXPECT_EQ(store.Lines(), (Lines{"knowledge"}));
+}
+
+TEST_F(LineStoreTest, SaveFailuresLeaveTheFileAndTheStore) {
+  struct Case {
+    WriteStatus status;
+    std::string message;
+  };
+  const Case cases[] = {
+      {WriteStatus::kCannotCreate, "Cannot create file Base\\W1.Dat"},
+      {WriteStatus::kWriteFailed, "Failed to Save Stream"},
+  };
+  for (const Case& c : cases) {
+    memory_.Put("Base\\W1.Dat", "old\r\n");
+    FaultFileSystem files(memory_);
+    files.FailWrite("base/w1.dat", c.status);
+    LineStore store(&files);
+    store.Add("new");
+    EXPECT_EQ(ErrorOf([&] { store.SaveToFile("Base\\W1.Dat"); }), c.message);
+    EXPECT_EQ(store.Lines(), (Lines{"new"}));
+    EXPECT_EQ(memory_.Contents("Base\\W1.Dat"), "old\r\n");
+  }
+}
+
+TEST_F(LineStoreTest, ReadOnlyFileCannotBeCreated) {
+  memory_.Put("Base\\Words.Dat", "old");
+  memory_.SetReadOnly("Base\\Words.Dat");
+  LineStore store = StoreWith({"new"});
+  EXPECT_EQ(ErrorOf([&] { store.SaveToFile("Base\\Words.Dat"); }),
+            "Cannot create file Base\\Words.Dat");
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat"), "old");
+}
+
+TEST(LineStoreWithoutFilesTest, LoadAndSaveFail) {
+  LineStore store;
+  store.Add("transcript line");
+  EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("Base\\X.Dat"); }),
+            "Cannot open file Base\\X.Dat");
+  EXPECT_EQ(ErrorOf([&] { store.SaveToFile("Base\\X.Dat"); }),
+            "Cannot create file Base\\X.Dat");
+  EXPECT_EQ(store.Lines(), (Lines{"transcript line"}));
+}
+
+#ifndef _WIN32
+
+// The same store over a real folder: each failure reports its message and
+// leaves the file on disk byte for byte as it was.
+class LineStoreOnDiskTest : public ::testing::Test {
+ protected:
+  LineStoreOnDiskTest() : files_(MakeDiskFileSystem(folder_.path())), store_(files_.get()) {}
+
+  TempFolder folder_;
+  std::unique_ptr<FileSystem> files_;
+  LineStore store_;
+};
+
+TEST_F(LineStoreOnDiskTest, NamesFindFilesWhateverTheirCase) {
+  folder_.Write("base/words.dat", "title\nПРИВЕТ.^\n"_w);
+  store_.LoadFromFile("Base\\Words.dat");
+  EXPECT_EQ(store_.Lines(), W({"title", "ПРИВЕТ.^"}));
+  store_.Add("КАК ДЕЛА?^"_w);
+  store_.SaveToFile("Base\\Words.Dat");
+  EXPECT_EQ(folder_.List("base"), (std::set<std::string>{"words.dat"}));
+  LineStore loaded(files_.get());
+  loaded.LoadFromFile("BASE/WORDS.DAT");
+  EXPECT_EQ(loaded.Lines(), W({"title", "ПРИВЕТ.^", "КАК ДЕЛА?^"}));
+}
+
+TEST_F(LineStoreOnDiskTest, MissingFileCannotBeOpened) {
+  folder_.MakeFolder("Base");
+  store_.Add("knowledge");
+  EXPECT_EQ(ErrorOf([&] { store_.LoadFromFile("Base\\X.Dat"); }),
+            "Cannot open file Base\\X.Dat");
+  EXPECT_EQ(store_.Lines(), (Lines{"knowledge"}));
+}
+
+TEST_F(LineStoreOnDiskTest, ReadOnlyFileIsNotReplaced) {
+  const std::string old_content = "Как дела?\r\nНормально.\r\n"_w;
+  folder_.Write("Base/W1.Dat", old_content);
+  ::chmod((folder_ / "Base/W1.Dat").c_str(), 0444);
+  store_.LoadFromFile("Base\\W1.Dat");
+  store_.Add("Зачем?"_w);
+  EXPECT_EQ(ErrorOf([&] { store_.SaveToFile("Base\\W1.Dat"); }),
+            "Cannot create file Base\\W1.Dat");
+  EXPECT_EQ(folder_.Read("Base/W1.Dat"), old_content);
+  EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"W1.Dat"}));
+}
+
+TEST_F(LineStoreOnDiskTest, MissingFolderCannotBeCreated) {
+  store_.Add("line");
+  EXPECT_EQ(ErrorOf([&] { store_.SaveToFile("Base\\W2.Dat"); }),
+            "Cannot create file Base\\W2.Dat");
+  EXPECT_TRUE(folder_.List().empty());
+}
+
+TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
+  const std::string old_content = WriteRichText(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
+  folder_.Write("Base/Words.Dat", old_content);
+  store_.LoadFromFile("Base\\Words.Dat");
+  for (int i = 0; i < 20000; ++i) store_.Add("НОВЫЙ КЛЮЧ^"_w);
+
+  // A child whose files may not grow past 4 KiB meets a full disk.
+  pid_t child = ::fork();
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::string message = ErrorOf([&] { store_.SaveToFile("Base\\Words.Dat"); });
+    ::_exit(message == "Failed to Save Stream" ? 0 : 1);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream\"";
+  EXPECT_EQ(folder_.Read("Base/Words.Dat"), old_content);
+  EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"Words.Dat"}));
+}
+
+TEST(LineStoreOnProcTest, ReadFailureAfterOpeningFailsToLoad) {
+  if (!std::filesystem::exists("/proc/self/mem")) GTEST_SKIP() << "no /proc here";
+  auto files = MakeDiskFileSystem("/proc/self");
+  LineStore store(files.get());
+  store.Add("kept");
+  EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("mem"); }), "Failed to Load Stream");
+  EXPECT_EQ(store.Lines(), (Lines{"kept"}));
+}
+
+#endif  // !_WIN32
+
+}  // namespace
+}  // namespace besedka

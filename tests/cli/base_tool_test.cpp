@@ -1,0 +1,193 @@
+// Tests of the line-store tool besedka-base: its commands, its messages and
+// its exit codes.
+#include "cli/base_tool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/file_system.h"
+#include "base/line_store.h"
+#include "base/rich_text.h"
+#include "cp1251_literals.h"
+#include "memory_file_system.h"
+#include "temp_folder.h"
+
+namespace besedka {
+namespace {
+
+using testing::MemoryFileSystem;
+using testing::operator""_w;
+using testing::TempFolder;
+using testing::W;
+
+struct Result {
+  int code;
+  std::string out;
+  std::string err;
+};
+
+Result Run(FileSystem& files, std::vector<std::string> args, const std::string& input = "") {
+  std::istringstream in(input);
+  std::ostringstream out;
+  std::ostringstream err;
+  int code = RunBaseTool(args, in, out, err, files);
+  return {code, out.str(), err.str()};
+}
+
+class BaseToolTest : public ::testing::Test {
+ protected:
+  std::vector<std::string> LinesOf(std::string_view name) {
+    LineStore store(&memory_);
+    store.LoadFromFile(name);
+    return store.Lines();
+  }
+
+  MemoryFileSystem memory_;
+};
+
+TEST_F(BaseToolTest, CatPrintsTheLinesAsTheProgramLoadsThem) {
+  memory_.Put("Base\\Words.Dat", WriteRichText(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
+  Result result = Run(memory_, {"cat", "Base/words.dat"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_EQ(result.out, "\nПРИВЕТ.^Здравствуй.;\n  {x}\\ \n");
+  EXPECT_EQ(result.err, "");
+
+  memory_.Put("Base\\X.Dat", "Фу.\rНе надо так.\r"_w);
+  EXPECT_EQ(Run(memory_, {"cat", "Base\\X.Dat"}).out, "Фу.\nНе надо так.\n");
+}
+
+TEST_F(BaseToolTest, CountPrintsTheNumberOfLines) {
+  struct Case {
+    std::string content;
+    const char* count;
+  };
+  const Case cases[] = {{"", "0\n"}, {"a\r\nb\r\nc", "3\n"}, {"a\r\nb\r\nc\r\n", "3\n"},
+                        {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {WriteRichText({"a", ""}), "2\n"}};
+  for (const Case& c : cases) {
+    memory_.Put("Base\\W1.Dat", c.content);
+    Result result = Run(memory_, {"count", "Base\\W1.Dat"});
+    EXPECT_EQ(result.code, 0);
+    EXPECT_EQ(result.out, c.count) << testing::PrintToString(c.content);
+  }
+}
+
+TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
+  struct Case {
+    std::string input;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"Привет\nКак дела?\n", W({"Привет", "Как дела?"})},
+      {"Привет\r\nКак дела?", W({"Привет", "Как дела?"})},
+      {"one\n\n", {"one", ""}},
+      {"\xEF\xBB\xBFwith mark\n", {"with mark"}},
+      {"", {}},
+  };
+  for (const Case& c : cases) {
+    Result result = Run(memory_, {"save", "Base\\W2.Dat"}, c.input);
+    EXPECT_EQ(result.code, 0) << result.err;
+    EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), WriteRichText(c.lines))
+        << testing::PrintToString(c.input);
+    EXPECT_EQ(LinesOf("Base\\W2.Dat"), c.lines);
+  }
+}
+
+TEST_F(BaseToolTest, SaveRefusesTextThatWindows1251CannotHold) {
+  memory_.Put("Base\\W2.Dat", "old");
+  for (std::string input : {"fine\n日本\n", "fine\nbad \xC3\n"}) {
+    Result result = Run(memory_, {"save", "Base\\W2.Dat"}, input);
+    EXPECT_EQ(result.code, 1);
+    EXPECT_EQ(result.err,
+              "besedka-base: line 2 of the input is not UTF-8 text that "
+              "Windows-1251 can hold; Base\\W2.Dat is unchanged\n");
+    EXPECT_EQ(memory_.Contents("Base\\W2.Dat"), "old");
+  }
+}
+
+TEST_F(BaseToolTest, FileErrorsAreOneLineAndExitWithOne) {
+  memory_.Put("Base\\Words.Dat", "old");
+  memory_.SetReadOnly("Base\\Words.Dat");
+  struct Case {
+    std::vector<std::string> args;
+    const char* err;
+  };
+  const Case cases[] = {
+      {{"cat", "Base\\X.Dat"}, "besedka-base: Cannot open file Base\\X.Dat\n"},
+      {{"count", "Base/X.Dat"}, "besedka-base: Cannot open file Base/X.Dat\n"},
+      {{"save", "Base\\Words.Dat"}, "besedka-base: Cannot create file Base\\Words.Dat\n"},
+  };
+  for (const Case& c : cases) {
+    Result result = Run(memory_, c.args, "new\n");
+    EXPECT_EQ(result.code, 1) << c.args[0];
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, c.err);
+  }
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat"), "old");
+}
+
+TEST_F(BaseToolTest, WrongUsageExitsWithTwo) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {"cat"}, {"show", "Base\\X.Dat"}, {"count", "a", "b"}, {"--help", "cat"}};
+  for (const auto& args : cases) {
+    Result result = Run(memory_, args);
+    EXPECT_EQ(result.code, 2) << testing::PrintToString(args);
+    EXPECT_EQ(result.out, "");
+    EXPECT_TRUE(result.err.starts_with("besedka-base: ")) << result.err;
+    EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+  }
+  EXPECT_EQ(memory_.writes(), 0);
+}
+
+TEST_F(BaseToolTest, HelpDescribesTheCommands) {
+  Result result = Run(memory_, {"--help"});
+  EXPECT_EQ(result.code, 0);
+  EXPECT_TRUE(result.out.starts_with("Usage: besedka-base COMMAND FILE\n"));
+  for (const char* command : {"cat FILE", "count FILE", "save FILE"}) {
+    EXPECT_NE(result.out.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(result.err, "");
+}
+
+#ifndef _WIN32
+
+TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
+  TempFolder folder;
+  folder.Write("base/w1.dat", "Как дела?\n"_w);
+  auto files = MakeDiskFileSystem(folder.path());
+  const std::string absolute = (folder.path() / "BASE" / "W1.DAT").string();
+
+  EXPECT_EQ(Run(*files, {"cat", absolute}).out, "Как дела?\n");
+  Result saved = Run(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
+  EXPECT_EQ(saved.code, 0) << saved.err;
+  EXPECT_EQ(folder.List("base"), (std::set<std::string>{"w1.dat"}));
+  EXPECT_EQ(folder.Read("base/w1.dat"), WriteRichText(W({"Как дела?", "Зачем?"})));
+  EXPECT_EQ(Run(*files, {"count", absolute}).out, "2\n");
+}
+
+// The installed program, run as a user would: bytes pass through unchanged.
+TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
+  const std::filesystem::path program =
+      std::filesystem::path(BESEDKA_BINARY_DIR) / "src/app/besedka-base";
+  if (!std::filesystem::exists(program)) GTEST_SKIP() << "besedka-base is not built";
+  TempFolder folder;
+  folder.Write("Base/X.Dat", "Фу.\r\n\r\n"_w);
+  const std::string command = "cd '" + folder.path().string() + "' && '" + program.string() +
+                              "' cat 'base\\x.dat' 2>&1; echo \"exit $?\"";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string output;
+  char buffer[256];
+  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
+  ::pclose(pipe);
+  EXPECT_EQ(output, "Фу.\n\nexit 0\n");
+}
+
+#endif  // !_WIN32
+
+}  // namespace
+}  // namespace besedka
