@@ -1,0 +1,57 @@
+# Shell helpers shared by scripts/run, scripts/test and scripts/bench (sourced, not run).
+# shellcheck shell=bash disable=SC2034
+
+# The repository root, whatever the caller's working directory.
+BESEDKA_ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+
+besedka_say() {
+  printf '%s\n' "besedka: $*"
+}
+
+besedka_die() {
+  printf '%s\n' "besedka: $*" >&2
+  exit 1
+}
+
+# Runs a command as root: directly when we are root, through sudo otherwise.
+besedka_as_root() {
+  if [ "$(id -u)" -eq 0 ]; then
+    "$@"
+  elif command -v sudo >/dev/null 2>&1; then
+    sudo "$@"
+  else
+    besedka_die "need root to run '$*', and sudo is not installed"
+  fi
+}
+
+besedka_package_installed() {
+  [ "$(dpkg-query -W -f='${db:Status-Status}' "$1" 2>/dev/null)" = "installed" ]
+}
+
+_besedka_apt_updated=0
+
+# Installs the Debian packages that are not installed yet; does nothing
+# (and asks for no privileges) when all of them are.
+besedka_need_packages() {
+  local missing=() package
+  for package in "$@"; do
+    besedka_package_installed "$package" || missing+=("$package")
+  done
+  [ "${#missing[@]}" -eq 0 ] && return 0
+  command -v apt-get >/dev/null 2>&1 ||
+    besedka_die "missing packages (${missing[*]}) and no apt-get to install them"
+  besedka_say "installing ${missing[*]}"
+  if [ "$_besedka_apt_updated" -eq 0 ]; then
+    besedka_as_root env DEBIAN_FRONTEND=noninteractive apt-get update
+    _besedka_apt_updated=1
+  fi
+  besedka_as_root env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
+}
+
+# What every build needs: compiler, CMake and the Qt Widgets headers.
+BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
+
+besedka_jobs() {
+  nproc 2>/dev/null || echo 2
+}
