@@ -1,0 +1,412 @@
+// The terminal front end: the session driven line by line in memory, and the
+// besedka-term program driven through a pipe on a phrase base on disk.
+#include "cli/terminal_session.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "base/file_system.h"
+#include "base/line_store.h"
+#include "cp1251_literals.h"
+#include "engine/dialogue.h"
+#include "fixed_date_time.h"
+#include "memory_file_system.h"
+#include "scripted_random.h"
+
+namespace besedka {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FixedDateTime;
+using testing::MemoryFileSystem;
+using testing::ScriptedRandom;
+using testing::W;
+using testing::operator""_w;
+
+// Plain Windows-1251 text of the given UTF-8 lines, each ending in CR LF.
+std::string PlainFile(std::initializer_list<std::string_view> utf8_lines) {
+  std::string text;
+  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
+  return text;
+}
+
+// A small phrase base whose lists hold one line each, so that every reply is
+// known whatever the random draws.
+struct BaseFile {
+  const char* name;
+  std::string content;
+};
+std::vector<BaseFile> SmallBase() {
+  return {
+      {"Base\\Words.Dat", PlainFile({"Знания", "КАК ДЕЛА?^Хорошо.;", "ЯСНО.^"})},
+      {"Base\\W1.Dat", PlainFile({"Что?"})},
+      {"Base\\W2.Dat", PlainFile({"Ясно."})},
+      {"Base\\Pause.Dat", PlainFile({"Ты тут?"})},
+      {"Base\\Povtor.Dat", PlainFile({"Повторяешься."})},
+      {"Base\\BigString.Dat", PlainFile({"Длинно."})},
+      {"Base\\X.Dat", PlainFile({"Не ругайся."})},
+      {"Base\\Log.Tovrel", ""},
+  };
+}
+
+const std::string kStatus =
+    "Загрузка окончена\nЗагружено фраз выученных программой: 2\n";
+
+class TerminalSessionTest : public ::testing::Test {
+ protected:
+  TerminalSessionTest() {
+    for (const BaseFile& file : SmallBase()) files_.Put(file.name, file.content);
+  }
+
+  TerminalSession& Session(bool colour = false) {
+    session_ = std::make_unique<TerminalSession>(dialogue_, out_, err_, colour);
+    return *session_;
+  }
+
+  // Output printed since the last call.
+  std::string TakeOut() {
+    std::string text = out_.str();
+    out_.str("");
+    return text;
+  }
+  std::string TakeErr() {
+    std::string text = err_.str();
+    err_.str("");
+    return text;
+  }
+
+  std::vector<std::string> LogLines() {
+    LineStore log(&files_);
+    log.LoadFromFile("Base\\Log.Tovrel");
+    return log.Lines();
+  }
+
+  MemoryFileSystem files_;
+  ScriptedRandom random_;
+  FixedDateTime clock_;
+  Dialogue dialogue_{files_, random_, clock_};
+  std::ostringstream out_, err_;
+  std::unique_ptr<TerminalSession> session_;
+};
+
+TEST_F(TerminalSessionTest, StartPrintsTheLoadingStatus) {
+  Session().Start();
+  EXPECT_EQ(TakeOut(), kStatus);
+  EXPECT_EQ(TakeErr(), "");
+}
+
+TEST_F(TerminalSessionTest, StartWithoutKnowledgePrintsTheErrorsAndGoesOn) {
+  files_.Remove("Base\\Words.Dat");
+  TerminalSession& session = Session();
+  session.Start();
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(TakeErr(),
+            "Cannot open file Base\\Words.dat\nCannot open file Base\\Words.Dat\n");
+  session.HandleLine("ты дура");  // the abuse list needs no knowledge
+  EXPECT_EQ(TakeOut(), "Ты дура.\nНе ругайся.\n");
+}
+
+TEST_F(TerminalSessionTest, PrintsTheShownPhraseThenTheReply) {
+  TerminalSession& session = Session();
+  session.HandleLine("привет");
+  session.HandleLine("как дела?\r");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\nКак дела?\nХорошо.\n");
+  EXPECT_EQ(TakeErr(), "");
+  EXPECT_FALSE(session.finished());
+}
+
+TEST_F(TerminalSessionTest, EmptyLineSaysNothing) {
+  TerminalSession& session = Session();
+  session.HandleLine("");
+  session.HandleLine("\r");
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  EXPECT_EQ(random_.reseeds(), 0);
+  session.HandleLine(" ");  // a blank is text
+  EXPECT_EQ(TakeOut(), " .\nЯсно.\n");
+}
+
+TEST_F(TerminalSessionTest, LongLineIsCutTo255Characters) {
+  std::string typed;
+  for (int i = 0; i < 300; ++i) typed += "я";  // two bytes each in UTF-8
+  Session().HandleLine(typed);
+  std::string shown = "Я";
+  for (int i = 1; i < 255; ++i) shown += "я";
+  shown += ".";
+  // The die's first face sends a long phrase to the long-input list.
+  EXPECT_EQ(TakeOut(), shown + "\nДлинно.\n");
+  EXPECT_EQ(dialogue_.Transcript().Get(0), Utf8ToCp1251("USER:     " + shown));
+}
+
+TEST_F(TerminalSessionTest, ColourMarksOnlyTheProgramsLines) {
+  TerminalSession& session = Session(/*colour=*/true);
+  session.HandleLine("привет");
+  EXPECT_EQ(TakeOut(), "Привет.\n\x1b[31mЯсно.\x1b[0m\n");
+  session.HandleLine("/new");
+  EXPECT_EQ(TakeOut(), "\x1b[H\x1b[2J");
+}
+
+TEST_F(TerminalSessionTest, ColourShowsControlCharactersOfTheBaseAsQuestionMarks) {
+  files_.Put("Base\\W2.Dat", "\x1b]0;title\x07\x98ok\r\n");
+  Session(/*colour=*/true).HandleLine("привет");
+  EXPECT_EQ(TakeOut(), "Привет.\n\x1b[31m?]0;title??ok\x1b[0m\n");
+}
+
+TEST_F(TerminalSessionTest, FarewellPrintsTheReplyAndWritesTheLogBlock) {
+  TerminalSession& session = Session();
+  session.HandleLine("привет");
+  session.HandleLine("Пока!");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\nПока!\nЯсно.\n");
+  EXPECT_TRUE(session.finished());
+  const std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 11u);
+  EXPECT_EQ(log[3], "                      Дата - 13.12.2024   |   Время -9:05:07"_w);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 6, log.end() - 1),
+            W({"USER:     Привет.", "CPU:     Ясно.", "USER:     Пока!",
+               "CPU:     Ясно."}));
+  session.HandleLine("ещё");  // the program has ended
+  EXPECT_EQ(TakeOut(), "");
+}
+
+TEST_F(TerminalSessionTest, FailedExitIsReportedAndTheSessionGoesOn) {
+  files_.Remove("Base\\Log.Tovrel");
+  TerminalSession& session = Session();
+  session.HandleLine("пока");
+  EXPECT_EQ(TakeOut(), "Пока.\nЯсно.\n");
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\Log.Tovrel\n");
+  EXPECT_FALSE(session.finished());
+  EXPECT_FALSE(files_.Contents("Base\\Log.Tovrel").has_value());
+
+  session.HandleLine("/exit");
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\Log.Tovrel\n");
+  EXPECT_FALSE(session.finished());
+
+  files_.Put("Base\\Log.Tovrel", "");
+  session.HandleLine("/exit");
+  EXPECT_EQ(TakeErr(), "");
+  EXPECT_TRUE(session.finished());
+  EXPECT_EQ(LogLines().size(), 9u);
+}
+
+TEST_F(TerminalSessionTest, NewDialogueStartsTheViewAndTheLogAfresh) {
+  TerminalSession& session = Session();
+  session.HandleLine("привет");
+  session.HandleLine("/new");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  session.HandleLine("привет");  // no repeat after the view was emptied
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\nПривет.\nЯсно.\n");
+  session.HandleLine("/exit");
+  EXPECT_TRUE(session.finished());
+  const std::vector<std::string> log = LogLines();
+  ASSERT_EQ(log.size(), 9u);
+  EXPECT_EQ(log[6], "USER:     Привет."_w);
+}
+
+TEST_F(TerminalSessionTest, HelpListsTheCommands) {
+  Session().HandleLine("/help");
+  const std::string help = TakeOut();
+  EXPECT_EQ(help, TerminalCommandsHelp());
+  for (const char* command : {"/new", "/exit", "/help"}) {
+    EXPECT_NE(help.find(command), std::string::npos) << command;
+  }
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+}
+
+TEST_F(TerminalSessionTest, FailedTurnPrintsTheErrorOnly) {
+  files_.Remove("Base\\X.Dat");
+  TerminalSession& session = Session();
+  session.HandleLine("ты дура");
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\X.Dat\n");
+  session.HandleLine("привет");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\n");
+}
+
+TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {
+  TerminalSession& session = Session(/*colour=*/true);
+  random_.Push({0});  // threshold 1: not yet 60, drawn again
+  random_.Push({59});  // threshold 60
+  session.Tick();
+  EXPECT_EQ(TakeOut(), "");
+  dialogue_.MutableState().IdleTicks = 59;
+  random_.Push({59, 0});  // threshold 60, then line 0 of Pause.Dat
+  session.Tick();
+  EXPECT_EQ(TakeOut(), "\x1b[31mТы тут?\x1b[0m\n");
+  EXPECT_EQ(dialogue_.State().IdleTicks, 0);
+}
+
+TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
+  files_.Remove("Base\\Pause.Dat");
+  TerminalSession& session = Session();
+  dialogue_.MutableState().IdleTicks = 90;
+  for (int i = 0; i < 3; ++i) {
+    random_.Push({59});
+    session.Tick();
+  }
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\Pause.Dat\n");
+
+  // After a completed turn a new failure is news again.
+  session.HandleLine("привет");
+  dialogue_.MutableState().IdleTicks = 90;
+  random_.Push({59});
+  session.Tick();
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\Pause.Dat\n");
+}
+
+// --- besedka-term through a pipe -------------------------------------------
+
+const fs::path kTermBinary = fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
+
+struct RunResult {
+  int status = -1;
+  std::string out, err;
+};
+
+std::string ReadWholeFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+void WriteWholeFile(const fs::path& path, std::string_view content) {
+  std::ofstream out(path, std::ios::binary);
+  out << content;
+}
+
+class TermProgramTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kTermBinary)) << "build besedka-term first: " << kTermBinary;
+    std::string pattern = (fs::temp_directory_path() / "besedka-term-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+    fs::create_directory(dir_ / "Base");
+    for (const BaseFile& file : SmallBase()) WriteFile(file.name, file.content);
+  }
+
+  void TearDown() override {
+    if (!dir_.empty()) fs::remove_all(dir_);
+  }
+
+  // "Base\X.Dat" as a path under the working folder.
+  fs::path PathOf(std::string_view name) const {
+    std::string relative(name);
+    for (char& c : relative) if (c == '\\') c = '/';
+    return dir_ / relative;
+  }
+  void WriteFile(std::string_view name, std::string_view content) {
+    WriteWholeFile(PathOf(name), content);
+  }
+  std::string FileBytes(std::string_view name) { return ReadWholeFile(PathOf(name)); }
+
+  // The lines of a file as the program loads it.
+  std::vector<std::string> FileLines(std::string_view name) {
+    auto files = MakeDiskFileSystem(dir_);
+    LineStore store(files.get());
+    store.LoadFromFile(name);
+    return store.Lines();
+  }
+
+  // Runs besedka-term in the working folder with the output of a shell
+  // command as its standard input.
+  RunResult Run(const std::string& feeder, const std::string& args = "") {
+    const std::string command = "cd '" + dir_.string() + "' && " + feeder + " | '" +
+                                kTermBinary.string() + "'" + args +
+                                " > out.txt 2> err.txt";
+    RunResult result;
+    const int status = std::system(command.c_str());
+    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
+    result.out = ReadWholeFile(dir_ / "out.txt");
+    result.err = ReadWholeFile(dir_ / "err.txt");
+    return result;
+  }
+
+  // Runs it with the given text as its whole input.
+  RunResult RunWithInput(std::string_view input, const std::string& args = "") {
+    WriteWholeFile(dir_ / "in.txt", input);
+    return Run("cat in.txt", args);
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(TermProgramTest, LearningTurnChangesTheListsAndEndOfInputWritesNoLog) {
+  const RunResult run = RunWithInput("привет\nну и ладно\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\nНу и ладно.\nЯсно.\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FileLines("Base\\W2.Dat"), W({"Ясно.", "Ну и ладно."}));
+  EXPECT_EQ(FileLines("Base\\Words.Dat"),
+            W({"Знания", "КАК ДЕЛА?^Хорошо.;", "НУ И ЛАДНО.^", "ЯСНО.^Ну и ладно.;"}));
+  EXPECT_EQ(FileBytes("Base\\Log.Tovrel"), "");
+}
+
+TEST_F(TermProgramTest, FarewellWritesTheLogBlockAndEnds) {
+  WriteFile("Base\\Log.Tovrel", PlainFile({"Прежний журнал"}));
+  const RunResult run = RunWithInput("как дела?\nпока\nэто уже не читается\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kStatus + "Как дела?\nХорошо.\nПока.\nЯсно.\n");
+  EXPECT_EQ(run.err, "");
+
+  const std::vector<std::string> log = FileLines("Base\\Log.Tovrel");
+  ASSERT_EQ(log.size(), 12u);
+  EXPECT_EQ(log[0], "Прежний журнал"_w);
+  EXPECT_EQ(log[1], "");
+  EXPECT_EQ(log[2], std::string(80, '-'));
+  // "Дата - " and the date, then "Время -" directly followed by the time.
+  const std::string date_head = std::string(22, ' ') + "Дата - "_w;
+  ASSERT_EQ(log[4].substr(0, date_head.size()), date_head);
+  const std::size_t time_at = log[4].find("   |   " + "Время -"_w);
+  ASSERT_NE(time_at, std::string::npos);
+  EXPECT_GT(time_at, date_head.size());
+  const std::size_t time_start = time_at + 7 + 7;
+  ASSERT_LT(time_start, log[4].size());
+  EXPECT_NE(log[4][time_start], ' ');
+  // "пока" was learned as a new key.
+  EXPECT_EQ(log[6], "//Загружено фраз выученных программой: 3"_w);
+  EXPECT_EQ(std::vector<std::string>(log.begin() + 7, log.end() - 1),
+            W({"USER:     Как дела?", "CPU:     Хорошо.", "USER:     Пока.",
+               "CPU:     Ясно."}));
+  EXPECT_EQ(log.back(), std::string(53, '='));
+}
+
+TEST_F(TermProgramTest, MissingListPrintsTheErrorAndGoesOn) {
+  fs::remove(PathOf("Base\\X.Dat"));
+  const RunResult run = RunWithInput("ты дура\nпривет");  // no LF at the end
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.err, "Cannot open file Base\\X.Dat\n");
+  EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\n");
+}
+
+TEST_F(TermProgramTest, ExitCommandAfterInputThatCameLater) {
+  const RunResult run = Run("(printf 'привет\\n'; sleep 2; printf '/exit\\n')");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\n");
+  EXPECT_EQ(FileLines("Base\\Log.Tovrel").size(), 9u);
+}
+
+TEST_F(TermProgramTest, HelpAndWrongArguments) {
+  const RunResult help = RunWithInput("", " --help");
+  EXPECT_EQ(help.status, 0);
+  EXPECT_NE(help.out.find("/exit"), std::string::npos);
+  EXPECT_EQ(help.err, "");
+
+  const RunResult wrong = RunWithInput("", " --nonsense");
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, "");
+  EXPECT_NE(wrong.err.find("--nonsense"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace besedka
