@@ -53,7 +53,7 @@ TEST(RegionalFormatTest, LongTimeWithoutTimeZone) {
 
 TEST(RegionalFormatTest, MinutesAndSecondsAlwaysHaveTwoDigits) {
   // Korean writes "AP h시 m분 s초"; the letters have no Windows-1251 form.
-  EXPECT_EQ(FormatLogTime(9, 5, 7, "ko_KR"), "?? 9?05?07?");
+  EXPECT_EQ(FormatLogTime(9, 5, 7, "ko_KR"), "?? 9? 05? 07?");
 }
 
 TEST(RegionalFormatTest, SystemSourceGivesTheTimeWithoutZone) {
