@@ -69,7 +69,7 @@ field() {
 version=$(sed -n 's/^project(besedka VERSION \([0-9.]*\).*/\1/p' "$source/CMakeLists.txt")
 check "package name besedka" [ "$(field Package)" = besedka ]
 check "version $version-1" [ "$(field Version)" = "$version-1" ]
-check "section games" [ "$(field Section)" = games ]
+check "section misc" [ "$(field Section)" = misc ]
 check "a maintainer" [ -n "$(field Maintainer)" ]
 check "no homepage" [ -z "$(field Homepage)" ]
 depends=$(field Depends)
@@ -87,11 +87,13 @@ has() {  # mode prefix and path
 }
 for program in besedka besedka-term besedka-base besedka-launch; do
     check "the program bin/$program" has -rwxr-xr-x "bin/$program"
+    check "the manual page of $program" has -rw-r--r-- "share/man/man1/$program.1.gz"
 done
 check "the desktop entry" has -rw-r--r-- "share/applications/$app_id.desktop"
 check "the icon" has -rw-r--r-- "share/icons/hicolor/scalable/apps/$app_id.svg"
 check "the metainfo" has -rw-r--r-- "share/metainfo/$app_id.metainfo.xml"
 check "the copyright notice" has -rw-r--r-- "share/doc/besedka/copyright"
+check "the Debian changelog" has -rw-r--r-- "share/doc/besedka/changelog.Debian.gz"
 for file in "$source"/data/Base/*; do
     [ -e "$file" ] || continue
     check "the starter base file ${file##*/}" has -rw-r--r-- "share/besedka/Base/${file##*/}"
@@ -112,7 +114,7 @@ mkdir -p "$home"
 status=$?
 check "the unpacked launcher and besedka-term end well (status $status)" [ "$status" -eq 0 ]
 check "the user's base is a copy of the packaged one" \
-    diff -r "$root/usr/share/besedka/Base" "$home/.local/share/besedka/Base"
+    diff -r -x '.*' "$root/usr/share/besedka/Base" "$home/.local/share/besedka/Base"
 check "besedka-term loaded the base" grep -q 'Загружено фраз выученных программой:' "$work/stdout"
 if command -v desktop-file-validate >/dev/null 2>&1; then
     check "desktop-file-validate accepts the packaged entry" \

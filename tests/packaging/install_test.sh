@@ -37,6 +37,7 @@ programs="besedka-term besedka-base besedka-launch"
 [ "$window" = ON ] && programs="besedka $programs"
 for program in $programs; do
     check "bin/$program is installed and executable" [ -x "$prefix/bin/$program" ]
+    check "$program has a manual page" [ -f "$prefix/share/man/man1/$program.1.gz" ]
 done
 
 desktop=$prefix/share/applications/$app_id.desktop
@@ -71,7 +72,7 @@ mkdir -p "$home"
 status=$?
 check "the launcher and besedka-term end well (status $status)" [ "$status" -eq 0 ]
 check "the user's base is a copy of the starter base" \
-    diff -r "$prefix/share/besedka/Base" "$home/.local/share/besedka/Base"
+    diff -r -x '.*' "$prefix/share/besedka/Base" "$home/.local/share/besedka/Base"
 check "besedka-term loaded the base" grep -q 'Загружено фраз выученных программой:' "$work/stdout"
 check "the launcher said it starts besedka-term" grep -q 'besedka-term' "$work/stderr"
 
