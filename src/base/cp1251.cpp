@@ -1,0 +1,156 @@
+// Windows-1251 and Windows-1252 tables, and UTF-8 conversion of program text.
+#include "base/cp1251.h"
+
+#include <array>
+#include <cstdint>
+
+namespace besedka {
+namespace {
+
+// Code points of the Windows-1251 bytes 0x80..0xBF; 0xC0..0xFF are the
+// Russian letters U+0410..U+044F in order. 0x98 is undefined in the code page
+// and kept as U+0098.
+constexpr std::array<char16_t, 64> kCp1251High = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  // 88
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x0098, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  // 98
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  // A0
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  // A8
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  // B0
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  // B8
+};
+
+// Code points of the Windows-1252 bytes 0x80..0x9F; 0xA0..0xFF are Latin-1.
+// Undefined bytes keep the C1 control of the same value.
+constexpr std::array<char16_t, 32> kCp1252C1 = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,  // 80
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,  // 88
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  // 90
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,  // 98
+};
+
+// Reverse table for the whole Basic Multilingual Plane: the Windows-1251 byte
+// of each code point, '?' where there is none. Built once; 64 KiB.
+class ReverseTable {
+ public:
+  ReverseTable() {
+    bytes_.fill('?');
+    for (int b = 0; b < 0x100; ++b) {
+      bytes_[Cp1251ToUnicode(static_cast<unsigned char>(b))] =
+          static_cast<char>(b);
+    }
+  }
+  char Get(char16_t code_point) const { return bytes_[code_point]; }
+
+ private:
+  std::array<char, 0x10000> bytes_;
+};
+
+const ReverseTable& Reverse() {
+  static const ReverseTable table;
+  return table;
+}
+
+void AppendUtf8(char32_t cp, std::string* out) {
+  if (cp < 0x80) {
+    out->push_back(static_cast<char>(cp));
+  } else if (cp < 0x800) {
+    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  } else {
+    // Windows-1251 holds nothing beyond the Basic Multilingual Plane.
+    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
+    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
+    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
+  }
+}
+
+bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
+
+}  // namespace
+
+char32_t Cp1251ToUnicode(unsigned char byte) {
+  if (byte < 0x80) return byte;
+  if (byte >= 0xC0) return 0x0410 + (byte - 0xC0);
+  return kCp1251High[byte - 0x80];
+}
+
+char UnicodeToCp1251(char32_t code_point) {
+  if (code_point < 0x80) return static_cast<char>(code_point);
+  if (code_point > 0xFFFF) return '?';
+  return Reverse().Get(static_cast<char16_t>(code_point));
+}
+
+char32_t Cp1252ToUnicode(unsigned char byte) {
+  if (byte >= 0x80 && byte < 0xA0) return kCp1252C1[byte - 0x80];
+  return byte;
+}
+
+std::string Cp1251ToUtf8(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (char c : bytes) AppendUtf8(Cp1251ToUnicode(static_cast<unsigned char>(c)), &out);
+  return out;
+}
+
+// Decodes well-formed UTF-8 (no overlong forms, no surrogates, nothing past
+// U+10FFFF). A malformed sequence gives one '?' for its longest start that
+// could have begun a valid character, so a stray lead byte swallows none of
+// the characters after it.
+std::string Utf8ToCp1251(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const size_t n = utf8.size();
+  size_t i = 0;
+  while (i < n) {
+    const unsigned char lead = p[i];
+    if (lead < 0x80) {
+      out.push_back(static_cast<char>(lead));
+      ++i;
+      continue;
+    }
+    int length = 0;
+    char32_t cp = 0;
+    // The range allowed for the second byte rules out overlong forms,
+    // surrogates and code points past U+10FFFF.
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+      length = 2;
+      cp = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+      length = 3;
+      cp = lead & 0x0F;
+      if (lead == 0xE0) low = 0xA0;
+      if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+      length = 4;
+      cp = lead & 0x07;
+      if (lead == 0xF0) low = 0x90;
+      if (lead == 0xF4) high = 0x8F;
+    }
+    if (length == 0) {  // a continuation byte or a byte that never leads
+      out.push_back('?');
+      ++i;
+      continue;
+    }
+    size_t j = i + 1;
+    bool ok = true;
+    for (int k = 1; k < length; ++k, ++j) {
+      const unsigned char b = j < n ? p[j] : 0;
+      const bool in_range =
+          j < n && (k == 1 ? (b >= low && b <= high) : IsContinuation(b));
+      if (!in_range) {
+        ok = false;
+        break;
+      }
+      cp = (cp << 6) | (b & 0x3F);
+    }
+    out.push_back(ok ? UnicodeToCp1251(cp) : '?');
+    i = j;
+  }
+  return out;
+}
+
+}  // namespace besedka

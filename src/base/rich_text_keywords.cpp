@@ -1,0 +1,195 @@
+// The table of Rich Text control words the reader acts on.
+#include "base/rich_text_keywords.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+namespace besedka {
+namespace {
+
+using W = RichTextWord;
+using Entry = std::pair<std::string_view, RichTextWord>;
+
+// Sorted by name for binary search; the static_assert below keeps it so.
+//
+// Line ends: \par ends a paragraph. \line (a line break inside a paragraph),
+// \page, \column and \sect break the text where a reader of the document
+// sees a new line begin, so each ends a line just as \par does. Each table
+// cell (\cell, \nestcell) is a line of its own; the end of a table row
+// (\row, \nestrow) ends a line only when text is pending, as its cells have
+// normally ended theirs.
+//
+// Skipped destinations hold no text of the document: tables of fonts,
+// colours, styles and lists, document information, pictures and objects,
+// headers and footers, footnotes and comments, field instructions (the
+// field's result, \fldrslt, is text), numbering text the reader would
+// regenerate (\pntext, \listtext), index and contents entries, shapes, and
+// data stores.
+constexpr std::array kWords = {
+    Entry{"aftncn", W::kSkipDestination},
+    Entry{"aftnsep", W::kSkipDestination},
+    Entry{"aftnsepc", W::kSkipDestination},
+    Entry{"annotation", W::kSkipDestination},
+    Entry{"ansi", W::kAnsi},
+    Entry{"ansicpg", W::kAnsicpg},
+    Entry{"atnauthor", W::kSkipDestination},
+    Entry{"atndate", W::kSkipDestination},
+    Entry{"atnicn", W::kSkipDestination},
+    Entry{"atnid", W::kSkipDestination},
+    Entry{"atnparent", W::kSkipDestination},
+    Entry{"atnref", W::kSkipDestination},
+    Entry{"atntime", W::kSkipDestination},
+    Entry{"atrfend", W::kSkipDestination},
+    Entry{"atrfstart", W::kSkipDestination},
+    Entry{"author", W::kSkipDestination},
+    Entry{"bin", W::kBin},
+    Entry{"bkmkend", W::kSkipDestination},
+    Entry{"bkmkstart", W::kSkipDestination},
+    Entry{"blipuid", W::kSkipDestination},
+    Entry{"bullet", W::kBullet},
+    Entry{"buptim", W::kSkipDestination},
+    Entry{"category", W::kSkipDestination},
+    Entry{"cell", W::kPar},
+    Entry{"colorschememapping", W::kSkipDestination},
+    Entry{"colortbl", W::kSkipDestination},
+    Entry{"column", W::kPar},
+    Entry{"comment", W::kSkipDestination},
+    Entry{"company", W::kSkipDestination},
+    Entry{"cpg", W::kCpg},
+    Entry{"creatim", W::kSkipDestination},
+    Entry{"datafield", W::kSkipDestination},
+    Entry{"datastore", W::kSkipDestination},
+    Entry{"deff", W::kDeff},
+    Entry{"do", W::kSkipDestination},
+    Entry{"doccomm", W::kSkipDestination},
+    Entry{"docvar", W::kSkipDestination},
+    Entry{"emdash", W::kEmdash},
+    Entry{"emspace", W::kSpace},
+    Entry{"endash", W::kEndash},
+    Entry{"enspace", W::kSpace},
+    Entry{"expandedcolortbl", W::kSkipDestination},
+    Entry{"f", W::kF},
+    Entry{"falt", W::kSkipDestination},
+    Entry{"fchars", W::kSkipDestination},
+    Entry{"fcharset", W::kFcharset},
+    Entry{"ffdeftext", W::kSkipDestination},
+    Entry{"ffentrymcr", W::kSkipDestination},
+    Entry{"ffexitmcr", W::kSkipDestination},
+    Entry{"ffformat", W::kSkipDestination},
+    Entry{"ffhelptext", W::kSkipDestination},
+    Entry{"ffl", W::kSkipDestination},
+    Entry{"ffname", W::kSkipDestination},
+    Entry{"ffstattext", W::kSkipDestination},
+    Entry{"file", W::kSkipDestination},
+    Entry{"filetbl", W::kSkipDestination},
+    Entry{"fldinst", W::kSkipDestination},
+    Entry{"fontemb", W::kSkipDestination},
+    Entry{"fontfile", W::kSkipDestination},
+    Entry{"fonttbl", W::kFontTable},
+    Entry{"footer", W::kSkipDestination},
+    Entry{"footerf", W::kSkipDestination},
+    Entry{"footerl", W::kSkipDestination},
+    Entry{"footerr", W::kSkipDestination},
+    Entry{"footnote", W::kSkipDestination},
+    Entry{"formfield", W::kSkipDestination},
+    Entry{"ftncn", W::kSkipDestination},
+    Entry{"ftnsep", W::kSkipDestination},
+    Entry{"ftnsepc", W::kSkipDestination},
+    Entry{"generator", W::kSkipDestination},
+    Entry{"header", W::kSkipDestination},
+    Entry{"headerf", W::kSkipDestination},
+    Entry{"headerl", W::kSkipDestination},
+    Entry{"headerr", W::kSkipDestination},
+    Entry{"hlinkbase", W::kSkipDestination},
+    Entry{"info", W::kSkipDestination},
+    Entry{"keywords", W::kSkipDestination},
+    Entry{"latentstyles", W::kSkipDestination},
+    Entry{"lchars", W::kSkipDestination},
+    Entry{"ldblquote", W::kLdblquote},
+    Entry{"line", W::kPar},
+    Entry{"listoverridetable", W::kSkipDestination},
+    Entry{"listpicture", W::kSkipDestination},
+    Entry{"listtable", W::kSkipDestination},
+    Entry{"listtext", W::kSkipDestination},
+    Entry{"lquote", W::kLquote},
+    Entry{"mac", W::kMac},
+    Entry{"manager", W::kSkipDestination},
+    Entry{"mmathPr", W::kSkipDestination},
+    Entry{"nestcell", W::kPar},
+    Entry{"nestrow", W::kRowEnd},
+    Entry{"nonesttables", W::kSkipDestination},
+    Entry{"nonshppict", W::kSkipDestination},
+    Entry{"objclass", W::kSkipDestination},
+    Entry{"objdata", W::kSkipDestination},
+    Entry{"object", W::kSkipDestination},
+    Entry{"objname", W::kSkipDestination},
+    Entry{"operator", W::kSkipDestination},
+    Entry{"page", W::kPar},
+    Entry{"panose", W::kSkipDestination},
+    Entry{"par", W::kPar},
+    Entry{"pc", W::kPc},
+    Entry{"pca", W::kPca},
+    Entry{"pgdsctbl", W::kSkipDestination},
+    Entry{"pict", W::kSkipDestination},
+    Entry{"plain", W::kPlain},
+    Entry{"pn", W::kSkipDestination},
+    Entry{"pnseclvl", W::kSkipDestination},
+    Entry{"pntext", W::kSkipDestination},
+    Entry{"pntxta", W::kSkipDestination},
+    Entry{"pntxtb", W::kSkipDestination},
+    Entry{"printim", W::kSkipDestination},
+    Entry{"private", W::kSkipDestination},
+    Entry{"protusertbl", W::kSkipDestination},
+    Entry{"qmspace", W::kSpace},
+    Entry{"rdblquote", W::kRdblquote},
+    Entry{"revtbl", W::kSkipDestination},
+    Entry{"revtim", W::kSkipDestination},
+    Entry{"row", W::kRowEnd},
+    Entry{"rquote", W::kRquote},
+    Entry{"rsidtbl", W::kSkipDestination},
+    Entry{"rxe", W::kSkipDestination},
+    Entry{"sect", W::kPar},
+    Entry{"shp", W::kSkipDestination},
+    Entry{"shpinst", W::kSkipDestination},
+    Entry{"shppict", W::kSkipDestination},
+    Entry{"sn", W::kSkipDestination},
+    Entry{"sp", W::kSkipDestination},
+    Entry{"stylesheet", W::kSkipDestination},
+    Entry{"subject", W::kSkipDestination},
+    Entry{"sv", W::kSkipDestination},
+    Entry{"tab", W::kTab},
+    Entry{"tc", W::kSkipDestination},
+    Entry{"template", W::kSkipDestination},
+    Entry{"themedata", W::kSkipDestination},
+    Entry{"title", W::kSkipDestination},
+    Entry{"txe", W::kSkipDestination},
+    Entry{"u", W::kU},
+    Entry{"uc", W::kUc},
+    Entry{"ud", W::kSkipDestination},
+    Entry{"upr", W::kSkipDestination},
+    Entry{"userprops", W::kSkipDestination},
+    Entry{"wgrffmtfilter", W::kSkipDestination},
+    Entry{"xe", W::kSkipDestination},
+    Entry{"xmlnstbl", W::kSkipDestination},
+};
+
+constexpr bool NamesAreSorted() {
+  for (std::size_t i = 1; i < kWords.size(); ++i) {
+    if (!(kWords[i - 1].first < kWords[i].first)) return false;
+  }
+  return true;
+}
+static_assert(NamesAreSorted(), "kWords must be sorted by name, without repeats");
+
+}  // namespace
+
+RichTextWord LookUpRichTextWord(std::string_view name) {
+  const auto it = std::lower_bound(
+      kWords.begin(), kWords.end(), name,
+      [](const Entry& entry, std::string_view key) { return entry.first < key; });
+  if (it != kWords.end() && it->first == name) return it->second;
+  return RichTextWord::kUnknown;
+}
+
+}  // namespace besedka

@@ -1,0 +1,50 @@
+// The Rich Text control words the reader acts on.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace besedka {
+
+enum class RichTextWord : std::uint8_t {
+  kUnknown,  // formatting and everything else: ignored
+  // Line ends.
+  kPar,
+  kLine,
+  kRowEnd,
+  // Characters.
+  kTab,
+  kEmdash,
+  kEndash,
+  kBullet,
+  kLquote,
+  kRquote,
+  kLdblquote,
+  kRdblquote,
+  kSpace,
+  // Unicode characters and their fallback.
+  kU,
+  kUc,
+  // Fonts and code pages.
+  kF,
+  kPlain,
+  kDeff,
+  kFontTable,
+  kFcharset,
+  kCpg,
+  kAnsi,
+  kMac,
+  kPc,
+  kPca,
+  kAnsicpg,
+  // Binary data that follows the word.
+  kBin,
+  // A destination whose content is no text of the document.
+  kSkipDestination,
+};
+
+// What a control word (its letters, without backslash or parameter) means to
+// the reader.
+RichTextWord LookUpRichTextWord(std::string_view name);
+
+}  // namespace besedka

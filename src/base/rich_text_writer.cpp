@@ -1,0 +1,80 @@
+// Writing lines as one Rich Text document in the shape the Windows rich-edit
+// control writes, which every Rich Text reader opens.
+#include <array>
+#include <cstring>
+
+#include "base/rich_text.h"
+
+namespace besedka {
+namespace {
+
+// The document declares Windows-1251 twice over, \ansicpg1251 for the
+// document and \fcharset204 for its one font, so readers that go by either
+// take the \'hh bytes as Cyrillic.
+constexpr std::string_view kHeader =
+    "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
+    "{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}\r\n"
+    "\\viewkind4\\uc1\\pard\\f0\\fs16\r\n";
+// Each paragraph mark is followed by CR LF, which readers ignore; it ends
+// the control word, so a blank at the start of the next line is text and
+// never taken for the word's delimiter.
+constexpr std::string_view kParagraphEnd = "\\par\r\n";
+constexpr std::string_view kFooter = "}\r\n";
+
+// How each byte is written: itself, or escaped. Text bytes from 0x80 up go
+// as \'hh so the file is 7-bit and independent of any reader's own code
+// page; control bytes go the same way so that no reader drops or acts on
+// them.
+struct Escape {
+  char text[4];
+  std::uint8_t length;
+};
+
+constexpr std::array<Escape, 256> MakeEscapes() {
+  constexpr char kDigits[] = "0123456789abcdef";
+  std::array<Escape, 256> escapes{};
+  for (int b = 0; b < 256; ++b) {
+    Escape& e = escapes[b];
+    if (b < 0x20 || b >= 0x7F) {
+      e = Escape{{'\\', '\'', kDigits[b >> 4], kDigits[b & 15]}, 4};
+    } else if (b == '\\' || b == '{' || b == '}') {
+      e = Escape{{'\\', static_cast<char>(b), 0, 0}, 2};
+    } else {
+      e = Escape{{static_cast<char>(b), 0, 0, 0}, 1};
+    }
+  }
+  return escapes;
+}
+constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
+
+}  // namespace
+
+std::string WriteRichText(const std::vector<std::string>& lines) {
+  // The exact size first, so the text is written in place with no growth.
+  std::size_t size = kHeader.size() + kFooter.size();
+  for (const std::string& line : lines) {
+    size += kParagraphEnd.size();
+    for (const char c : line) size += kEscapes[static_cast<unsigned char>(c)].length;
+  }
+  std::string out;
+  // Every escape is copied as four bytes and the end moved by its length,
+  // so the buffer has three spare bytes past the end.
+  out.resize(size + 3);
+  char* w = out.data();
+  std::memcpy(w, kHeader.data(), kHeader.size());
+  w += kHeader.size();
+  for (const std::string& line : lines) {
+    for (const char c : line) {
+      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
+      std::memcpy(w, e.text, 4);
+      w += e.length;
+    }
+    std::memcpy(w, kParagraphEnd.data(), kParagraphEnd.size());
+    w += kParagraphEnd.size();
+  }
+  std::memcpy(w, kFooter.data(), kFooter.size());
+  out.resize(size);
+  return out;
+}
+
+}  // namespace besedka
