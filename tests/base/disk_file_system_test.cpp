@@ -225,30 +225,34 @@ TEST_F(DiskFileSystemTest, LockExcludesOtherHoldersUntilReleased) {
 }
 
 TEST_F(DiskFileSystemTest, SecondLockWaitsForTheFirst) {
+  // The child holds the lock: a lock taken before fork would stay held by
+  // the child's copy of the descriptor.
   folder_.MakeFolder("Base");
-  std::unique_ptr<BaseLock> lock = files_->LockBase();
-  ASSERT_NE(lock, nullptr);
-  int ready[2];
-  ASSERT_EQ(::pipe(ready), 0);
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
   pid_t child = ::fork();
   if (child == 0) {
-    // Blocks until the parent lets go, then reports.
-    auto lock_in_child = MakeDiskFileSystem(folder_.path())->LockBase();
-    char done = lock_in_child ? 'y' : 'n';
-    ::_exit(::write(ready[1], &done, 1) == 1 ? 0 : 1);
+    auto lock = MakeDiskFileSystem(folder_.path())->LockBase();
+    char held = lock ? 'y' : 'n';
+    if (::write(pipe_ends[1], &held, 1) != 1) ::_exit(1);
+    ::usleep(300 * 1000);
+    // Says so before letting go, so the parent can tell it was kept waiting.
+    char releasing = 'r';
+    if (::write(pipe_ends[1], &releasing, 1) != 1) ::_exit(1);
+    lock.reset();
+    ::_exit(0);
   }
-  ::close(ready[1]);
-  // While the parent holds the lock the child cannot have reported.
-  ::usleep(200 * 1000);
-  int flags = ::fcntl(ready[0], F_GETFL);
-  ::fcntl(ready[0], F_SETFL, flags | O_NONBLOCK);
+  ::close(pipe_ends[1]);
   char got = 0;
-  EXPECT_EQ(::read(ready[0], &got, 1), -1) << "the child took a held lock";
-  ::fcntl(ready[0], F_SETFL, flags);
-  lock.reset();
-  ASSERT_EQ(::read(ready[0], &got, 1), 1);
-  EXPECT_EQ(got, 'y');
-  ::close(ready[0]);
+  ASSERT_EQ(::read(pipe_ends[0], &got, 1), 1);
+  ASSERT_EQ(got, 'y');
+
+  std::unique_ptr<BaseLock> lock = files_->LockBase();
+  EXPECT_NE(lock, nullptr);
+  ::fcntl(pipe_ends[0], F_SETFL, ::fcntl(pipe_ends[0], F_GETFL) | O_NONBLOCK);
+  EXPECT_EQ(::read(pipe_ends[0], &got, 1), 1) << "the lock was taken while held";
+  EXPECT_EQ(got, 'r');
+  ::close(pipe_ends[0]);
   int status = 0;
   ::waitpid(child, &status, 0);
 }

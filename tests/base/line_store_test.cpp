@@ -78,7 +78,7 @@ TEST_F(LineStoreTest, LoadsPlainTextWithAnyLineEnds) {
     memory_.Put("Base\\Pause.Dat", c.content);
     LineStore store(&memory_);
     store.LoadFromFile("Base\\Pause.Dat");
-    EXPECT_EQ(store.Lines(), c.lines) << testing::PrintToString(c.content);
+    EXPECT_EQ(store.Lines(), c.lines) << ::testing::PrintToString(c.content);
   }
 }
 
@@ -173,7 +173,7 @@ TEST_F(LineStoreTest, AddSplitsAtCrLfPairsOnly) {
     store.Add(c.text);
     Lines expected = {"first"};
     expected.insert(expected.end(), c.added.begin(), c.added.end());
-    EXPECT_EQ(store.Lines(), expected) << testing::PrintToString(c.text);
+    EXPECT_EQ(store.Lines(), expected) << ::testing::PrintToString(c.text);
   }
 }
 

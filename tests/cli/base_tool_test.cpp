@@ -31,7 +31,7 @@ struct Result {
   std::string err;
 };
 
-Result Run(FileSystem& files, std::vector<std::string> args, const std::string& input = "") {
+Result RunTool(FileSystem& files, std::vector<std::string> args, const std::string& input = "") {
   std::istringstream in(input);
   std::ostringstream out;
   std::ostringstream err;
@@ -52,13 +52,13 @@ class BaseToolTest : public ::testing::Test {
 
 TEST_F(BaseToolTest, CatPrintsTheLinesAsTheProgramLoadsThem) {
   memory_.Put("Base\\Words.Dat", WriteRichText(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
-  Result result = Run(memory_, {"cat", "Base/words.dat"});
+  Result result = RunTool(memory_, {"cat", "Base/words.dat"});
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "\nПРИВЕТ.^Здравствуй.;\n  {x}\\ \n");
   EXPECT_EQ(result.err, "");
 
   memory_.Put("Base\\X.Dat", "Фу.\rНе надо так.\r"_w);
-  EXPECT_EQ(Run(memory_, {"cat", "Base\\X.Dat"}).out, "Фу.\nНе надо так.\n");
+  EXPECT_EQ(RunTool(memory_, {"cat", "Base\\X.Dat"}).out, "Фу.\nНе надо так.\n");
 }
 
 TEST_F(BaseToolTest, CountPrintsTheNumberOfLines) {
@@ -70,9 +70,9 @@ TEST_F(BaseToolTest, CountPrintsTheNumberOfLines) {
                         {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {WriteRichText({"a", ""}), "2\n"}};
   for (const Case& c : cases) {
     memory_.Put("Base\\W1.Dat", c.content);
-    Result result = Run(memory_, {"count", "Base\\W1.Dat"});
+    Result result = RunTool(memory_, {"count", "Base\\W1.Dat"});
     EXPECT_EQ(result.code, 0);
-    EXPECT_EQ(result.out, c.count) << testing::PrintToString(c.content);
+    EXPECT_EQ(result.out, c.count) << ::testing::PrintToString(c.content);
   }
 }
 
@@ -89,10 +89,10 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
       {"", {}},
   };
   for (const Case& c : cases) {
-    Result result = Run(memory_, {"save", "Base\\W2.Dat"}, c.input);
+    Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, c.input);
     EXPECT_EQ(result.code, 0) << result.err;
     EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), WriteRichText(c.lines))
-        << testing::PrintToString(c.input);
+        << ::testing::PrintToString(c.input);
     EXPECT_EQ(LinesOf("Base\\W2.Dat"), c.lines);
   }
 }
@@ -100,7 +100,7 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
 TEST_F(BaseToolTest, SaveRefusesTextThatWindows1251CannotHold) {
   memory_.Put("Base\\W2.Dat", "old");
   for (std::string input : {"fine\n日本\n", "fine\nbad \xC3\n"}) {
-    Result result = Run(memory_, {"save", "Base\\W2.Dat"}, input);
+    Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, input);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
               "besedka-base: line 2 of the input is not UTF-8 text that "
@@ -122,7 +122,7 @@ TEST_F(BaseToolTest, FileErrorsAreOneLineAndExitWithOne) {
       {{"save", "Base\\Words.Dat"}, "besedka-base: Cannot create file Base\\Words.Dat\n"},
   };
   for (const Case& c : cases) {
-    Result result = Run(memory_, c.args, "new\n");
+    Result result = RunTool(memory_, c.args, "new\n");
     EXPECT_EQ(result.code, 1) << c.args[0];
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, c.err);
@@ -134,8 +134,8 @@ TEST_F(BaseToolTest, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
       {}, {"cat"}, {"show", "Base\\X.Dat"}, {"count", "a", "b"}, {"--help", "cat"}};
   for (const auto& args : cases) {
-    Result result = Run(memory_, args);
-    EXPECT_EQ(result.code, 2) << testing::PrintToString(args);
+    Result result = RunTool(memory_, args);
+    EXPECT_EQ(result.code, 2) << ::testing::PrintToString(args);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(result.err.starts_with("besedka-base: ")) << result.err;
     EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
@@ -144,7 +144,7 @@ TEST_F(BaseToolTest, WrongUsageExitsWithTwo) {
 }
 
 TEST_F(BaseToolTest, HelpDescribesTheCommands) {
-  Result result = Run(memory_, {"--help"});
+  Result result = RunTool(memory_, {"--help"});
   EXPECT_EQ(result.code, 0);
   EXPECT_TRUE(result.out.starts_with("Usage: besedka-base COMMAND FILE\n"));
   for (const char* command : {"cat FILE", "count FILE", "save FILE"}) {
@@ -161,12 +161,12 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   auto files = MakeDiskFileSystem(folder.path());
   const std::string absolute = (folder.path() / "BASE" / "W1.DAT").string();
 
-  EXPECT_EQ(Run(*files, {"cat", absolute}).out, "Как дела?\n");
-  Result saved = Run(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
+  EXPECT_EQ(RunTool(*files, {"cat", absolute}).out, "Как дела?\n");
+  Result saved = RunTool(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
   EXPECT_EQ(saved.code, 0) << saved.err;
   EXPECT_EQ(folder.List("base"), (std::set<std::string>{"w1.dat"}));
   EXPECT_EQ(folder.Read("base/w1.dat"), WriteRichText(W({"Как дела?", "Зачем?"})));
-  EXPECT_EQ(Run(*files, {"count", absolute}).out, "2\n");
+  EXPECT_EQ(RunTool(*files, {"count", absolute}).out, "2\n");
 }
 
 // The installed program, run as a user would: bytes pass through unchanged.
