@@ -1,0 +1,127 @@
+// libFuzzer target: whole turns of the dialogue over an arbitrary knowledge
+// file. The input is an input line (the bytes before the first 0 byte, 1 to
+// 255 of them) followed by the content of "Base\Words.Dat".
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "base/file_system.h"
+#include "engine/dialogue.h"
+#include "engine/random_source.h"
+#include "log/date_time_source.h"
+
+namespace {
+
+using besedka::BaseLock;
+using besedka::FileSystem;
+using besedka::ReadStatus;
+using besedka::WriteStatus;
+
+// Every file present and writable: with nothing failing, every turn must
+// complete.
+class FuzzFileSystem : public FileSystem {
+ public:
+  ReadStatus ReadFile(std::string_view name, std::string* content) override {
+    auto it = files_.find(Key(name));
+    if (it == files_.end()) return ReadStatus::kCannotOpen;
+    *content = it->second;
+    return ReadStatus::kOk;
+  }
+  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
+    files_[Key(name)].assign(content);
+    return WriteStatus::kOk;
+  }
+  std::unique_ptr<BaseLock> LockBase() override { return nullptr; }
+
+  void Put(std::string_view name, std::string_view content) {
+    files_[Key(name)].assign(content);
+  }
+
+ private:
+  static std::string Key(std::string_view name) {
+    std::string key;
+    for (char c : name) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return key;
+  }
+  std::map<std::string, std::string> files_;
+};
+
+// A small linear congruential generator: the same run for the same input.
+class FuzzRandom : public besedka::RandomSource {
+ public:
+  void Reseed() override { state_ = state_ * 6364136223846793005ULL + 1442695040888963407ULL; }
+  int Draw(int n) override {
+    Reseed();
+    if (n <= 0) return 0;
+    return static_cast<int>((state_ >> 33) % static_cast<std::uint64_t>(n));
+  }
+
+ private:
+  std::uint64_t state_ = 1;
+};
+
+class FuzzClock : public besedka::DateTimeSource {
+ public:
+  std::string ShortDate() override { return "13.12.2024"; }
+  std::string LongTime() override { return "9:05:07"; }
+};
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+void SayAndCheck(besedka::Dialogue& dialogue, const std::string& line) {
+  if (line.empty()) return;
+  const int chat_before = dialogue.Chat().Count();
+  const int transcript_before = dialogue.Transcript().Count();
+  const besedka::SayOutcome outcome = dialogue.Say(line);
+  Require(outcome.completed);
+  Require(outcome.error.empty());
+  Require(dialogue.Chat().Count() == chat_before + 2);
+  Require(dialogue.Transcript().Count() >= transcript_before + 2);
+  Require(dialogue.State().PrevReply == dialogue.State().Reply);
+  Require(dialogue.State().IdleTicks == 0);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  const std::size_t end = bytes.find('\0');
+  if (end == std::string_view::npos || end == 0 || end > 255) return 0;
+  const std::string input_line(bytes.substr(0, end));
+
+  FuzzFileSystem files;
+  files.Put("Base\\Words.Dat", bytes.substr(end + 1));
+  files.Put("Base\\W1.Dat", "\xcd\xe5 \xe7\xed\xe0\xfe.\r\n?\r\n");   // Не знаю.
+  files.Put("Base\\W2.Dat", "\xcf\xee\xed\xff\xf2\xed\xee.\r\n");  // Понятно.
+  files.Put("Base\\X.Dat", "X\r\n");
+  files.Put("Base\\Povtor.Dat", "P\r\n");
+  files.Put("Base\\BigString.Dat", "B\r\n");
+  files.Put("Base\\Pause.Dat", "");
+  files.Put("Base\\Log.Tovrel", "");
+
+  FuzzRandom random;
+  FuzzClock clock;
+  besedka::Dialogue dialogue(files, random, clock);
+  Require(dialogue.LoadKnowledge().ok());
+
+  // The first turn has no previous reply; the later ones learn under the
+  // reply before them. Saying a reply back reaches the keys it was learned
+  // under, and a repeat goes through the repeat stage.
+  SayAndCheck(dialogue, input_line);
+  SayAndCheck(dialogue, input_line + "?");
+  SayAndCheck(dialogue, input_line);
+  SayAndCheck(dialogue, input_line);
+  SayAndCheck(dialogue, dialogue.State().PrevReply.substr(0, 255));
+  SayAndCheck(dialogue, input_line.substr(0, end / 2 + 1) + ",");
+
+  for (int tick = 0; tick < 100; ++tick) Require(dialogue.IdleTick().error.empty());
+  Require(dialogue.CountLearnedPhrases().ok());
+  Require(dialogue.Exit().ok());
+  return 0;
+}
