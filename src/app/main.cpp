@@ -1,0 +1,29 @@
+// The program's entry: the real collaborators, the main window, the event loop.
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+
+#include "base/file_system.h"
+#include "engine/dialogue.h"
+#include "engine/random_source.h"
+#include "log/date_time_source.h"
+#include "ui/error_reporter.h"
+#include "ui/main_window.h"
+
+int main(int argc, char* argv[]) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("besedka"));
+
+  // The phrase base is "Base" under the directory the program is started in.
+  const std::unique_ptr<besedka::FileSystem> files =
+      besedka::MakeDiskFileSystem(std::filesystem::current_path());
+  const std::unique_ptr<besedka::RandomSource> random = besedka::MakeClockRandomSource();
+  const std::unique_ptr<besedka::DateTimeSource> clock = besedka::MakeSystemDateTimeSource();
+  besedka::Dialogue dialogue(*files, *random, *clock);
+  besedka::MessageBoxErrorReporter errors;
+
+  besedka::TForm1 Form1(dialogue, errors);
+  Form1.show();
+  return QApplication::exec();
+}

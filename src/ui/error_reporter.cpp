@@ -1,0 +1,13 @@
+// The application's modal error box.
+#include "ui/error_reporter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace besedka {
+
+void MessageBoxErrorReporter::ShowError(QWidget* parent, const QString& message) {
+  QMessageBox::critical(parent, QApplication::applicationName(), message);
+}
+
+}  // namespace besedka
