@@ -1,0 +1,111 @@
+// Tests of the Windows-1251 and Windows-1252 tables and the UTF-8 conversion.
+#include "base/cp1251.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+namespace besedka {
+namespace {
+
+TEST(Cp1251Test, EveryByteRoundTripsThroughUnicodeAndUtf8) {
+  std::string all;
+  for (int b = 0; b < 256; ++b) {
+    const auto byte = static_cast<unsigned char>(b);
+    EXPECT_EQ(static_cast<unsigned char>(UnicodeToCp1251(Cp1251ToUnicode(byte))), byte) << b;
+    all.push_back(static_cast<char>(byte));
+  }
+  EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
+}
+
+TEST(Cp1251Test, NamedCharacters) {
+  struct Case {
+    unsigned char byte;
+    char32_t code_point;
+  };
+  const Case cases[] = {
+      {0x41, U'A'},       {0xC0, U'А'},       {0xDF, U'Я'},      {0xE0, U'а'},
+      {0xFF, U'я'},       {0xA8, U'Ё'},       {0xB8, U'ё'},      {0x80, U'Ђ'},
+      {0x81, U'Ѓ'},       {0xA1, U'Ў'},       {0xA2, U'ў'},      {0xA5, U'Ґ'},
+      {0xB4, U'ґ'},       {0xAA, U'Є'},       {0xBA, U'є'},      {0xAF, U'Ї'},
+      {0xBF, U'ї'},       {0xB2, U'І'},       {0xB3, U'і'},      {0x88, U'€'},
+      {0x82, U'‚'},       {0x84, U'„'},       {0x85, U'…'},      {0x91, U'‘'},
+      {0x92, U'’'},       {0x93, U'“'},       {0x94, U'”'},      {0x95, U'•'},
+      {0x96, U'–'},       {0x97, U'—'},       {0x99, U'™'},      {0xA0, U'\u00A0'},
+      {0xAB, U'«'},       {0xBB, U'»'},       {0xB9, U'№'},      {0xAD, U'\u00AD'},
+      {0xB0, U'°'},       {0xB1, U'±'},       {0xA7, U'§'},      {0x98, U'\u0098'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Cp1251ToUnicode(c.byte), c.code_point) << int{c.byte};
+    EXPECT_EQ(static_cast<unsigned char>(UnicodeToCp1251(c.code_point)), c.byte) << int{c.byte};
+  }
+}
+
+TEST(Cp1251Test, CharactersOutsideTheCodePageBecomeQuestionMarks) {
+  const char32_t outside[] = {
+      U'é',      U'ß',       U'₽',  // Latin letters, the rouble sign
+      U'\u0301',                    // combining acute accent
+      U'\u0081', U'\u009F',         // C1 controls other than U+0098
+      U'\uFEFF', U'\uFFFD', U'\uFFFF',
+      U'😀',     U'\U0010FFFF', char32_t{0x110000}, char32_t{0xFFFFFFFF},
+  };
+  for (char32_t cp : outside) EXPECT_EQ(UnicodeToCp1251(cp), '?') << static_cast<std::uint32_t>(cp);
+}
+
+TEST(Cp1251Test, Utf8ConversionOfText) {
+  EXPECT_EQ(Utf8ToCp1251("Привет, мир!"), "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0!");
+  EXPECT_EQ(Cp1251ToUtf8("\xA8\xEB\xEA\xE0 \xB9" "5 \x97 \xAB\xE4\xE0\xBB"), "Ёлка №5 — «да»");
+  // Characters without a Windows-1251 form: one '?' each, however many
+  // UTF-8 bytes they take.
+  EXPECT_EQ(Utf8ToCp1251("a😀b"), "a?b");
+  EXPECT_EQ(Utf8ToCp1251("cafe\u0301 caf\u00E9"), "cafe? caf?");
+  EXPECT_EQ(Utf8ToCp1251(std::string_view("a\0b", 3)), std::string("a\0b", 3));
+  EXPECT_EQ(Utf8ToCp1251(""), "");
+}
+
+TEST(Cp1251Test, MalformedUtf8GivesOneQuestionMarkPerBadSequence) {
+  struct Case {
+    std::string_view utf8;
+    std::string_view expected;
+  };
+  const Case cases[] = {
+      {"\x80", "?"},                      // lone continuation byte
+      {"\xBF\x80x", "??x"},               // two of them
+      {"\xC3", "?"},                      // cut off at the end
+      {"a\xE2\x82", "a?"},                // three-byte form cut off
+      {"\xE2\x82x", "?x"},                // ... and followed by ASCII
+      {"\xF0\x9F\x98", "?"},              // four-byte form cut off
+      {"\xC3(", "?("},                    // bad continuation
+      {"\xC0\xAF", "??"},                 // overlong '/': C0 never leads
+      {"\xE0\x80\xAF", "???"},            // overlong three-byte form
+      {"\xF0\x80\x80\xAF", "????"},       // overlong four-byte form
+      {"\xED\xA0\x80", "???"},            // UTF-16 surrogate
+      {"\xF4\x90\x80\x80", "????"},       // past U+10FFFF
+      {"\xF5\x80", "??"},                 // byte that never leads
+      {"\xFE\xFF", "??"},
+      {"\xD0\x9F\xD0", "\xCF?"},          // good character, then a cut one
+      {"\xE2\x80\x94\xE2", "\x97?"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Utf8ToCp1251(c.utf8), c.expected) << ::testing::PrintToString(std::string(c.utf8));
+  }
+}
+
+TEST(Cp1252Test, Table) {
+  struct Case {
+    unsigned char byte;
+    char32_t code_point;
+  };
+  const Case cases[] = {
+      {0x41, U'A'},  {0x80, U'€'},      {0x85, U'…'},      {0x8A, U'Š'},
+      {0x93, U'“'},  {0x97, U'—'},      {0x98, U'˜'},      {0x9F, U'Ÿ'},
+      {0xA0, 0xA0},  {0xC0, U'À'},      {0xE9, U'é'},      {0xFF, U'ÿ'},
+      {0x81, 0x81},  {0x8D, 0x8D},      {0x8F, 0x8F},      {0x90, 0x90},
+      {0x9D, 0x9D},  // undefined bytes keep their value
+  };
+  for (const Case& c : cases) EXPECT_EQ(Cp1252ToUnicode(c.byte), c.code_point) << int{c.byte};
+}
+
+}  // namespace
+}  // namespace besedka
