@@ -181,6 +181,14 @@ expect_status 0
 expect_started besedka-term "$data"
 expect_stderr_lines 1
 
+case_name="programs missing beside the launcher are taken from PATH"
+make_prefix "$work/path-only" "" with-starter
+mkdir -p "$work/path-bin"
+mv "$work/path-only/bin/besedka-term" "$work/path-bin/besedka-term"
+launch "$work/path-only/bin/besedka-launch" XDG_DATA_HOME="$work/xdg" PATH="$tools:$work/path-bin"
+expect_status 0
+expect_started besedka-term "$data"
+
 case_name="no starter base and no Base: an error, and nothing made"
 launch "$work/no-starter/bin/besedka-launch" XDG_DATA_HOME="$work/xdg-none"
 check "it fails" [ "$status" -ne 0 ]
