@@ -182,9 +182,11 @@ class DiskFileSystem : public FileSystem {
     fs::path temporary_path;
     for (int attempt = 0; attempt < 100 && file.get() < 0; ++attempt) {
       temporary_path = folder / TemporaryName(target_name);
-      // Mode 0666 under the umask is what a newly created file would get.
+      // A new file gets what any new file gets, 0666 under the umask. A
+      // replacement starts private and is given the old file's mode below,
+      // so that where the mode cannot be set it errs on the private side.
       int fd = ::open(temporary_path.c_str(),
-                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                      O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? 0600 : 0666);
       if (fd >= 0) {
         file.Reset(fd);
       } else if (errno != EEXIST) {
@@ -195,13 +197,12 @@ class DiskFileSystem : public FileSystem {
     TemporaryFile temporary(temporary_path);
 
     if (exists) {
-      // Keeping the owner only works for root or for the owner itself;
-      // otherwise the new file belongs to whoever saved it, as any editor's.
+      // Both are kept where the system allows: the owner only for root or
+      // the owner itself, the mode not on file systems without modes (FAT).
+      // Neither is worth losing the save for.
       [[maybe_unused]] int kept_owner =
           ::fchown(file.get(), old_status.st_uid, old_status.st_gid);
-      if (::fchmod(file.get(), old_status.st_mode & 07777) != 0) {
-        return WriteStatus::kWriteFailed;
-      }
+      [[maybe_unused]] int kept_mode = ::fchmod(file.get(), old_status.st_mode & 07777);
     }
     if (!WriteAll(file.get(), content)) return WriteStatus::kWriteFailed;
     if (::fsync(file.get()) != 0) return WriteStatus::kWriteFailed;

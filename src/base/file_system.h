@@ -38,20 +38,25 @@ class FileSystem {
 
   // Replaces the file with content so that, whatever fails, the file holds
   // either its old content or the new one, never a mixture, and no
-  // temporary file stays behind. An existing file without any write
-  // permission is refused with kCannotCreate.
+  // temporary file stays behind; once kOk is returned the new content is on
+  // the disk, not only in a cache. The replacement keeps the old file's
+  // permissions. An existing file without any write permission bit is
+  // refused with kCannotCreate, whoever asks (root included).
   virtual WriteStatus ReplaceFile(std::string_view name,
                                   std::string_view content) = 0;
 
-  // Takes the exclusive lock of the phrase base, waiting while another
+  // Takes the exclusive lock of the phrase base (an operating-system lock on
+  // the file ".besedka.lock" in the folder Base), waiting while another
   // process holds it; released when the result is destroyed or the process
-  // dies. Returns nullptr when no lock can be had (a read-only or missing
-  // folder): the caller goes on without it.
+  // dies, and never passed on to programs the process starts. Returns
+  // nullptr when no lock can be had (a read-only or missing folder): the
+  // caller goes on without it.
   virtual std::unique_ptr<BaseLock> LockBase() = 0;
 };
 
 // The real file system under working_dir. Names are matched ignoring letter
-// case in every component; an exact match wins.
+// case in every component; an exact match wins (see ResolveFileName in
+// base/file_names.h); an absolute name is found the same way from the root.
 std::unique_ptr<FileSystem> MakeDiskFileSystem(std::filesystem::path working_dir);
 
 }  // namespace besedka

@@ -41,8 +41,10 @@ class LineStore {
   // 0..Count()-1.
   const std::string& Get(int i) const;
 
-  // Appends the text as new last lines, split at every CR LF pair; a text
-  // ending in CR LF adds an empty line after its last part.
+  // Appends the text as new last lines, split at every CR LF pair (a lone CR
+  // or LF stays in its line); a text ending in CR LF adds an empty line after
+  // its last part, and an empty text adds one empty line. Lines have no
+  // length limit.
   void Add(std::string_view text);
 
   // Removes line i; a number outside 0..Count()-1 changes nothing.
