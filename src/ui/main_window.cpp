@@ -202,6 +202,9 @@ void TForm1::BuildStatusBar() {
   for (QLabel* panel : {Panel0, Panel1}) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
+    // The bar's height is fixed: a panel takes what the bar leaves it,
+    // rather than spilling over the bar's lower edge.
+    panel->setSizePolicy(panel->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   }
   StatusBar1->addWidget(Panel0);
   // The last panel takes the rest of the bar, up to its right end.
