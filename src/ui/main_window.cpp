@@ -312,10 +312,11 @@ void TForm1::Timer2Timer() {
 }
 
 void TForm1::Timer3Timer() {
+  // Should this attempt fail or wait, the next comes a second later, not at
+  // once: a zero-interval timer would spin behind an open error box.
+  if (Timer3->interval() != kLoadRetryIntervalMs) Timer3->setInterval(kLoadRetryIntervalMs);
   // While an error box is open the sequence waits; it would only fail again.
   if (error_box_open_) return;
-  // Should this attempt fail, the next comes a second later, not at once.
-  if (Timer3->interval() != kLoadRetryIntervalMs) Timer3->setInterval(kLoadRetryIntervalMs);
   Guarded([this] {
     Panel0->setText(QStringLiteral("Идёт загрузка подождите..."));
     Edit1->setReadOnly(true);
@@ -364,7 +365,10 @@ bool TForm1::RunExit() {
 
 void TForm1::StartFarewell() {
   // A farewell while the animation runs changes nothing: the count goes on.
-  if (!Timer4->isActive()) Timer4->start();
+  if (Timer4->isActive()) return;
+  // From here on the animation alone places the window.
+  frame_refit_pending_ = false;
+  Timer4->start();
 }
 
 void TForm1::DriftAndShrink() {
@@ -434,7 +438,8 @@ void TForm1::showEvent(QShowEvent* event) {
   if (shown_once_) return;
   shown_once_ = true;
   FitFrameAndCentre();
-  frame_refit_pending_ = true;
+  // Without a frame yet, the window manager may still add one.
+  frame_refit_pending_ = fitted_margins_.isNull();
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {

@@ -302,8 +302,21 @@ void MainWindowTest::startUpShowsTheLearnedPhrases() {
 void MainWindowTest::failedLoadsAreReportedOnceAndRetried() {
   Harness h;
   h.files.Remove("Base\\Words.Dat");
+  // The creation's box is open before the event loop first runs; the loading
+  // timer, ticking behind it, must not spin at a zero interval meanwhile.
+  int interval_behind_box = -1;
+  h.errors.while_open = [&interval_behind_box] {
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* form = qobject_cast<TForm1*>(widget)) {
+        QTest::qWait(50);
+        interval_behind_box = form->findChild<QTimer*>(QStringLiteral("Timer3"))->interval();
+      }
+    }
+  };
   h.Create();
   QCOMPARE(h.errors.messages, QStringList{QStringLiteral("Cannot open file Base\\Words.dat")});
+  QCOMPARE(interval_behind_box, 1000);
+  QVERIFY(h.Panel(0).isEmpty());
 
   // Behind the open box the timer ticks on; those ticks open no second box.
   h.errors.while_open = [&h] {
