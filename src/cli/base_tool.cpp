@@ -3,10 +3,12 @@
 
 #include <istream>
 #include <iterator>
+#include <memory>
 #include <ostream>
 #include <string_view>
 
 #include "base/cp1251.h"
+#include "base/file_system.h"
 #include "base/line_store.h"
 
 namespace besedka {
@@ -19,7 +21,8 @@ constexpr char kUsage[] =
     "  cat FILE    print the lines of FILE as UTF-8, one per line\n"
     "  count FILE  print the number of lines of FILE\n"
     "  save FILE   replace FILE with the UTF-8 lines of standard input, saved\n"
-    "              as a Windows-1251 Rich Text document\n"
+    "              as a Windows-1251 Rich Text document; waits while besedka,\n"
+    "              run from the current folder, is in the middle of a turn\n"
     "  --help      show this text\n"
     "\n"
     "FILE is relative to the current folder or absolute; \\ and / both separate\n"
@@ -86,6 +89,9 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
         err << "besedka-base: " << problem << "; " << name << " is unchanged\n";
         return 1;
       }
+      // A running program holds the base lock through each turn, between
+      // loading a file and saving it back; saving in between would be lost.
+      const std::unique_ptr<BaseLock> lock = files.LockBase();
       store.SaveToFile(name);
       return 0;
     }

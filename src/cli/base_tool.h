@@ -14,7 +14,8 @@ class FileSystem;
 //   cat FILE    prints the lines of FILE as UTF-8, each followed by LF;
 //   count FILE  prints the number of lines of FILE;
 //   save FILE   replaces FILE with the UTF-8 lines of in (LF or CR LF line
-//               ends) as a Windows-1251 Rich Text document;
+//               ends) as a Windows-1251 Rich Text document, holding the
+//               base lock of files while it does;
 //   --help      prints the usage on out.
 // FILE is passed to files as given, so it is found as the program finds its
 // own names. Errors go to err as one line "besedka-base: ...". Returns 0 on

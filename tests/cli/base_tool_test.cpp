@@ -14,12 +14,14 @@
 #include "base/line_store.h"
 #include "base/rich_text.h"
 #include "cp1251_literals.h"
+#include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
 
 namespace besedka {
 namespace {
 
+using testing::FaultFileSystem;
 using testing::MemoryFileSystem;
 using testing::operator""_w;
 using testing::TempFolder;
@@ -97,6 +99,17 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
   }
 }
 
+TEST_F(BaseToolTest, SaveHoldsTheBaseLockWhileReplacing) {
+  FaultFileSystem files(memory_);
+  EXPECT_EQ(RunTool(files, {"save", "Base\\W2.Dat"}, "line\n").code, 0);
+  EXPECT_EQ(files.calls(), (std::vector<std::string>{"lock", "replace Base\\W2.Dat"}));
+  EXPECT_EQ(memory_.locks_held(), 0);
+  // Without a lock to be had the file is saved all the same.
+  files.RefuseLock();
+  EXPECT_EQ(RunTool(files, {"save", "Base\\W2.Dat"}, "other\n").code, 0);
+  EXPECT_EQ(LinesOf("Base\\W2.Dat"), std::vector<std::string>{"other"});
+}
+
 TEST_F(BaseToolTest, SaveRefusesTextThatWindows1251CannotHold) {
   memory_.Put("Base\\W2.Dat", "old");
   for (std::string input : {"fine\n日本\n", "fine\nbad \xC3\n"}) {
@@ -164,7 +177,8 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   EXPECT_EQ(RunTool(*files, {"cat", absolute}).out, "Как дела?\n");
   Result saved = RunTool(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
   EXPECT_EQ(saved.code, 0) << saved.err;
-  EXPECT_EQ(folder.List("base"), (std::set<std::string>{"w1.dat"}));
+  // The file, replaced where it was, and the base lock taken while saving.
+  EXPECT_EQ(folder.List("base"), (std::set<std::string>{".besedka.lock", "w1.dat"}));
   EXPECT_EQ(folder.Read("base/w1.dat"), WriteRichText(W({"Как дела?", "Зачем?"})));
   EXPECT_EQ(RunTool(*files, {"count", absolute}).out, "2\n");
 }
