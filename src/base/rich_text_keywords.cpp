@@ -1,8 +1,9 @@
 // The table of Rich Text control words the reader acts on.
 #include "base/rich_text_keywords.h"
 
-#include <algorithm>
 #include <array>
+#include <cstddef>
+#include <cstdint>
 #include <utility>
 
 namespace besedka {
@@ -11,7 +12,8 @@ namespace {
 using W = RichTextWord;
 using Entry = std::pair<std::string_view, RichTextWord>;
 
-// Sorted by name for binary search; the static_assert below keeps it so.
+// Sorted by name, so the names that start with one letter stand together;
+// the static_assert below keeps it so.
 //
 // Line ends: \par ends a paragraph. \line (a line break inside a paragraph),
 // \page, \column and \sect break the text where a reader of the document
@@ -182,13 +184,32 @@ constexpr bool NamesAreSorted() {
 }
 static_assert(NamesAreSorted(), "kWords must be sorted by name, without repeats");
 
+// The names starting with each letter, a run of the sorted table, so that a
+// look-up compares the lengths of a few names and the text of fewer.
+struct Run {
+  std::uint16_t begin = 0;
+  std::uint16_t end = 0;
+};
+
+constexpr std::array<Run, 26> MakeRuns() {
+  std::array<Run, 26> runs{};
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    Run& run = runs[static_cast<std::size_t>(kWords[i].first[0] - 'a')];
+    if (run.begin == run.end) run.begin = static_cast<std::uint16_t>(i);
+    run.end = static_cast<std::uint16_t>(i + 1);
+  }
+  return runs;
+}
+constexpr std::array<Run, 26> kRuns = MakeRuns();
+
 }  // namespace
 
 RichTextWord LookUpRichTextWord(std::string_view name) {
-  const auto it = std::lower_bound(
-      kWords.begin(), kWords.end(), name,
-      [](const Entry& entry, std::string_view key) { return entry.first < key; });
-  if (it != kWords.end() && it->first == name) return it->second;
+  if (name.empty() || name[0] < 'a' || name[0] > 'z') return RichTextWord::kUnknown;
+  const Run run = kRuns[static_cast<std::size_t>(name[0] - 'a')];
+  for (std::size_t i = run.begin; i < run.end; ++i) {
+    if (kWords[i].first.size() == name.size() && kWords[i].first == name) return kWords[i].second;
+  }
   return RichTextWord::kUnknown;
 }
 

@@ -1,8 +1,11 @@
 // Reading the paragraphs of a Rich Text document, as any program may have
 // written it, into Windows-1251 lines.
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <limits>
+#include <memory>
 #include <unordered_map>
 
 #include "base/code_pages.h"
@@ -64,7 +67,8 @@ class Reader {
  public:
   explicit Reader(std::string_view content)
       : p_(reinterpret_cast<const unsigned char*>(content.data())),
-        end_(p_ + content.size()) {}
+        end_(p_ + content.size()),
+        line_(new char[content.size() + 1]) {}
 
   std::vector<std::string> Read() {
     while (p_ < end_ && *p_ != '{') ++p_;
@@ -76,6 +80,14 @@ class Reader {
       } else if (c == '}') {
         ++p_;
         if (!CloseGroup()) break;  // the document's outermost group ended
+      } else if (Top().destination == Destination::kText && skip_ == 0 &&
+                 (c != '\\' || (end_ - p_ >= 2 && p_[1] == '\''))) {
+        const unsigned char* before = p_;
+        TextRun();
+        if (p_ == before) {  // a hex escape of CR or LF, or a broken one
+          ++p_;
+          ControlSequence();
+        }
       } else if (c == '\\') {
         ++p_;
         ControlSequence();
@@ -84,19 +96,12 @@ class Reader {
       } else if (Top().destination != Destination::kText) {
         while (p_ < end_ && kPlain[*p_]) ++p_;
         if (p_ < end_ && *p_ >= 0x80) ++p_;
-      } else if (skip_ > 0) {
+      } else {  // a fallback character of \uN
         --skip_;
         ++p_;
-      } else if (c < 0x80) {
-        const unsigned char* start = p_;
-        while (p_ < end_ && kPlain[*p_]) ++p_;
-        AppendAscii(start, p_);
-      } else {
-        ++p_;
-        EmitByte(Decode(c));
       }
     }
-    if (!line_.empty()) lines_.push_back(std::move(line_));
+    if (line_size_ > 0) EndLine();
     return std::move(lines_);
   }
 
@@ -186,24 +191,49 @@ class Reader {
     }
     if (value < 0) return;
     EmitByte(Decode(static_cast<unsigned char>(value)));
-    HexRun();
   }
 
-  // Text in a code page other than ASCII is mostly a run of \'hh; decoding
-  // the run in one loop keeps reading such documents fast.
-  void HexRun() {
-    const char* table = HighTable();
-    while (end_ - p_ >= 4 && p_[0] == '\\' && p_[1] == '\'' && kHex[p_[2]] < 16 &&
-           kHex[p_[3]] < 16) {
-      const unsigned value = kHex[p_[2]] * 16u + kHex[p_[3]];
-      if (value < 0x80) {
-        if (value == '\r' || value == '\n') return;  // left to EmitByte
-        line_.push_back(static_cast<char>(value));
+  // Text: plain characters, raw 8-bit bytes and \'hh escapes, with the
+  // line breaks of the source between them, read in one tight loop that
+  // stops at anything else. Most of a document is text of this kind.
+  void TextRun() {
+    const char* const table = HighTable();
+    const unsigned char* p = p_;
+    char* const first = line_.get() + line_size_;
+    char* w = first;
+    while (p < end_) {
+      const unsigned char c = *p;
+      if (kPlain[c]) {
+        *w++ = static_cast<char>(c);
+        ++p;
+      } else if (c >= 0x80) {
+        *w++ = table[c - 0x80];
+        ++p;
+      } else if (c == '\r' || c == '\n') {
+        ++p;
+      } else if (c == '\\' && end_ - p >= 4 && p[1] == '\'') {
+        const unsigned high = kHex[p[2]];
+        const unsigned low = kHex[p[3]];
+        if ((high | low) >= 16) break;
+        const unsigned value = high * 16 + low;
+        if (value >= 0x80) {
+          *w++ = table[value - 0x80];
+        } else if (value == '\r' || value == '\n') {
+          break;  // a line end, left to EmitByte
+        } else {
+          *w++ = static_cast<char>(value);
+        }
+        p += 4;
       } else {
-        line_.push_back(table != nullptr ? table[value - 0x80] : '?');
+        break;
       }
-      p_ += 4;
     }
+    if (w != first) {
+      after_cr_ = false;
+      after_high_surrogate_ = false;
+    }
+    line_size_ += static_cast<std::size_t>(w - first);
+    p_ = p;
   }
 
   void ControlWord() {
@@ -261,7 +291,7 @@ class Reader {
         EndLine();
         return;
       case W::kRowEnd:
-        if (!line_.empty()) EndLine();
+        if (line_size_ > 0) EndLine();
         return;
       case W::kTab:
         EmitByte('\t');
@@ -375,7 +405,7 @@ class Reader {
   }
 
   // The Windows-1251 bytes of 0x80..0xFF in the code page of the current
-  // font, or nullptr when that code page is not known here.
+  // font; all '?' when that code page is not known here.
   const char* HighTable() {
     const int font = Top().font >= 0 ? Top().font : default_font_;
     if (font != cached_font_ || fonts_version_ != cached_version_) {
@@ -383,7 +413,13 @@ class Reader {
       if (auto it = fonts_.find(font); it != fonts_.end() && it->second.code_page != 0) {
         code_page = it->second.code_page;
       }
-      cached_table_ = HighBytesToCp1251(code_page);
+      static constexpr std::array<char, 128> kUnknown = [] {
+        std::array<char, 128> unknown{};
+        unknown.fill('?');
+        return unknown;
+      }();
+      const char* table = HighBytesToCp1251(code_page);
+      cached_table_ = table != nullptr ? table : kUnknown.data();
       cached_font_ = font;
       cached_version_ = fonts_version_;
     }
@@ -392,8 +428,7 @@ class Reader {
 
   char Decode(unsigned char byte) {
     if (byte < 0x80) return static_cast<char>(byte);
-    const char* table = HighTable();
-    return table != nullptr ? table[byte - 0x80] : '?';
+    return HighTable()[byte - 0x80];
   }
 
   void UnicodeCharacter(std::int32_t parameter) {
@@ -432,18 +467,12 @@ class Reader {
     }
     after_cr_ = false;
     after_high_surrogate_ = false;
-    line_.push_back(byte);
-  }
-
-  void AppendAscii(const unsigned char* begin, const unsigned char* end) {
-    after_cr_ = false;
-    after_high_surrogate_ = false;
-    line_.append(reinterpret_cast<const char*>(begin), static_cast<std::size_t>(end - begin));
+    line_[line_size_++] = byte;
   }
 
   void EndLine() {
-    lines_.push_back(std::move(line_));
-    line_.clear();
+    lines_.emplace_back(line_.get(), line_size_);
+    line_size_ = 0;
     after_cr_ = false;
     after_high_surrogate_ = false;
   }
@@ -466,7 +495,12 @@ class Reader {
   const char* cached_table_ = nullptr;
 
   std::vector<std::string> lines_;
-  std::string line_;
+  // The line being read. No character takes less than one byte of the
+  // document, so a line never outgrows the document's size: the buffer
+  // needs no checks, and only as much of it as the longest line is ever
+  // touched.
+  std::unique_ptr<char[]> line_;
+  std::size_t line_size_ = 0;
   bool after_cr_ = false;
   bool after_high_surrogate_ = false;
 };

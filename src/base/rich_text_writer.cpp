@@ -1,6 +1,8 @@
 // Writing lines as one Rich Text document in the shape the Windows rich-edit
 // control writes, which every Rich Text reader opens.
+#include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstring>
 
 #include "base/rich_text.h"
@@ -50,30 +52,51 @@ constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 }  // namespace
 
 std::string WriteRichText(const std::vector<std::string>& lines) {
-  // The exact size first, so the text is written in place with no growth.
+  // The exact size first: one allocation of just the room needed, which
+  // reserving leaves unfilled; the text is then appended in chunks encoded
+  // in a small buffer that stays in the processor's cache.
   std::size_t size = kHeader.size() + kFooter.size();
   for (const std::string& line : lines) {
-    size += kParagraphEnd.size();
-    for (const char c : line) size += kEscapes[static_cast<unsigned char>(c)].length;
+    // The same lengths as kEscapes holds, in a form the compiler vectorizes.
+    std::size_t extra = 0;
+    for (const char c : line) {
+      const auto b = static_cast<unsigned char>(c);
+      extra += (b < 0x20 || b >= 0x7F) ? 3 : (b == '\\' || b == '{' || b == '}') ? 1 : 0;
+    }
+    size += line.size() + extra + kParagraphEnd.size();
   }
   std::string out;
-  // Every escape is copied as four bytes and the end moved by its length,
-  // so the buffer has three spare bytes past the end.
-  out.resize(size + 3);
-  char* w = out.data();
-  std::memcpy(w, kHeader.data(), kHeader.size());
-  w += kHeader.size();
+  out.reserve(size);
+  out += kHeader;
+
+  char buffer[8192];
+  char* const limit = buffer + sizeof(buffer) - 16;
+  // Only this local pointer writes into the buffer, so it stays in a
+  // register.
+  char* w = buffer;
   for (const std::string& line : lines) {
-    for (const char c : line) {
-      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
-      std::memcpy(w, e.text, 4);
-      w += e.length;
+    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
+    const auto* const end = p + line.size();
+    for (;;) {
+      // Every escape is copied as four bytes and the end moved by its
+      // length, so the buffer keeps spare bytes past `limit`.
+      const std::size_t room = static_cast<std::size_t>(limit - w) / 4;
+      const std::size_t count = std::min(room, static_cast<std::size_t>(end - p));
+      for (std::size_t i = 0; i < count; ++i) {
+        const Escape& e = kEscapes[p[i]];
+        std::memcpy(w, e.text, 4);
+        w += e.length;
+      }
+      p += count;
+      if (p == end && limit - w >= static_cast<std::ptrdiff_t>(kParagraphEnd.size())) break;
+      out.append(buffer, static_cast<std::size_t>(w - buffer));
+      w = buffer;
     }
     std::memcpy(w, kParagraphEnd.data(), kParagraphEnd.size());
     w += kParagraphEnd.size();
   }
-  std::memcpy(w, kFooter.data(), kFooter.size());
-  out.resize(size);
+  out.append(buffer, static_cast<std::size_t>(w - buffer));
+  out += kFooter;
   return out;
 }
 
