@@ -23,7 +23,7 @@ constexpr int kIdleThresholdMinimum = 60;
 }  // namespace
 
 Dialogue::Dialogue(FileSystem& files, RandomSource& random, DateTimeSource& clock)
-    : files_(files), random_(random), clock_(clock), RichEdit2(&files), RichEdit3(&files) {}
+    : files_(files), random_(random), clock_(clock), RichEdit2(files), RichEdit3(files) {}
 
 CommandOutcome Dialogue::LoadKnowledge() {
   CommandOutcome outcome;
@@ -140,7 +140,7 @@ CommandOutcome Dialogue::Exit() {
   CommandOutcome outcome;
   const std::unique_ptr<BaseLock> lock = files_.LockBase();
   try {
-    AppendLogBlock(RichEdit2, RichEdit3, RichEdit4, clock_);
+    AppendLogBlock(RichEdit2.Raw(), RichEdit3.Raw(), RichEdit4, clock_);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }

@@ -8,6 +8,7 @@
 #include "base/line_store.h"
 #include "engine/chat_view.h"
 #include "engine/dialogue_state.h"
+#include "engine/phrase_base_store.h"
 
 namespace besedka {
 
@@ -85,8 +86,8 @@ class Dialogue {
   DateTimeSource& clock_;
   DialogueState state_;
   ChatView chat_;             // RichEdit1
-  LineStore RichEdit2;        // the main working store
-  LineStore RichEdit3;        // the second working store
+  PhraseBaseStore RichEdit2;  // the main working store
+  PhraseBaseStore RichEdit3;  // the second working store
   LineStore RichEdit4;        // the transcript
 };
 

@@ -1,6 +1,6 @@
 // The question and statement fallback: a generic reply, and the user's phrase
 // filed into the list that fits the program's previous reply.
-#include "base/line_store.h"
+#include "engine/phrase_base_store.h"
 #include "engine/base_files.h"
 #include "engine/stages.h"
 
@@ -9,7 +9,7 @@ namespace besedka {
 bool FallbackStage(TurnContext& turn) {
   DialogueState& state = turn.state;
   const std::string& phrase = turn.turn.Phrase;
-  LineStore& store = turn.RichEdit3;
+  PhraseBaseStore& store = turn.RichEdit3;
 
   // Only the last character makes a question.
   const bool question = !phrase.empty() && phrase.back() == '?';

@@ -1,6 +1,6 @@
 // Phrase learning: the phrase becomes a new key and is recorded as a reply
 // under the key equal to the program's previous reply.
-#include "base/line_store.h"
+#include "engine/phrase_base_store.h"
 #include "engine/base_files.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
@@ -14,7 +14,7 @@ namespace {
 // passed over.
 std::int32_t FindKey(TurnContext& turn, const std::string& target) {
   DialogueState& state = turn.state;
-  const LineStore& store = turn.RichEdit2;
+  const PhraseBaseStore& store = turn.RichEdit2;
   const std::int32_t count = store.Count();
   for (state.LineNo = 1; state.LineNo < count; ++state.LineNo) {
     if (KeyEquals(store.Get(state.LineNo), target)) {
@@ -31,7 +31,7 @@ std::int32_t FindKey(TurnContext& turn, const std::string& target) {
 void LearnStage(TurnContext& turn) {
   DialogueState& state = turn.state;
   Turn& values = turn.turn;
-  LineStore& store = turn.RichEdit2;
+  PhraseBaseStore& store = turn.RichEdit2;
 
   store.LoadFromFile(kWordsFile);
   values.PhraseUpper = CyrUpper(std::move(values.PhraseUpper));

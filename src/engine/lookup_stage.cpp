@@ -2,7 +2,7 @@
 // answers with one of its replies.
 #include <algorithm>
 
-#include "base/line_store.h"
+#include "engine/phrase_base_store.h"
 #include "engine/base_files.h"
 #include "engine/key_line.h"
 #include "engine/random_source.h"
@@ -52,7 +52,7 @@ void ChooseReply(TurnContext& turn, const std::string& line, std::int32_t caret)
 
 bool LookupStage(TurnContext& turn) {
   DialogueState& state = turn.state;
-  LineStore& store = turn.RichEdit2;
+  PhraseBaseStore& store = turn.RichEdit2;
   store.LoadFromFile(kWordsFile);
   const std::int32_t count = store.Count();
   for (state.LineNo = 1; state.LineNo < count; ++state.LineNo) {

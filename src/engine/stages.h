@@ -8,7 +8,7 @@
 
 namespace besedka {
 
-class LineStore;
+class PhraseBaseStore;
 class RandomSource;
 
 // The values that live for one Say command only; each starts empty.
@@ -23,8 +23,8 @@ struct Turn {
 struct TurnContext {
   DialogueState& state;
   Turn& turn;
-  LineStore& RichEdit2;  // the main working store
-  LineStore& RichEdit3;  // the second working store
+  PhraseBaseStore& RichEdit2;  // the main working store
+  PhraseBaseStore& RichEdit3;  // the second working store
   RandomSource& random;
 };
 
@@ -59,6 +59,6 @@ void LearnStage(TurnContext& turn);
 
 // The reply of a random line of the store: one draw with n = Count, so line 0
 // can be drawn and an empty store gives the empty text.
-std::string RandomLine(const LineStore& store, RandomSource& random);
+std::string RandomLine(const PhraseBaseStore& store, RandomSource& random);
 
 }  // namespace besedka

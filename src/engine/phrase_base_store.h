@@ -1,0 +1,56 @@
+// The working line stores of the dialogue: line stores over the phrase base
+// that parse a file's content only when it differs from the lines they hold.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/line_store.h"
+
+namespace besedka {
+
+class FileSystem;
+
+// A LineStore whose loads skip the parse when they can: every LoadFromFile
+// reads the whole file afresh, as always, and when its bytes equal those of
+// the file the store last loaded or saved, and the store has not been
+// changed since, the lines it holds are exactly what the parse would give, so
+// they stay. A turn reloads the knowledge file right after saving it; this
+// makes those reloads cost a read and a comparison instead of a parse.
+// Failures are the line store's own, with its messages: a failed load leaves
+// the lines as they were.
+class PhraseBaseStore {
+ public:
+  explicit PhraseBaseStore(FileSystem& files);
+  ~PhraseBaseStore();
+  PhraseBaseStore(const PhraseBaseStore&) = delete;
+  PhraseBaseStore& operator=(const PhraseBaseStore&) = delete;
+
+  void LoadFromFile(std::string_view name);
+  void SaveToFile(std::string_view name);
+
+  int Count() const { return store_.Count(); }
+  const std::string& Get(int i) const { return store_.Get(i); }
+  void Add(std::string_view text);
+  void Delete(int i);
+  void Clear();
+  const std::vector<std::string>& Lines() const { return store_.Lines(); }
+
+  // The line store itself, for a caller that changes it directly (the log
+  // block); the store stops trusting its lines from then on.
+  LineStore& Raw();
+
+ private:
+  class Staging;
+
+  FileSystem& files_;
+  std::unique_ptr<Staging> staging_;  // the store's file system
+  LineStore store_;
+  // The bytes whose parse store_ holds; meaningful only while pristine_.
+  std::string source_;
+  bool pristine_ = false;
+};
+
+}  // namespace besedka

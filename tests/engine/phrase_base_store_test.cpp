@@ -1,0 +1,153 @@
+// The working stores: every load reads the file, and gives exactly what a
+// plain line store would give, whether or not it parses.
+#include "engine/phrase_base_store.h"
+
+#include <random>
+
+#include "engine_fixture.h"
+
+namespace besedka::engine_test {
+namespace {
+
+using besedka::testing::MemoryFileSystem;
+
+TEST(PhraseBaseStoreTest, ReloadAfterSaveReadsTheFileAndKeepsTheLines) {
+  MemoryFileSystem memory;
+  ProbeFileSystem files(memory);
+  memory.Put("Base\\Words.Dat", PlainText(W({"Фразы", "ПРИВЕТ^Да.;"})));
+  PhraseBaseStore store(files);
+  store.LoadFromFile("Base\\Words.Dat");
+  store.Add("ПОКА.^"_w);
+  store.SaveToFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(store.Lines(), W({"Фразы", "ПРИВЕТ^Да.;", "ПОКА.^"}));
+  EXPECT_EQ(files.log(), Lines({"read Base\\Words.Dat unlocked", "write Base\\Words.Dat unlocked",
+                                "read Base\\Words.Dat unlocked",
+                                "read Base\\Words.Dat unlocked"}));
+}
+
+TEST(PhraseBaseStoreTest, SeesAChangeMadeByAnotherProgram) {
+  MemoryFileSystem memory;
+  PhraseBaseStore store(memory);
+  memory.Put("Base\\W1.Dat", "Ab\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  memory.Put("Base\\W1.Dat", "Ac\r\n");  // same size, other bytes
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Get(0), "Ac");
+}
+
+TEST(PhraseBaseStoreTest, ChangedLinesAreNotTakenForTheFile) {
+  MemoryFileSystem memory;
+  PhraseBaseStore store(memory);
+  memory.Put("Base\\W1.Dat", "A\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  store.Add("B");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"A"}));
+}
+
+TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
+  MemoryFileSystem memory;
+  ProbeFileSystem files(memory);
+  memory.Put("Base\\W1.Dat", "A\r\n");
+  PhraseBaseStore store(files);
+  store.LoadFromFile("Base\\W1.Dat");
+  files.ClearLog();
+  files.FailRead("Base\\W1.Dat", 1, ReadStatus::kReadFailed);
+  try {
+    store.LoadFromFile("Base\\W1.Dat");
+    ADD_FAILURE() << "no error";
+  } catch (const StoreError& error) {
+    EXPECT_STREQ(error.what(), "Failed to Load Stream");
+  }
+  EXPECT_EQ(files.log().size(), 1u);
+  try {
+    store.LoadFromFile("Base\\X.Dat");
+    ADD_FAILURE() << "no error";
+  } catch (const StoreError& error) {
+    EXPECT_STREQ(error.what(), "Cannot open file Base\\X.Dat");
+  }
+  EXPECT_EQ(store.Lines(), Lines({"A"}));
+  memory.SetReadOnly("Base\\W1.Dat");
+  store.Add("B");
+  try {
+    store.SaveToFile("Base\\W1.Dat");
+    ADD_FAILURE() << "no error";
+  } catch (const StoreError& error) {
+    EXPECT_STREQ(error.what(), "Cannot create file Base\\W1.Dat");
+  }
+}
+
+// Random sequences of loads, saves, changes and changes by another program,
+// applied both to a working store and to a plain line store over a twin file
+// system: after every step both hold the same lines and the files the same
+// bytes. The texts include line breaks, which do not survive a save.
+TEST(PhraseBaseStoreTest, BehavesAsAPlainLineStore) {
+  const std::vector<std::string> texts = {
+      "ПРИВЕТ.^"_w, "КАК ДЕЛА?^Хорошо.;"_w, "", " ", "{\\rtf1 x}", "a\rb", "a\nb",
+      "\r", "a\r\nb", "\\par", "Ёлка}{"_w, std::string(300, 'x')};
+  const std::vector<std::string> names = {"Base\\Words.Dat", "Base\\W1.Dat"};
+  MemoryFileSystem ours_disk, plain_disk;
+  PhraseBaseStore ours(ours_disk);
+  LineStore plain(&plain_disk);
+  std::mt19937 random(7);
+  auto pick = [&random](std::size_t n) {
+    return static_cast<std::size_t>(random() % static_cast<unsigned>(n));
+  };
+  for (int step = 0; step < 3000; ++step) {
+    const std::string& name = names[pick(names.size())];
+    const std::string& text = texts[pick(texts.size())];
+    std::string what;
+    switch (pick(7)) {
+      case 0:
+      case 1: {
+        what = "load";
+        std::string ours_error, plain_error;
+        try { ours.LoadFromFile(name); } catch (const StoreError& e) { ours_error = e.what(); }
+        try { plain.LoadFromFile(name); } catch (const StoreError& e) { plain_error = e.what(); }
+        ASSERT_EQ(ours_error, plain_error) << step;
+        break;
+      }
+      case 2:
+        what = "save";
+        ours.SaveToFile(name);
+        plain.SaveToFile(name);
+        break;
+      case 3:
+        what = "add";
+        ours.Add(text);
+        plain.Add(text);
+        break;
+      case 4: {
+        what = "delete";
+        const int i = static_cast<int>(pick(4));
+        ours.Delete(i);
+        plain.Delete(i);
+        break;
+      }
+      case 5: {
+        what = "another program";
+        std::string content;
+        for (int lines = static_cast<int>(pick(3)); lines > 0; --lines) {
+          content += texts[pick(texts.size())] + "\r\n";
+        }
+        ours_disk.Put(name, content);
+        plain_disk.Put(name, content);
+        break;
+      }
+      case 6:
+        what = "clear";
+        ours.Clear();
+        plain.Clear();
+        break;
+    }
+    ASSERT_EQ(ours.Lines(), plain.Lines()) << "step " << step << ": " << what;
+    for (const std::string& file : names) {
+      ASSERT_EQ(ours_disk.Contents(file), plain_disk.Contents(file)) << step;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace besedka::engine_test
