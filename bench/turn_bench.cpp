@@ -352,7 +352,7 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
-    std::printf("\n%-7s | %-30s | %-30s\n", "", "lookup turn / floor, ms",
+    std::printf("\n%-7s | %-38s | %-38s\n", "", "lookup turn / floor, ms",
                 "learning turn / floor, ms");
     std::printf("%-7s | %-18s %-19s | %-18s %-19s\n", "keys", "real", "cpu", "real", "cpu");
     for (int keys : {1000, 10000, 100000}) {
