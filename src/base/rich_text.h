@@ -39,9 +39,9 @@ std::vector<std::string> ReadRichTextLines(std::string_view content);
 // One Rich Text document in Windows-1251 (\ansicpg1251, one font with
 // \fcharset204) holding every line as a paragraph, each followed by \par
 // and CR LF. "\", "{", "}", bytes from 0x80 up and control bytes are
-// escaped, so that ReadRichTextLines, and other Rich Text readers, give
-// back exactly the same lines, blanks at both ends included, for any bytes
-// except CR and LF.
+// escaped as \'hh or \\, \{, \}, so that ReadRichTextLines gives back
+// exactly the same lines, blanks at both ends included, for any bytes
+// except CR and LF; other Rich Text readers see the same text.
 std::string WriteRichText(const std::vector<std::string>& lines);
 
 }  // namespace besedka
