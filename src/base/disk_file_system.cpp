@@ -1,11 +1,14 @@
 // The real file system: whole-file reads, durable replacement (write a
 // temporary file beside the target, sync it, rename it over the target) and
-// the phrase base lock.
+// the phrase base lock, which also clears away the temporary files of writers
+// that died part way.
 #include <cerrno>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <random>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <utility>
 
@@ -20,6 +23,7 @@
 #include <QSaveFile>
 #include <QString>
 #else
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -99,16 +103,58 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// The letters of the random part of a temporary file's name.
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+constexpr std::size_t kRandomPartLength = 6;
+constexpr std::string_view kTemporarySuffix = ".tmp";
+
 // A name no other writer is using: ".Words.Dat.k3x9qa.tmp".
 std::string TemporaryName(const std::string& target_name) {
-  static constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
   thread_local std::mt19937 random(std::random_device{}() ^
                                    static_cast<std::uint32_t>(::getpid()));
   std::uniform_int_distribution<int> pick(0, sizeof(kLetters) - 2);
   // Leaves room for the suffix within the longest file name most systems take.
   std::string name = "." + target_name.substr(0, 200) + ".";
-  for (int i = 0; i < 6; ++i) name += kLetters[pick(random)];
-  return name + ".tmp";
+  for (std::size_t i = 0; i < kRandomPartLength; ++i) name += kLetters[pick(random)];
+  return name + std::string(kTemporarySuffix);
+}
+
+// Whether a name has the shape TemporaryName gives: a dot, a target name, a
+// dot, six of kLetters, ".tmp".
+bool IsTemporaryName(std::string_view name) {
+  constexpr std::size_t kTail = 1 + kRandomPartLength + kTemporarySuffix.size();
+  if (name.size() < 2 + kTail || name.front() != '.') return false;
+  if (!name.ends_with(kTemporarySuffix)) return false;
+  const std::string_view random_part =
+      name.substr(name.size() - kTemporarySuffix.size() - kRandomPartLength,
+                  kRandomPartLength);
+  return name[name.size() - kTail] == '.' &&
+         random_part.find_first_not_of(kLetters) == std::string_view::npos;
+}
+
+// Removes the temporary files that replaces in the folder left behind: a
+// writer killed between creating its temporary file and renaming it over the
+// target never removes it. Called with the base lock held. Every writer of
+// the phrase base (a turn, the Exit command, besedka-base save) holds that
+// lock from before it creates its temporary file until after the rename, so
+// while we hold it no temporary file in the folder belongs to a live writer.
+// A writer that does not hold this folder's lock (besedka-base saving a file
+// of another folder's Base) can lose its temporary file here; its rename then
+// fails and reports the save as failed, with the target untouched.
+//
+// Random names cleared here, rather than one fixed temporary name per target:
+// a fixed name is cleared only by the next save of that same target, which
+// for the log or a rarely chosen list may be far off, and two writers that do
+// not share the lock would write into the one file at once.
+//
+// A removal that fails is left to the next lock.
+void RemoveStaleTemporaries(const fs::path& folder) {
+  DIR* listing = ::opendir(folder.c_str());
+  if (listing == nullptr) return;
+  while (const dirent* entry = ::readdir(listing)) {
+    if (IsTemporaryName(entry->d_name)) ::unlinkat(::dirfd(listing), entry->d_name, 0);
+  }
+  ::closedir(listing);
 }
 
 // Makes a rename in the folder durable. Some file systems cannot sync a
@@ -231,6 +277,7 @@ class DiskFileSystem : public FileSystem {
     while (::flock(lock_file.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return nullptr;
     }
+    RemoveStaleTemporaries(folder);
     return std::make_unique<FlockBaseLock>(lock_file.Release());
   }
 

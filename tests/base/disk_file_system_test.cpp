@@ -298,6 +298,53 @@ TEST_F(DiskFileSystemTest, LockIsNotInheritedByProgramsStarted) {
   EXPECT_EQ(checked, 1);
 }
 
+TEST_F(DiskFileSystemTest, LockRemovesOnlyTheTemporariesThatReplacesLeave) {
+  const std::set<std::string> left_by_replaces = {
+      ".Words.Dat.k3x9qa.tmp", ".W1.Dat.000000.tmp", ".Log.Tovrel.zzzzzz.tmp"};
+  const std::set<std::string> others = {
+      "Words.Dat",          ".besedka.lock",      "notes.tmp",
+      ".Words.Dat.tmp",     ".Words.Dat.K3X9QA.tmp", ".Words.Dat.k3x9q.tmp",
+      "Words.Dat.k3x9qa.tmp", ".k3x9qa.tmp",      ".Words.Dat.k3x9qa.tmp.bak"};
+  for (const std::string& name : left_by_replaces) folder_.Write("Base/" + name, "partial");
+  for (const std::string& name : others) folder_.Write("Base/" + name, "keep");
+  // Another folder's temporaries are not this lock's business.
+  folder_.Write("Elsewhere/.Words.Dat.k3x9qa.tmp", "partial");
+
+  ASSERT_NE(files_->LockBase(), nullptr);
+  EXPECT_EQ(folder_.List("Base"), others);
+  EXPECT_EQ(folder_.List("Elsewhere"), std::set<std::string>{".Words.Dat.k3x9qa.tmp"});
+}
+
+TEST_F(DiskFileSystemTest, WriterKilledBeforeItsRenameLeavesTheOldFileAndTheNextLockClears) {
+  // The child writes a large file; it is killed as soon as its temporary
+  // file shows up, long before the write, the sync and the rename are done.
+  folder_.Write("Base/Words.Dat", "old");
+  pid_t child = ::fork();
+  if (child == 0) {
+    auto files = MakeDiskFileSystem(folder_.path());
+    auto lock = files->LockBase();
+    files->ReplaceFile("Base\\Words.Dat", std::string(16 << 20, 'n'));
+    ::_exit(0);
+  }
+  bool seen = false;
+  for (int i = 0; i < 20000 && !seen; ++i) {
+    for (const std::string& name : folder_.List("Base")) {
+      if (name.ends_with(".tmp")) seen = true;
+    }
+    if (!seen) ::usleep(100);
+  }
+  ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ASSERT_TRUE(seen) << "the temporary file never showed up";
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the child finished its replace before the kill";
+
+  EXPECT_EQ(folder_.Read("Base/Words.Dat"), "old");
+  EXPECT_EQ(folder_.List("Base").size(), 3u) << "Words.Dat, the lock file, the temporary";
+  ASSERT_NE(files_->LockBase(), nullptr);
+  EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{".besedka.lock", "Words.Dat"}));
+}
+
 TEST_F(DiskFileSystemTest, NoLockWithoutTheFolder) {
   EXPECT_EQ(files_->LockBase(), nullptr);
   folder_.Write("Base", "a file, not a folder");
