@@ -1,6 +1,5 @@
 // Writing lines as one Rich Text document in the shape the Windows rich-edit
 // control writes, which every Rich Text reader opens.
-#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstring>
@@ -27,7 +26,7 @@ constexpr std::string_view kFooter = "}\r\n";
 // as \'hh so the file is 7-bit and independent of any reader's own code
 // page; control bytes go the same way so that no reader drops or acts on
 // them.
-struct Escape {
+struct alignas(8) Escape {
   char text[4];
   std::uint8_t length;
 };
@@ -52,51 +51,36 @@ constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 }  // namespace
 
 std::string WriteRichText(const std::vector<std::string>& lines) {
-  // The exact size first: one allocation of just the room needed, which
-  // reserving leaves unfilled; the text is then appended in chunks encoded
-  // in a small buffer that stays in the processor's cache.
+  // The exact size first, so the text is written in place with no growth.
   std::size_t size = kHeader.size() + kFooter.size();
   for (const std::string& line : lines) {
-    // The same lengths as kEscapes holds, in a form the compiler vectorizes.
+    // The same lengths as kEscapes holds, in branch-free arithmetic the
+    // compiler turns into vector instructions.
     std::size_t extra = 0;
     for (const char c : line) {
       const auto b = static_cast<unsigned char>(c);
-      extra += (b < 0x20 || b >= 0x7F) ? 3 : (b == '\\' || b == '{' || b == '}') ? 1 : 0;
+      const bool hex = static_cast<unsigned char>(b - 0x20) >= 0x5F;  // < 0x20 or >= 0x7F
+      extra += 3u * hex + (b == '\\') + (b == '{') + (b == '}');
     }
     size += line.size() + extra + kParagraphEnd.size();
   }
-  std::string out;
-  out.reserve(size);
-  out += kHeader;
-
-  char buffer[8192];
-  char* const limit = buffer + sizeof(buffer) - 16;
-  // Only this local pointer writes into the buffer, so it stays in a
-  // register.
-  char* w = buffer;
+  // Every escape is copied as four bytes and the end moved by its length,
+  // so the text gets three spare bytes, cut off at the end.
+  std::string out(size + 3, '\0');
+  char* w = out.data();
+  std::memcpy(w, kHeader.data(), kHeader.size());
+  w += kHeader.size();
   for (const std::string& line : lines) {
-    const auto* p = reinterpret_cast<const unsigned char*>(line.data());
-    const auto* const end = p + line.size();
-    for (;;) {
-      // Every escape is copied as four bytes and the end moved by its
-      // length, so the buffer keeps spare bytes past `limit`.
-      const std::size_t room = static_cast<std::size_t>(limit - w) / 4;
-      const std::size_t count = std::min(room, static_cast<std::size_t>(end - p));
-      for (std::size_t i = 0; i < count; ++i) {
-        const Escape& e = kEscapes[p[i]];
-        std::memcpy(w, e.text, 4);
-        w += e.length;
-      }
-      p += count;
-      if (p == end && limit - w >= static_cast<std::ptrdiff_t>(kParagraphEnd.size())) break;
-      out.append(buffer, static_cast<std::size_t>(w - buffer));
-      w = buffer;
+    for (const char c : line) {
+      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
+      std::memcpy(w, e.text, 4);
+      w += e.length;
     }
     std::memcpy(w, kParagraphEnd.data(), kParagraphEnd.size());
     w += kParagraphEnd.size();
   }
-  out.append(buffer, static_cast<std::size_t>(w - buffer));
-  out += kFooter;
+  std::memcpy(w, kFooter.data(), kFooter.size());
+  out.resize(size);
   return out;
 }
 
