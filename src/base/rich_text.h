@@ -15,10 +15,11 @@ bool IsRichText(std::string_view content);
 // Windows-1251 lines. Text after the last paragraph mark is a last line when
 // it is not empty; a mark with nothing after it adds no line.
 //
-// - Line ends: \par, and also \line, \page, \column and \sect, since a
-//   reader of the document sees a new line begin there; each table cell;
-//   a backslash before a raw line break; a CR or LF that arrives as a
-//   character (\'0d, \u10). No line holds a CR or LF.
+// - Line ends: \par; \line, since a reader of the document sees a new
+//   line begin there; each table cell; a backslash before a raw line break;
+//   a CR or LF that arrives as a character (\'0d, \u10). \page, \column,
+//   \sect and the end of a table row end a line only when text is pending,
+//   never making an empty line by themselves. No line holds a CR or LF.
 // - Characters: \'hh in the code page of the current font (\fN, per group,
 //   through the font table's \fcharsetN or \cpgN) or else of the document
 //   (\ansicpgN, \ansi, \mac, \pc, \pca); raw 8-bit bytes the same way; \uN

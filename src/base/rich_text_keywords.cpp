@@ -15,12 +15,15 @@ using Entry = std::pair<std::string_view, RichTextWord>;
 // Sorted by name, so the names that start with one letter stand together;
 // the static_assert below keeps it so.
 //
-// Line ends: \par ends a paragraph. \line (a line break inside a paragraph),
-// \page, \column and \sect break the text where a reader of the document
-// sees a new line begin, so each ends a line just as \par does. Each table
-// cell (\cell, \nestcell) is a line of its own; the end of a table row
-// (\row, \nestrow) ends a line only when text is pending, as its cells have
-// normally ended theirs.
+// Line ends: \par ends a paragraph, and each table cell (\cell, \nestcell)
+// is a line of its own. \line, a line break inside a paragraph, ends a line
+// just as \par does, since a reader of the document sees a new line begin
+// there. \page, \column and \sect break the text, and the text after one
+// starts a new line; but word processors put such a break in a paragraph
+// of its own or at the start of the next one, so a break ends a line only
+// when text is pending and never makes an empty line by itself. The end of
+// a table row (\row, \nestrow) does the same, its cells having normally
+// ended their lines.
 //
 // Skipped destinations hold no text of the document: tables of fonts,
 // colours, styles and lists, document information, pictures and objects,
@@ -55,7 +58,7 @@ constexpr std::array kWords = {
     Entry{"cell", W::kPar},
     Entry{"colorschememapping", W::kSkipDestination},
     Entry{"colortbl", W::kSkipDestination},
-    Entry{"column", W::kPar},
+    Entry{"column", W::kBreak},
     Entry{"comment", W::kSkipDestination},
     Entry{"company", W::kSkipDestination},
     Entry{"cpg", W::kCpg},
@@ -119,7 +122,7 @@ constexpr std::array kWords = {
     Entry{"manager", W::kSkipDestination},
     Entry{"mmathPr", W::kSkipDestination},
     Entry{"nestcell", W::kPar},
-    Entry{"nestrow", W::kRowEnd},
+    Entry{"nestrow", W::kBreak},
     Entry{"nonesttables", W::kSkipDestination},
     Entry{"nonshppict", W::kSkipDestination},
     Entry{"objclass", W::kSkipDestination},
@@ -127,7 +130,7 @@ constexpr std::array kWords = {
     Entry{"object", W::kSkipDestination},
     Entry{"objname", W::kSkipDestination},
     Entry{"operator", W::kSkipDestination},
-    Entry{"page", W::kPar},
+    Entry{"page", W::kBreak},
     Entry{"panose", W::kSkipDestination},
     Entry{"par", W::kPar},
     Entry{"pc", W::kPc},
@@ -147,11 +150,11 @@ constexpr std::array kWords = {
     Entry{"rdblquote", W::kRdblquote},
     Entry{"revtbl", W::kSkipDestination},
     Entry{"revtim", W::kSkipDestination},
-    Entry{"row", W::kRowEnd},
+    Entry{"row", W::kBreak},
     Entry{"rquote", W::kRquote},
     Entry{"rsidtbl", W::kSkipDestination},
     Entry{"rxe", W::kSkipDestination},
-    Entry{"sect", W::kPar},
+    Entry{"sect", W::kBreak},
     Entry{"shp", W::kSkipDestination},
     Entry{"shpinst", W::kSkipDestination},
     Entry{"shppict", W::kSkipDestination},

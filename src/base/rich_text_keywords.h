@@ -9,9 +9,8 @@ namespace besedka {
 enum class RichTextWord : std::uint8_t {
   kUnknown,  // formatting and everything else: ignored
   // Line ends.
-  kPar,
-  kLine,
-  kRowEnd,
+  kPar,    // ends the line
+  kBreak,  // ends the line when text is pending
   // Characters.
   kTab,
   kEmdash,

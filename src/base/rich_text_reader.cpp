@@ -290,7 +290,7 @@ class Reader {
       case W::kPar:
         EndLine();
         return;
-      case W::kRowEnd:
+      case W::kBreak:
         if (line_size_ > 0) EndLine();
         return;
       case W::kTab:

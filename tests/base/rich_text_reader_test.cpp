@@ -57,8 +57,10 @@ TEST(RichTextReaderTest, ParagraphsAreLines) {
       {"backslash before a line break is a mark", "{\\rtf1 a\\\r\nb\\\nc\\\rd}", {"a", "b", "c", "d"}},
       {"raw line breaks are no text", "{\\rtf1 a\r\nb\rc\nd\\par\r\n}", {"abcd"}},
       {"\\line ends a line", "{\\rtf1 a\\line b\\par}", {"a", "b"}},
-      {"\\page ends a line", "{\\rtf1 a\\page b\\par}", {"a", "b"}},
-      {"\\sect ends a line", "{\\rtf1 a\\sect b}", {"a", "b"}},
+      {"\\line alone is an empty line", "{\\rtf1 a\\par\\line b\\line\\line}", {"a", "", "b", ""}},
+      {"breaks end a line with text", "{\\rtf1 a\\page b\\column c\\sect d}", {"a", "b", "c", "d"}},
+      {"a break in a paragraph of its own", "{\\rtf1 a\\par \\page \\par b\\par}", {"a", "", "b"}},
+      {"a break at the start of a paragraph", "{\\rtf1 a\\par\\page b\\par\\sect\\sectd c}", {"a", "b", "c"}},
       {"table cells", "{\\rtf1 \\trowd\\cellx100\\cellx200 a\\cell b\\cell\\row c\\par}", {"a", "b", "c"}},
       {"row end with text pending", "{\\rtf1 a\\row b}", {"a", "b"}},
   });
