@@ -224,6 +224,45 @@ class Reader {
           *w++ = static_cast<char>(value);
         }
         p += 4;
+      } else if (c == '\\' && end_ - p >= 3 && p[1] == 'u' && (IsDigit(p[2]) || p[2] == '-')) {
+        // \uN as other programs write every character: decoded here, with
+        // its fallback, unless it needs the general path (a surrogate, a
+        // line break, an absurd number, a fallback that is no text).
+        const unsigned char* q = p + 2;
+        const bool negative = *q == '-';
+        if (negative) ++q;
+        long value = 0;
+        int digits = 0;
+        while (q < end_ && IsDigit(*q) && digits < 7) {
+          value = value * 10 + (*q++ - '0');
+          ++digits;
+        }
+        if (digits == 0 || (q < end_ && IsDigit(*q))) break;
+        if (negative) value = 65536 - value;
+        if (value < 0x20 || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) break;
+        if (q < end_ && *q == ' ') ++q;
+        *w++ = UnicodeToCp1251(static_cast<char32_t>(value));
+        std::int32_t skip = Top().fallback_length;
+        while (skip > 0 && q < end_) {
+          const unsigned char f = *q;
+          if (f == '\r' || f == '\n') {
+            ++q;
+            continue;
+          }
+          if (kPlain[f] || f >= 0x80) {
+            ++q;
+          } else if (f == '\\' && end_ - q >= 4 && q[1] == '\'' && kHex[q[2]] < 16 && kHex[q[3]] < 16) {
+            q += 4;
+          } else {
+            break;
+          }
+          --skip;
+        }
+        p = q;
+        if (skip > 0 && q < end_) {
+          skip_ = skip;  // the rest of the fallback is left to the general path
+          break;
+        }
       } else {
         break;
       }
