@@ -14,6 +14,8 @@
 int main(int argc, char* argv[]) {
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("besedka"));
+  // Lets docks on Wayland match the window to its menu entry.
+  QGuiApplication::setDesktopFileName(QStringLiteral("io.github.besedka.Besedka"));
 
   // The phrase base is "Base" under the directory the program is started in.
   const std::unique_ptr<besedka::FileSystem> files =
