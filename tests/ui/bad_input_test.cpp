@@ -1,0 +1,246 @@
+// Awkward input at the window: the longest line and more, characters the
+// code page lacks, blanks only, control characters and pasted line breaks.
+// Each is answered, and exactly what the rules say is filed and learned.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QTimer>
+#include <QtTest>
+
+#include "base/line_store.h"
+#include "cp1251_literals.h"
+#include "engine/dialogue.h"
+#include "engine/normalize.h"
+#include "fixed_date_time.h"
+#include "memory_file_system.h"
+#include "scripted_random.h"
+#include "ui/error_reporter.h"
+#include "ui/main_window.h"
+#include "ui/text_bridge.h"
+
+namespace besedka {
+namespace {
+
+using testing::operator""_w;
+using Lines = std::vector<std::string>;
+
+class RecordingReporter : public ErrorReporter {
+ public:
+  void ShowError(QWidget* /*parent*/, const QString& message) override {
+    messages << message;
+  }
+  QStringList messages;
+};
+
+const char* const kFiles[] = {"Base\\Words.Dat",  "Base\\W1.Dat",        "Base\\W2.Dat",
+                              "Base\\Pause.Dat",  "Base\\Povtor.Dat",    "Base\\BigString.Dat",
+                              "Base\\X.Dat",      "Base\\Log.Tovrel"};
+
+// The window over an in-memory base after one turn, привет, answered with
+// "Ответ.": the next phrase is filed into "Base\W2.Dat", and no key equals
+// that reply. No key stands in the knowledge file, so statements are
+// answered with "Ответ." and questions with "Вопрос?".
+struct Harness {
+  Harness() {
+    const auto put = [this](const char* name, std::initializer_list<std::string_view> lines) {
+      std::string text;
+      for (std::string_view line : lines) text += Utf8ToCp1251(line) + "\r\n";
+      files.Put(name, text);
+    };
+    put("Base\\Words.Dat", {"СЛОВА"});
+    put("Base\\W1.Dat", {"Вопрос?"});
+    put("Base\\W2.Dat", {"Ответ."});
+    put("Base\\Pause.Dat", {"Пауза."});
+    put("Base\\Povtor.Dat", {"Повтор."});
+    put("Base\\BigString.Dat", {"Длинно."});
+    put("Base\\X.Dat", {"Грубо."});
+    files.Put("Base\\Log.Tovrel", "");
+
+    form = std::make_unique<TForm1>(dialogue, errors);
+    form->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
+    form->Timer3Timer();
+    Edit1()->setText(QStringLiteral("привет"));
+    form->SpeedButton1Click();
+    for (const char* name : kFiles) before[name] = *files.Contents(name);
+    writes_before = files.writes();
+    // The die shows 2: a long phrase goes on to the lists like any other.
+    random.Push({1});
+  }
+
+  QLineEdit* Edit1() const { return form->findChild<QLineEdit*>(QStringLiteral("Edit1")); }
+
+  Lines FileLines(const char* name) {
+    LineStore store(&files);
+    store.LoadFromFile(name);
+    return store.Lines();
+  }
+
+  // Says what the input line holds and checks the turn against the rules:
+  // shown and answered, the phrase filed once into "Base\W2.Dat" and added
+  // as a key, no other file touched. Gives the first difference, or empty.
+  QString SayAndCheck(const std::string& phrase, const std::string& reply) {
+    form->SpeedButton1Click();
+    const auto differs = [](const char* what) { return QString::fromUtf8(what); };
+    if (!errors.messages.isEmpty()) return differs("an error: ") + errors.messages.join(", ");
+    if (!Edit1()->text().isEmpty()) return differs("the input line was not cleared");
+    const ChatView& chat = dialogue.Chat();
+    if (chat.Count() != 4) return differs("the chat view does not hold two turns");
+    if (chat.Get(2) != phrase) {
+      return differs("shown as ") + FromEngine(chat.Get(2)) + " for " + FromEngine(phrase);
+    }
+    if (chat.Get(3) != reply) return differs("answered ") + FromEngine(chat.Get(3));
+    if (dialogue.Transcript().Get(2) != "USER:     " + phrase) {
+      return differs("recorded otherwise in the transcript");
+    }
+    if (FileLines("Base\\W2.Dat") != Lines{"Ответ."_w, phrase}) {
+      return differs("Base\\W2.Dat does not hold the phrase once, after its line");
+    }
+    if (FileLines("Base\\Words.Dat") != Lines{"СЛОВА"_w, CyrUpper(phrase) + "^"}) {
+      return differs("Base\\Words.Dat does not hold the one new key");
+    }
+    for (const char* name : kFiles) {
+      const std::string name_text(name);
+      if (name_text == "Base\\W2.Dat" || name_text == "Base\\Words.Dat") continue;
+      if (files.Contents(name) != before[name]) return differs(name) + " changed";
+    }
+    if (files.writes() - writes_before != 2) return differs("more than the two saves of a turn");
+    return {};
+  }
+
+  testing::MemoryFileSystem files;
+  testing::ScriptedRandom random;
+  testing::FixedDateTime clock;
+  Dialogue dialogue{files, random, clock};
+  RecordingReporter errors;
+  std::unique_ptr<TForm1> form;
+  std::map<std::string, std::string> before;
+  int writes_before = 0;
+};
+
+// Types text as key presses, one character at a time.
+void Type(QWidget* widget, const QString& text) {
+  for (QChar c : text) {
+    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+  }
+}
+
+void Paste(QLineEdit* edit, const QString& text) {
+  QGuiApplication::clipboard()->setText(text);
+  edit->paste();
+}
+
+std::string Repeated(std::string_view utf8_char, int times) {
+  std::string text;
+  for (int i = 0; i < times; ++i) text += Utf8ToCp1251(utf8_char);
+  return text;
+}
+
+QString Emoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }  // U+1F600
+
+class BadInputTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void eachIsAnsweredAndFiledAsTheRulesSay();
+  void overlongPastesAreCutToTheLine();
+};
+
+void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
+  const std::string nul(1, '\0');
+  const struct {
+    const char* what;
+    std::function<void(QLineEdit*)> enter;
+    QString held;        // what the input line then holds
+    std::string phrase;  // as shown and filed
+    std::string reply;
+  } kCases[] = {
+      {"255 characters typed, and one more that does not go in",
+       [](QLineEdit* edit) {
+         Type(edit, QString(254, QChar(u'а')) + QStringLiteral("бв"));
+       },
+       QString(254, QChar(u'а')) + QStringLiteral("б"),
+       "А"_w + Repeated("а", 253) + "б."_w, "Ответ."_w},
+      {"256 characters pasted", [](QLineEdit* edit) { Paste(edit, QString(256, QChar(u'ж'))); },
+       QString(255, QChar(u'ж')), "Ж"_w + Repeated("ж", 254) + ".", "Ответ."_w},
+      {"an emoji", [](QLineEdit* edit) { Paste(edit, "смайлик " + Emoji() + " тут"); },
+       "смайлик " + Emoji() + " тут", "Смайлик ? тут."_w, "Ответ."_w},
+      // The "?" it becomes is the last character: the phrase is a question.
+      {"an emoji at the end", [](QLineEdit* edit) { Paste(edit, "ну " + Emoji()); },
+       "ну " + Emoji(), "Ну ?"_w, "Вопрос?"_w},
+      {"Chinese", [](QLineEdit* edit) { Paste(edit, QStringLiteral("你好 мир")); },
+       QStringLiteral("你好 мир"), "?? мир."_w, "Ответ."_w},
+      {"a combining accent",
+       [](QLineEdit* edit) { Type(edit, QString::fromUtf8("е\xCC\x81ж")); },
+       QString::fromUtf8("е\xCC\x81ж"), "Е?ж."_w, "Ответ."_w},
+      {"only blanks", [](QLineEdit* edit) { Type(edit, QStringLiteral("   ")); },
+       QStringLiteral("   "), "   .", "Ответ."_w},
+      {"control keys, which type nothing",
+       [](QLineEdit* edit) {
+         Type(edit, QStringLiteral("да"));
+         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(QChar(1)),
+                             Qt::NoModifier);
+         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(QChar(0x7F)),
+                             Qt::NoModifier);
+         QTest::keyClick(edit, Qt::Key_Escape);
+         QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
+       },
+       QStringLiteral("да"), "Да."_w, "Ответ."_w},
+      // Pasted, they stay in the phrase and in the files, byte for byte.
+      {"control characters pasted",
+       [](QLineEdit* edit) {
+         QString text = QStringLiteral("а");
+         text += QChar(0);
+         text += QStringLiteral("б\tв\x01г\x7f");
+         Paste(edit, text);
+       },
+       QStringLiteral("а") + QChar(0) + QStringLiteral("б\tв\x01г\x7f"),
+       "А"_w + nul + "б\tв\x01г\x7f."_w, "Ответ."_w},
+      {"pasted line breaks",
+       [](QLineEdit* edit) { Paste(edit, QStringLiteral("раз\r\nдва\nтри\r")); },
+       QStringLiteral("раз два три "), "Раз два три ."_w, "Ответ."_w},
+      {"only line breaks pasted", [](QLineEdit* edit) { Paste(edit, QStringLiteral("\r\n\n")); },
+       QStringLiteral("  "), "  .", "Ответ."_w},
+  };
+  for (const auto& c : kCases) {
+    Harness h;
+    c.enter(h.Edit1());
+    QVERIFY2(h.Edit1()->text() == c.held,
+             qPrintable(QString::fromUtf8(c.what) + ": the line holds " + h.Edit1()->text()));
+    const QString problem = h.SayAndCheck(c.phrase, c.reply);
+    QVERIFY2(problem.isEmpty(), qPrintable(QString::fromUtf8(c.what) + ": " + problem));
+  }
+}
+
+// A paste longer than the line is cut to the line's 255 places, never into
+// two lines, and what remains is said and filed as it stands.
+void BadInputTest::overlongPastesAreCutToTheLine() {
+  QString lines;
+  for (int i = 0; i < 50; ++i) lines += QStringLiteral("строка\r\n");
+  QString emoji;
+  for (int i = 0; i < 200; ++i) emoji += Emoji();
+  for (const QString& pasted : {lines, emoji}) {
+    Harness h;
+    Paste(h.Edit1(), pasted);
+    const std::string held = ToEngine(h.Edit1()->text());
+    QVERIFY(!held.empty());
+    QVERIFY(held.size() <= 255);
+    QVERIFY(held.find_first_of("\r\n") == std::string::npos);
+    if (pasted == emoji) QCOMPARE(held, std::string(held.size(), '?'));
+    const QString problem =
+        h.SayAndCheck(RepairEnd(CapitalizeFirst(held)), held.back() == '?' ? "Вопрос?"_w
+                                                                             : "Ответ."_w);
+    QVERIFY2(problem.isEmpty(), qPrintable(problem));
+  }
+}
+
+}  // namespace
+}  // namespace besedka
+
+QTEST_MAIN(besedka::BadInputTest)
+#include "bad_input_test.moc"
