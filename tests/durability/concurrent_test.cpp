@@ -13,12 +13,8 @@
 #include <filesystem>
 #include <iostream>
 #include <memory>
-#include <stdexcept>
 #include <string>
-#include <system_error>
 #include <vector>
-
-#include <unistd.h>
 
 #include "child_process.h"
 #include "durability_base.h"
@@ -36,30 +32,6 @@ fs::path Program() {
   }
   return fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
 }
-
-// A fresh folder, in memory where the machine has one: the test is about
-// the lock, and a thousand turns of synced writes on a slow disk would take
-// most of a minute.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const fs::path parent =
-        fs::is_directory("/dev/shm") && ::access("/dev/shm", W_OK) == 0
-            ? fs::path("/dev/shm")
-            : fs::temp_directory_path();
-    std::string pattern = (parent / "besedka-stress-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
 
 // How often the filing order switches from one program's phrases to the
 // other's: how finely the two programs' turns were interleaved.
@@ -81,7 +53,9 @@ int Switches(const Lines& list, const std::string& first_word) {
 TEST(ConcurrentTest, TwoProgramsOnOneBaseLoseNothing) {
   const fs::path program = Program();
   ASSERT_TRUE(fs::exists(program)) << "build it first: " << program;
-  ScratchFolder folder;
+  // In memory where it can be: the test is about the lock, and a thousand
+  // turns of synced writes on a slow disk take most of a minute.
+  ScratchFolder folder(MemoryBackedFolder());
   WriteSmallBase(folder.path());
 
   const char* words[] = {"первый", "второй"};

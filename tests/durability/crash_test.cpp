@@ -15,7 +15,6 @@
 
 #include "child_process.h"
 #include "durability_base.h"
-#include "temp_folder.h"
 
 namespace besedka::durability {
 namespace {
@@ -25,9 +24,9 @@ using namespace std::chrono_literals;
 const fs::path kTerm = fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
 
 constexpr int kKills = 400;
-// More than any child gets through before its kill, so that every kill falls
-// inside the turns, whatever the speed of the disk.
-constexpr int kPhrasesPerChild = 100;
+// More than a child gets through before its kill, even in memory on a fast
+// machine, so that every kill falls inside the turns.
+constexpr int kPhrasesPerChild = 400;
 // The kill comes this long after the phrases, log-uniform between 1 us and
 // 60 ms: the whole of a turn, its opening reads as often as its syncs.
 constexpr double kLongestDelayMicroseconds = 60000;
@@ -44,34 +43,52 @@ std::string Joined(const std::vector<std::string>& problems) {
   return text;
 }
 
+// One phrase base the kills work on, and what has happened to it.
+struct Site {
+  Site(const fs::path& parent, const char* where, const char* name)
+      : where(where), name(name), folder(parent) {}
+
+  const char* where;  // for messages: "on the disk"
+  const char* name;   // for the test's recorded properties: "disk"
+  ScratchFolder folder;
+  BaseState before;
+  std::vector<Turn> completed;
+  int kills = 0;
+  int learning_turns = 0;    // completed before a kill
+  int cut_after_a_save = 0;  // the kill fell after a save of the turn in progress
+  int left_a_temporary = 0;  // the kill fell between a create and its rename
+};
+
 TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
   ASSERT_TRUE(fs::exists(kTerm)) << "build besedka-term first: " << kTerm;
-  testing::TempFolder folder;
-  WriteSmallBase(folder.path());
+  // The rounds alternate between a base on the disk, where a turn spends
+  // most of its time waiting for its syncs and few turns complete before a
+  // kill, and one in memory, where many do and the kills fall anywhere in
+  // the work of a turn.
+  Site sites[] = {Site(fs::temp_directory_path(), "on the disk", "disk"),
+                  Site(MemoryBackedFolder(), "in memory", "memory")};
+  std::vector<std::string> problems;
+  for (Site& site : sites) {
+    WriteSmallBase(site.folder.path());
+    site.before = LoadBase(site.folder.path(), &problems);
+  }
+  ASSERT_TRUE(problems.empty()) << Joined(problems);
 
   const unsigned seed = Seed();
   std::mt19937 random(seed);
   std::uniform_real_distribution<double> log_delay(0, std::log(kLongestDelayMicroseconds));
-
-  std::vector<std::string> problems;
-  BaseState before = LoadBase(folder.path(), &problems);
-  ASSERT_TRUE(problems.empty()) << Joined(problems);
-
-  std::vector<Turn> completed;
-  int kills = 0;
-  int learning_turns = 0;
-  int cut_after_a_save = 0;   // the turn in progress had saved a file
-  int left_a_temporary = 0;   // the kill fell between a create and its rename
   const auto started = std::chrono::steady_clock::now();
 
   for (int round = 0; round < kKills && problems.empty(); ++round) {
-    ChildProcess child(kTerm, folder.path());
+    Site& site = sites[round % 2];
+    const fs::path& dir = site.folder.path();
+    ChildProcess child(kTerm, dir);
     // The first turn runs alone. With no previous reply it writes nothing,
     // but it takes the base lock, which clears what the last kill left.
     ASSERT_TRUE(child.Write(TestPhrase("старт", round, 1) + "\n"));
     ASSERT_TRUE(child.WaitForLines(4, 20s))
         << "round " << round << ": out " << child.out() << " err " << child.err();
-    const std::vector<std::string> left = Temporaries(folder.path());
+    const std::vector<std::string> left = Temporaries(dir);
     EXPECT_TRUE(left.empty()) << "round " << round << ": after a turn " << left.size()
                               << " temporary files remain, " << left.front();
 
@@ -85,38 +102,45 @@ TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
     std::this_thread::sleep_for(std::chrono::microseconds(
         static_cast<long>(std::exp(log_delay(random)))));
     child.Kill();
-    ++kills;
+    ++site.kills;
     EXPECT_EQ(child.err(), "") << "round " << round;
 
     std::string parse_problem;
     const std::vector<Turn> turns = ParseTurns(child.out(), &parse_problem);
     ASSERT_EQ(parse_problem, "") << "round " << round;
-    completed.insert(completed.end(), turns.begin(), turns.end());
+    site.completed.insert(site.completed.end(), turns.begin(), turns.end());
     const std::size_t done = turns.size() - 1;  // learning turns completed
-    learning_turns += static_cast<int>(done);
+    site.learning_turns += static_cast<int>(done);
 
-    BaseState after = LoadBase(folder.path(), &problems);
-    CheckNothingLost(before, after, &problems);
-    CheckTurns(after, completed, &problems);
+    BaseState after = LoadBase(dir, &problems);
+    CheckNothingLost(site.before, after, &problems);
+    CheckTurns(after, site.completed, &problems);
     if (!problems.empty()) {
-      problems.insert(problems.begin(), "after kill " + std::to_string(kills) + " (seed " +
-                                            std::to_string(seed) + "):");
+      problems.insert(problems.begin(), "round " + std::to_string(round) + ", " +
+                                            site.where + " (seed " + std::to_string(seed) +
+                                            "):");
     }
-    if (done < fed.size() && Anywhere(after, ShownPhrase(fed[done]))) ++cut_after_a_save;
-    if (!Temporaries(folder.path()).empty()) ++left_a_temporary;
-    before = std::move(after);
+    if (done < fed.size() && Anywhere(after, ShownPhrase(fed[done]))) ++site.cut_after_a_save;
+    if (!Temporaries(dir).empty()) ++site.left_a_temporary;
+    site.before = std::move(after);
   }
 
   const auto seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  std::cout << "seed " << seed << ": " << kills << " kills in " << seconds << " s, "
-            << learning_turns << " learning turns completed before them, "
-            << cut_after_a_save << " kills after a save of the turn in progress, "
-            << left_a_temporary << " left a temporary file\n";
-  ::testing::Test::RecordProperty("kills", kills);
-  ::testing::Test::RecordProperty("learning_turns", learning_turns);
-  ::testing::Test::RecordProperty("cut_after_a_save", cut_after_a_save);
-  ::testing::Test::RecordProperty("left_a_temporary", left_a_temporary);
+  std::cout << "seed " << seed << ", " << seconds << " s\n";
+  int kills = 0;
+  for (const Site& site : sites) {
+    kills += site.kills;
+    std::cout << site.where << ": " << site.kills << " kills, " << site.learning_turns
+              << " learning turns completed before them, " << site.cut_after_a_save
+              << " kills after a save of the turn in progress, " << site.left_a_temporary
+              << " left a temporary file\n";
+    const std::string prefix = std::string(site.name) + "_";
+    ::testing::Test::RecordProperty(prefix + "kills", site.kills);
+    ::testing::Test::RecordProperty(prefix + "learning_turns", site.learning_turns);
+    ::testing::Test::RecordProperty(prefix + "cut_after_a_save", site.cut_after_a_save);
+    ::testing::Test::RecordProperty(prefix + "left_a_temporary", site.left_a_temporary);
+  }
   EXPECT_TRUE(problems.empty()) << Joined(problems);
   EXPECT_EQ(kills, kKills);
 }

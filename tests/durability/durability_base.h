@@ -3,15 +3,20 @@
 // files are whole and hold every completed turn.
 #pragma once
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
 #include <string>
+#include <stdexcept>
 #include <string_view>
+#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -27,6 +32,37 @@ namespace besedka::durability {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
+
+// A fresh folder under parent, removed with everything in it at the end.
+class ScratchFolder {
+ public:
+  explicit ScratchFolder(const fs::path& parent) {
+    std::string pattern = (parent / "besedka-durability-XXXXXX").string();
+    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder() {
+    std::error_code error;
+    fs::remove_all(path_, error);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+// A folder in memory where the machine has one (/dev/shm), for runs of many
+// turns: on a disk every turn waits for three syncs. Otherwise the temporary
+// folder.
+inline fs::path MemoryBackedFolder() {
+  std::error_code error;
+  if (fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
+    return "/dev/shm";
+  }
+  return fs::temp_directory_path();
+}
 
 // The files that turns rewrite, by the names the program uses.
 inline constexpr std::string_view kWords = "Base\\Words.Dat";
