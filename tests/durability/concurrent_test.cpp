@@ -35,16 +35,16 @@ fs::path Program() {
 
 // How often the filing order switches from one program's phrases to the
 // other's: how finely the two programs' turns were interleaved.
-int Switches(const Lines& list, const std::string& first_word) {
+int Switches(const Lines& list) {
+  const std::string first = Utf8ToCp1251("Первый");
+  const std::string second = Utf8ToCp1251("Второй");
   int switches = 0;
-  int last = -1;
+  const std::string* last = nullptr;
   for (const std::string& line : list) {
-    if (!line.starts_with(Utf8ToCp1251("Первый")) &&
-        !line.starts_with(Utf8ToCp1251("Второй"))) {
-      continue;
-    }
-    const int which = line.starts_with(first_word) ? 0 : 1;
-    if (last >= 0 && which != last) ++switches;
+    const std::string* which =
+        line.starts_with(first) ? &first : line.starts_with(second) ? &second : nullptr;
+    if (which == nullptr) continue;  // a line of the small base
+    if (last != nullptr && which != last) ++switches;
     last = which;
   }
   return switches;
@@ -104,8 +104,7 @@ TEST(ConcurrentTest, TwoProgramsOnOneBaseLoseNothing) {
       << "a list holds more or fewer lines than the turns filed";
   EXPECT_TRUE(Temporaries(folder.path()).empty());
 
-  const int switches = Switches(base.statements, Utf8ToCp1251("Первый")) +
-                       Switches(base.questions, Utf8ToCp1251("Первый"));
+  const int switches = Switches(base.statements) + Switches(base.questions);
   std::cout << 2 * kTurnsEach << " turns by two programs in " << seconds << " s; "
             << problems.size() << " problems; the filing order switched programs "
             << switches << " times\n";
