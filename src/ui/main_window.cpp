@@ -106,7 +106,11 @@ TForm1::TForm1(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent)
   FormCreate();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // Hiding the children while the window is torn down moves the focus; the
+  // handler must not run on a window that is half destroyed.
+  disconnect(qApp, &QApplication::focusChanged, this, &TForm1::FocusMoved);
+}
 
 // --- Construction ----------------------------------------------------------
 
