@@ -48,7 +48,10 @@ class FileSystem {
   // Takes the exclusive lock of the phrase base (an operating-system lock on
   // the file ".besedka.lock" in the folder Base), waiting while another
   // process holds it; released when the result is destroyed or the process
-  // dies, and never passed on to programs the process starts. Returns
+  // dies, and never passed on to programs the process starts. Every writer
+  // holds it from creating its temporary file to the rename, so once it is
+  // taken, temporary files of ours left in Base by a writer that died are
+  // removed. Returns
   // nullptr when no lock can be had (a read-only or missing folder): the
   // caller goes on without it.
   virtual std::unique_ptr<BaseLock> LockBase() = 0;
