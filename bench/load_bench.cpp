@@ -64,6 +64,7 @@ void Sizes(benchmark::State& state, const std::string& bytes) {
 void BM_ReadFile(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
   std::string buffer;
+  bench::ReadRawInto(corpus.root / "Base" / "Words.Dat", buffer);  // the buffer's pages, once
   for (auto _ : state) {
     bench::ReadRawInto(corpus.root / "Base" / "Words.Dat", buffer);
     benchmark::DoNotOptimize(buffer.data());

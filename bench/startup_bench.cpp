@@ -140,6 +140,7 @@ BENCHMARK(BM_EmptyWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime
 void BM_ReadFile(benchmark::State& state) {
   const fs::path& root = FolderOfSize(static_cast<int>(state.range(0)));
   std::string buffer;
+  bench::ReadRawInto(root / "Base" / "Words.Dat", buffer);  // the buffer's pages, once
   for (auto _ : state) {
     bench::ReadRawInto(root / "Base" / "Words.Dat", buffer);
     benchmark::DoNotOptimize(buffer.data());

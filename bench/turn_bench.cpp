@@ -1,10 +1,15 @@
 // Speed of whole turns on knowledge files of 1,000 to 1,000,000 key lines on
-// the real disk, against the floor: reading and durably writing the same
-// files as many times as the turn does, as raw bytes. Turns: an answer from
-// the first key line, an answer from the last key line, a learning turn.
-// Goal: every turn within 3x its floor at every size.
+// the real disk, against the floor timed beside each turn: reading and
+// durably writing the same files as many times as the turn does, as raw
+// bytes. Turns: an answer from the first key line, an answer from the last
+// key line, a learning turn. Goal: every turn within 3x its floor at every
+// size.
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -73,10 +78,65 @@ class BenchClock : public DateTimeSource {
   std::string LongTime() override { return "9:05:07"; }
 };
 
+// ---- Timing a turn beside its floor ----------------------------------------
+
+// Each iteration times one turn and, right after it, one run of its floor,
+// so that both meet the same disk and the same load on a shared machine;
+// every other iteration the floor goes first. The benchmark's own time is
+// the turn's (manual time); the floor's and the ratios are counters.
+class PairTimer {
+ public:
+  struct Span {
+    double real = 0, cpu = 0;
+  };
+
+  template <typename Work>
+  static Span Time(Work&& work) {
+    const auto real_start = std::chrono::steady_clock::now();
+    const double cpu_start = ThreadCpuSeconds();
+    work();
+    const double cpu = ThreadCpuSeconds() - cpu_start;
+    const std::chrono::duration<double> real = std::chrono::steady_clock::now() - real_start;
+    return {real.count(), cpu};
+  }
+
+  void Add(const Span& turn, const Span& floor) {
+    turn_.real += turn.real;
+    turn_.cpu += turn.cpu;
+    floor_.real += floor.real;
+    floor_.cpu += floor.cpu;
+    ++count_;
+  }
+
+  void Report(benchmark::State& state, std::size_t file_bytes) const {
+    if (count_ == 0) return;
+    state.counters["turn_ms"] = 1e3 * turn_.real / count_;
+    state.counters["turn_cpu_ms"] = 1e3 * turn_.cpu / count_;
+    state.counters["floor_ms"] = 1e3 * floor_.real / count_;
+    state.counters["floor_cpu_ms"] = 1e3 * floor_.cpu / count_;
+    state.counters["ratio"] = floor_.real > 0 ? turn_.real / floor_.real : 0;
+    state.counters["cpu_ratio"] = floor_.cpu > 0 ? turn_.cpu / floor_.cpu : 0;
+    state.counters["file_bytes"] = static_cast<double>(file_bytes);
+  }
+
+ private:
+  static double ThreadCpuSeconds() {
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + 1e-9 * static_cast<double>(now.tv_nsec);
+  }
+
+  Span turn_, floor_;
+  int count_ = 0;
+};
+
 // ---- The benchmarks --------------------------------------------------------
 
 // An answer from the key line that the input finds: the first key line
-// (the scan stops at once) or the last (every line is scanned first).
+// (the scan stops at once) or the last (every line is scanned first). The
+// floor is one read of the knowledge file into a buffer that keeps its
+// capacity, as the working stores keep theirs: the copy out of the page
+// cache.
 void LookupTurn(benchmark::State& state, bool last) {
   const GeneratedBase& base = BaseOfSize(static_cast<int>(state.range(0)));
   const std::string& input = last ? base.last_input : base.first_input;
@@ -84,32 +144,55 @@ void LookupTurn(benchmark::State& state, bool last) {
   std::unique_ptr<RandomSource> random = MakeClockRandomSource();
   BenchClock clock;
   Dialogue dialogue(*files, *random, clock);
-  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
-    dialogue.NewDialogue();
-    dialogue.Say(input);
-  }
-  for (auto _ : state) {
-    dialogue.NewDialogue();  // else the same phrase would be a repeat
+  const fs::path words = base.root / "Base" / "Words.Dat";
+  std::string buffer;
+  auto turn = [&] {
     const SayOutcome outcome = dialogue.Say(input);
     if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
+  };
+  auto floor = [&] {
+    ReadRawInto(words, buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  };
+  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
+    dialogue.NewDialogue();
+    turn();
+    floor();
+  }
+  PairTimer timer;
+  bool floor_first = false;
+  for (auto _ : state) {
+    dialogue.NewDialogue();  // else the same phrase would be a repeat
+    PairTimer::Span floor_span;
+    if (floor_first) floor_span = PairTimer::Time(floor);
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    if (!floor_first) floor_span = PairTimer::Time(floor);
+    floor_first = !floor_first;
+    state.SetIterationTime(turn_span.real);
+    timer.Add(turn_span, floor_span);
   }
   // Answered by the intended key line, and nothing learned: a turn that fell
   // through to the fallback would have learned from the second turn on.
-  LineStore words(files.get());
-  words.LoadFromFile("Base\\Words.Dat");
-  const std::string& line = words.Get(last ? words.Count() - 1 : 1);
-  if (ReadRaw(base.root / "Base" / "Words.Dat") != base.words ||
-      line.rfind(CyrUpper(input) + "^", 0) != 0 ||
+  LineStore store(files.get());
+  store.LoadFromFile("Base\\Words.Dat");
+  const std::string& line = store.Get(last ? store.Count() - 1 : 1);
+  if (ReadRaw(words) != base.words || line.rfind(CyrUpper(input) + "^", 0) != 0 ||
       (line.find("^" + dialogue.State().Reply + ";") == std::string::npos &&
        line.find(";" + dialogue.State().Reply + ";") == std::string::npos)) {
     state.SkipWithError("not answered by the intended key line");
   }
-  state.counters["file_bytes"] = static_cast<double>(base.words.size());
+  timer.Report(state, base.words.size());
 }
 
 void BM_LookupFirstTurn(benchmark::State& state) { LookupTurn(state, false); }
 void BM_LookupLastTurn(benchmark::State& state) { LookupTurn(state, true); }
 
+// A learning turn: the phrase is filed into W1 (the previous reply asked a
+// question), becomes a new key, and is recorded under the last key line,
+// which moves to the end. Its floor: Words.Dat read four times (lookup,
+// learning, and after the new key twice), W2.Dat (the source list) and
+// W1.Dat (the target) once; W1.Dat written once and Words.Dat twice, each
+// write synced as the program's durable replace syncs it.
 void BM_LearningTurn(benchmark::State& state) {
   const int key_count = static_cast<int>(state.range(0));
   const GeneratedBase& base = BaseOfSize(key_count);
@@ -119,69 +202,21 @@ void BM_LearningTurn(benchmark::State& state) {
   Dialogue dialogue(*files, *random, clock);
   const fs::path folder = base.root / "Base";
   long counter = 0;
+  std::string input;
   auto prepare = [&] {
     dialogue.NewDialogue();
     dialogue.MutableState().PrevReply = base.prev_reply;
     dialogue.MutableState().PrevReplyUpper = base.prev_reply;
-    return Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
+    input = Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
   };
   auto restore = [&] {
     WriteRaw(folder / "Words.Dat", base.words);
     WriteRaw(folder / "W1.Dat", base.w1);
   };
-
-  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
-    const SayOutcome outcome = dialogue.Say(prepare());
-    if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
-    if (warm_up == 0) {
-      // The turn goes the whole way: a new key, and the reply recorded under
-      // the last key, which moves behind it.
-      LineStore words(files.get());
-      words.LoadFromFile("Base\\Words.Dat");
-      const std::string expected_last = CyrUpper(base.prev_reply) + "^";
-      if (words.Count() != key_count + 2 ||
-          words.Get(key_count + 1).rfind(expected_last, 0) != 0) {
-        state.SkipWithError("the turn did not learn");
-      }
-    }
-    restore();
-  }
-
-  for (auto _ : state) {
-    state.PauseTiming();
-    const std::string input = prepare();
-    state.ResumeTiming();
-
+  auto turn = [&] {
     const SayOutcome outcome = dialogue.Say(input);
-
-    state.PauseTiming();
     if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
-    restore();
-    state.ResumeTiming();
-  }
-  state.counters["file_bytes"] = static_cast<double>(base.words.size());
-}
-
-// The floor reads into one buffer that keeps its capacity, as the working
-// stores keep theirs: what is left is the copy out of the page cache.
-void BM_FloorLookup(benchmark::State& state) {
-  const GeneratedBase& base = BaseOfSize(static_cast<int>(state.range(0)));
-  const fs::path words = base.root / "Base" / "Words.Dat";
-  std::string buffer;
-  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) ReadRawInto(words, buffer);
-  for (auto _ : state) {
-    ReadRawInto(words, buffer);
-    benchmark::DoNotOptimize(buffer.data());
-  }
-  state.counters["file_bytes"] = static_cast<double>(base.words.size());
-}
-
-// A learning turn reads Words.Dat four times (lookup, learning, and after
-// the new key twice), W2.Dat (the source list) and W1.Dat (the target) once,
-// and writes W1.Dat once and Words.Dat twice.
-void BM_FloorLearning(benchmark::State& state) {
-  const GeneratedBase& base = BaseOfSize(static_cast<int>(state.range(0)));
-  const fs::path folder = base.root / "Base";
+  };
   std::string words, list;
   auto floor = [&] {
     ReadRawInto(folder / "Words.Dat", words);
@@ -196,77 +231,102 @@ void BM_FloorLearning(benchmark::State& state) {
     benchmark::DoNotOptimize(words.data());
     benchmark::DoNotOptimize(list.data());
   };
-  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) floor();
-  for (auto _ : state) floor();
-  state.counters["file_bytes"] = static_cast<double>(base.words.size());
+
+  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
+    prepare();
+    turn();
+    if (warm_up == 0) {
+      // The turn goes the whole way: a new key, and the reply recorded under
+      // the last key, which moves behind it.
+      LineStore store(files.get());
+      store.LoadFromFile("Base\\Words.Dat");
+      const std::string expected_last = CyrUpper(base.prev_reply) + "^";
+      if (store.Count() != key_count + 2 ||
+          store.Get(key_count + 1).rfind(expected_last, 0) != 0) {
+        state.SkipWithError("the turn did not learn");
+      }
+    }
+    restore();
+    floor();
+  }
+
+  PairTimer timer;
+  bool floor_first = false;
+  for (auto _ : state) {
+    prepare();
+    PairTimer::Span floor_span;
+    if (floor_first) floor_span = PairTimer::Time(floor);
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    restore();
+    if (!floor_first) floor_span = PairTimer::Time(floor);
+    floor_first = !floor_first;
+    state.SetIterationTime(turn_span.real);
+    timer.Add(turn_span, floor_span);
+  }
+  timer.Report(state, base.words.size());
 }
 
 // Up to 100,000 key lines a turn takes milliseconds; at 1,000,000 it takes
 // seconds, and a few turns say enough.
 void Sizes(benchmark::internal::Benchmark* b) {
-  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
+  b->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 }
 void Million(benchmark::internal::Benchmark* b) {
-  b->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+  b->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 }
 
 BENCHMARK(BM_LookupFirstTurn)->Apply(Sizes);
 BENCHMARK(BM_LookupLastTurn)->Apply(Sizes);
-BENCHMARK(BM_FloorLookup)->Apply(Sizes);
 BENCHMARK(BM_LearningTurn)->Apply(Sizes);
-BENCHMARK(BM_FloorLearning)->Apply(Sizes);
 BENCHMARK(BM_LookupFirstTurn)->Apply(Million);
 BENCHMARK(BM_LookupLastTurn)->Apply(Million);
-BENCHMARK(BM_FloorLookup)->Apply(Million);
 BENCHMARK(BM_LearningTurn)->Apply(Million);
-BENCHMARK(BM_FloorLearning)->Apply(Million);
 
 // Prints, after the usual table, each turn's time over its floor, in real
 // time and in CPU time (the floor waits on the disk; a loaded machine
 // stretches the real time of the turn's parsing more than the floor's).
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
+  // Colours only on a terminal, so that a saved table stays plain text.
+  RatioReporter() : ConsoleReporter(::isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
       if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
         std::string key = run.run_name.function_name;
         key.append("/").append(run.run_name.args);
-        times_[key] = {run.GetAdjustedRealTime(), run.GetAdjustedCPUTime()};
+        Times& t = times_[key];
+        for (auto& [name, counter] : run.counters) t[name] = counter.value;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
 
   void PrintRatios() const {
-    struct Turn {
-      const char* title;
-      const char* name;
-      const char* floor;
-    };
-    static constexpr Turn kTurns[] = {{"first key line", "BM_LookupFirstTurn", "BM_FloorLookup"},
-                                      {"last key line", "BM_LookupLastTurn", "BM_FloorLookup"},
-                                      {"learning", "BM_LearningTurn", "BM_FloorLearning"}};
-    std::printf("\nturn / floor, ms (real time; cpu time in brackets)\n");
+    static constexpr const char* kTurns[][2] = {{"first key line", "BM_LookupFirstTurn"},
+                                                {"last key line", "BM_LookupLastTurn"},
+                                                {"learning", "BM_LearningTurn"}};
+    std::printf("\nturn / floor, ms (real time; cpu time ratio in brackets)\n");
     std::printf("%-8s", "keys");
-    for (const Turn& turn : kTurns) std::printf(" | %-36s", turn.title);
+    for (const auto& turn : kTurns) std::printf(" | %-36s", turn[0]);
     std::printf("\n");
     for (int keys : {1000, 10000, 100000, 1000000}) {
-      const std::string arg = "/" + std::to_string(keys);
       std::printf("%-8d", keys);
-      for (const Turn& turn : kTurns) {
-        const Times t = Get(turn.name + arg);
-        const Times f = Get(turn.floor + arg);
-        std::printf(" | %8.2f/%-8.2f=%5.2fx (%5.2fx)", t.real, f.real,
-                    f.real > 0 ? t.real / f.real : 0.0, f.cpu > 0 ? t.cpu / f.cpu : 0.0);
+      for (const auto& turn : kTurns) {
+        const Times t = Get(std::string(turn[1]) + "/" + std::to_string(keys));
+        std::printf(" | %8.2f/%-8.2f=%5.2fx (%5.2fx)", Value(t, "turn_ms"), Value(t, "floor_ms"),
+                    Value(t, "ratio"), Value(t, "cpu_ratio"));
       }
       std::printf("\n");
     }
   }
 
  private:
-  struct Times {
-    double real = 0, cpu = 0;
-  };
+  using Times = std::map<std::string, double>;
+  static double Value(const Times& t, const char* name) {
+    auto it = t.find(name);
+    return it == t.end() ? 0.0 : it->second;
+  }
   Times Get(const std::string& name) const {
     auto it = times_.find(name);
     return it == times_.end() ? Times{} : it->second;
