@@ -2,6 +2,7 @@
 // temporary file beside the target, sync it, rename it over the target) and
 // the phrase base lock, which also clears away the temporary files of writers
 // that died part way.
+#include <algorithm>
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
@@ -180,20 +181,26 @@ class DiskFileSystem : public FileSystem {
     if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
     if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
 
+    // Read straight into the text, sized from the file with one byte to
+    // spare, where the end shows: one read call for a whole regular file and
+    // no second copy. The text grows for a file that grows meanwhile or
+    // reports no size.
     std::string data;
     if (S_ISREG(status.st_mode) && status.st_size > 0) {
-      data.reserve(static_cast<size_t>(status.st_size));
+      data.resize(static_cast<size_t>(status.st_size) + 1);
     }
-    char buffer[64 * 1024];
+    size_t size = 0;
     for (;;) {
-      ssize_t got = ::read(file.get(), buffer, sizeof buffer);
+      if (size == data.size()) data.resize(std::max<size_t>(2 * data.size(), 64 * 1024));
+      ssize_t got = ::read(file.get(), data.data() + size, data.size() - size);
       if (got < 0) {
         if (errno == EINTR) continue;
         return ReadStatus::kReadFailed;
       }
       if (got == 0) break;
-      data.append(buffer, static_cast<size_t>(got));
+      size += static_cast<size_t>(got);
     }
+    data.resize(size);
     *content = std::move(data);
     return ReadStatus::kOk;
   }
