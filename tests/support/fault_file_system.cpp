@@ -1,7 +1,7 @@
 // Test helper: the fault-injecting file system.
 #include "fault_file_system.h"
 
-#include <cctype>
+#include "file_key.h"
 
 namespace besedka::testing {
 namespace {
@@ -37,13 +37,7 @@ bool Strikes(Fault& fault) {
 }  // namespace
 
 std::string FaultFileSystem::Key(std::string_view name) {
-  std::string key;
-  key.reserve(name.size());
-  for (char c : name) {
-    key += c == '/' ? '\\'
-                    : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return key;
+  return FileKey(name);
 }
 
 ReadStatus FaultFileSystem::ReadFile(std::string_view name, std::string* content) {

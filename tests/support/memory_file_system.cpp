@@ -1,6 +1,6 @@
 #include "memory_file_system.h"
 
-#include <cctype>
+#include "file_key.h"
 
 namespace besedka::testing {
 namespace {
@@ -17,13 +17,7 @@ class MemoryLock : public BaseLock {
 }  // namespace
 
 std::string MemoryFileSystem::Key(std::string_view name) {
-  std::string key;
-  key.reserve(name.size());
-  for (char c : name) {
-    key += c == '/' ? '\\'
-                    : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return key;
+  return FileKey(name);
 }
 
 ReadStatus MemoryFileSystem::ReadFile(std::string_view name, std::string* content) {
