@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
@@ -12,6 +13,7 @@
 #include "ui/main_window.h"
 
 int main(int argc, char* argv[]) {
+  besedka::KeepFreedMemoryForReuse();
   QApplication application(argc, argv);
   QApplication::setApplicationName(QStringLiteral("besedka"));
   // Lets docks on Wayland match the window to its menu entry.

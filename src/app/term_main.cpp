@@ -15,12 +15,14 @@
 #endif
 
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
 
 int main(int argc, char** argv) {
+  besedka::KeepFreedMemoryForReuse();
   if (argc > 1) {
     const std::string arg = argv[1];
     if (argc == 2 && (arg == "--help" || arg == "-h")) {
