@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 #include "base/line_store.h"
 #include "base/plain_text.h"
 #include "base/rich_text.h"
@@ -113,6 +114,8 @@ BENCHMARK(BM_ParseRichText)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace besedka
 
 int main(int argc, char** argv) {
+  // As the programs do: large buffers are reused, not mapped afresh.
+  besedka::KeepFreedMemoryForReuse();
   besedka::Corpus& corpus = besedka::TheCorpus();
   std::vector<char*> args;
   for (int i = 0; i < argc; ++i) {

@@ -15,6 +15,7 @@
 
 #include "base/cp1251.h"
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
@@ -40,6 +41,8 @@ std::map<std::string, std::string> ReadInfo(const std::filesystem::path& file) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // As the programs do: large buffers are reused, not mapped afresh.
+  besedka::KeepFreedMemoryForReuse();
   const std::string mode = argc == 3 ? argv[2] : "";
   if (mode != "learn" && mode != "lookup-last") {
     std::fprintf(stderr, "usage: one_turn DIR learn|lookup-last\n");

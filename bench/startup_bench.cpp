@@ -5,7 +5,9 @@
 // Goal: start-up within twice the read plus the empty window.
 //
 // Run it on a real display (scripts/bench starts Xvfb); with no display it
-// falls back to Qt's offscreen platform.
+// falls back to Qt's offscreen platform. Unlike the programs, it leaves the
+// allocator's settings alone: memory freed by one start-up goes back to the
+// system, so the next one meets fresh pages, as a new process does.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>

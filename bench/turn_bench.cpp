@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 #include "base/line_store.h"
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
@@ -338,6 +339,8 @@ class RatioReporter : public benchmark::ConsoleReporter {
 }  // namespace besedka
 
 int main(int argc, char** argv) {
+  // As the programs do: large buffers are reused, not mapped afresh.
+  besedka::KeepFreedMemoryForReuse();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   besedka::RatioReporter reporter;

@@ -90,9 +90,10 @@ def stop(process):
 def start_once(program, folder, enough_bytes):
     """Seconds from the start to the window mapped and enough_bytes read,
     and the bytes read once the program has settled."""
+    errors = tempfile.TemporaryFile()
     began = time.perf_counter()
     process = subprocess.Popen([program], cwd=folder, stdin=subprocess.DEVNULL,
-                               stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                               stdout=subprocess.DEVNULL, stderr=errors)
     try:
         mapped = loaded = None
         while time.perf_counter() - began < 60:
@@ -106,7 +107,9 @@ def start_once(program, folder, enough_bytes):
             if mapped is not None and loaded is not None:
                 break
             if process.poll() is not None:
-                raise RuntimeError(f"{program} ended early in {folder}")
+                errors.seek(0)
+                raise RuntimeError(f"{program} ended early ({process.returncode}) in {folder}: "
+                                   + errors.read().decode("utf-8", "replace")[-800:])
         else:
             raise RuntimeError(f"{program} did not start in {folder}")
         time.sleep(1.0)
@@ -114,6 +117,7 @@ def start_once(program, folder, enough_bytes):
         return max(mapped, loaded) - began, mapped - began, settled
     finally:
         stop(process)
+        errors.close()
 
 
 def time_command(command, runs):
