@@ -15,6 +15,7 @@
 
 #include "base/file_names.h"
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -187,6 +188,8 @@ class DiskFileSystem : public FileSystem {
     // reports no size.
     std::string data;
     if (S_ISREG(status.st_mode) && status.st_size > 0) {
+      data.reserve(static_cast<size_t>(status.st_size) + 1);
+      PreferHugePages(data.data(), data.capacity());
       data.resize(static_cast<size_t>(status.st_size) + 1);
     }
     size_t size = 0;

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "base/memory_reuse.h"
 
 namespace besedka {
 
@@ -62,6 +63,11 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // a large file costs more in page faults than the copy.
   if (status == ReadStatus::kOk) {
     pristine_ = false;
+    if (source_.capacity() < content.size()) {
+      source_.clear();
+      source_.reserve(content.size());
+      PreferHugePages(source_.data(), source_.capacity());
+    }
     source_.assign(content);
   }
   // The line store parses exactly what was read, or reports the failure
