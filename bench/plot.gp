@@ -21,7 +21,7 @@ set format y "%g"
 mb(bytes) = bytes / 1e6
 
 plot data using (mb($2)):8 with linespoints lw 2 pt 7 lc rgb "#1f77b4" title "learning turn", \
-     data using (mb($2)):9 with linespoints lw 2 dt 2 pt 6 lc rgb "#1f77b4" title "floor of the learning turn (4 reads, 3 synced writes)", \
+     data using (mb($2)):9 with linespoints lw 2 dt 2 pt 6 lc rgb "#1f77b4" title "floor of the learning turn (6 reads, 3 synced writes)", \
      data using (mb($2)):4 with linespoints lw 2 pt 5 lc rgb "#d62728" title "answer from the last key line", \
      data using (mb($2)):3 with linespoints lw 2 pt 9 lc rgb "#2ca02c" title "answer from the first key line", \
      data using (mb($2)):5 with linespoints lw 2 dt 2 pt 4 lc rgb "#d62728" title "floor of an answer (1 read)"
