@@ -22,18 +22,7 @@ for tool in cmake cpack dpkg-deb dpkg-shlibdeps; do
     fi
 done
 
-passed=0
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
-# check WHAT COMMAND...: WHAT should hold, and holds when COMMAND succeeds.
-check() {
-    what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else fail "expected: $what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 mkdir -p "$work"
 # The build under test is used when it is a Release build; otherwise one is made beside it.
@@ -76,7 +65,7 @@ depends=$(field Depends)
 # dpkg-shlibdeps found the libraries the programs link.
 for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
     case ", $depends," in
-        *", $library "* | *", $library,"*) passed=$((passed + 1)) ;;
+        *", $library "* | *", $library,"*) pass ;;
         *) fail "Depends names $library: $depends" ;;
     esac
 done
@@ -134,5 +123,4 @@ else
     echo "note: lintian is not installed; the package is not linted"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

@@ -11,18 +11,7 @@ app_id=$4
 window=$5
 work=$6
 
-passed=0
-failed=0
-fail() {
-    echo "FAIL: $*"
-    failed=$((failed + 1))
-}
-# check WHAT COMMAND...: WHAT should hold, and holds when COMMAND succeeds.
-check() {
-    what=$1
-    shift
-    if "$@"; then passed=$((passed + 1)); else fail "expected: $what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 rm -rf -- "$work"
 mkdir -p "$work"
@@ -89,5 +78,4 @@ if [ "$failed" -ne 0 ]; then
     cat "$work/stdout" "$work/stderr"
 fi
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary

@@ -9,21 +9,7 @@ starter_rel=$2
 work=$(mktemp -d)
 trap 'rm -rf -- "$work"' EXIT
 
-passed=0
-failed=0
-fail() {
-    echo "FAIL [$case_name]: $*"
-    failed=$((failed + 1))
-}
-pass() {
-    passed=$((passed + 1))
-}
-# check WHAT COMMAND...: WHAT should hold, and holds when COMMAND succeeds.
-check() {
-    what=$1
-    shift
-    if "$@"; then pass; else fail "expected: $what"; fi
-}
+. "$(dirname "$0")/checks.sh"
 
 # Only the tools the launcher needs, so that no installed besedka on the machine is found.
 tools=$work/tools
@@ -209,5 +195,4 @@ status=$?
 check "it fails" [ "$status" -ne 0 ]
 check "no program is started" [ ! -s "$record" ]
 
-echo "$passed passed, $failed failed"
-[ "$failed" -eq 0 ]
+checks_summary
