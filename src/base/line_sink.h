@@ -1,0 +1,28 @@
+// Where a reader puts the lines it finds, one at a time, so that a file can
+// be read in pieces and no whole copy of its lines is built in between.
+#pragma once
+
+#include <string_view>
+
+namespace besedka {
+
+class LineSink {
+ public:
+  virtual ~LineSink() = default;
+
+  // One complete line, without its line break. The text is valid only
+  // during the call.
+  virtual void Line(std::string_view text) = 0;
+};
+
+// Where a writer puts its output, piece by piece, in order.
+class ByteSink {
+ public:
+  virtual ~ByteSink() = default;
+
+  // Takes the next piece of output; false when it cannot (the write has
+  // failed), after which the writer stops.
+  virtual bool Write(std::string_view bytes) = 0;
+};
+
+}  // namespace besedka
