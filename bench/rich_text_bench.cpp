@@ -3,10 +3,11 @@
 //
 // Every benchmark counts the same bytes, those of the plain CR LF text of the
 // lines, so the MB/s figures compare directly: the Rich Text reader should
-// stay within 4x the time of the plain split, the writer within 4x the time
-// of building the plain text.
+// stay within 4x the time of the plain split, the writer (whole or in
+// pieces) within 4x the time of building the plain text.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <random>
 #include <string>
 #include <string_view>
@@ -100,6 +101,38 @@ void BM_WriteRichText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
 }
 BENCHMARK(BM_WriteRichText)->Unit(benchmark::kMillisecond);
+
+// The piecewise writer as a save uses it, into a sink that only sums what
+// it is given: the encoding and the pieces, without the disk.
+class ChecksumSink : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    // A few bytes of each piece and its size are enough to keep the
+    // compiler from dropping the work; summing every byte would cost as much
+    // as the writing being measured.
+    sum_ += bytes.size() + static_cast<unsigned char>(bytes.front()) +
+            static_cast<unsigned char>(bytes[bytes.size() / 2]) +
+            static_cast<unsigned char>(bytes.back());
+    return true;
+  }
+  std::uint64_t sum() const { return sum_; }
+
+ private:
+  std::uint64_t sum_ = 0;
+};
+
+void BM_WriteRichTextPieces(benchmark::State& state) {
+  const Corpus& corpus = TheCorpus();
+  for (auto _ : state) {
+    ChecksumSink sink;
+    RichTextWriter writer(sink);
+    for (const std::string& line : corpus.lines) writer.Line(line);
+    if (!writer.Finish()) state.SkipWithError("the sink refused a piece");
+    benchmark::DoNotOptimize(sink.sum());
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
+}
+BENCHMARK(BM_WriteRichTextPieces)->Unit(benchmark::kMillisecond);
 
 void BM_BuildPlainText(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();

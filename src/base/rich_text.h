@@ -1,9 +1,13 @@
 // Reading and writing the Rich Text form of the phrase base files.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/line_sink.h"
 
 namespace besedka {
 
@@ -37,6 +41,34 @@ bool IsRichText(std::string_view content);
 // memory bounded by it; nesting needs no recursion.
 std::vector<std::string> ReadRichTextLines(std::string_view content);
 
+// Reads a Rich Text document that arrives in pieces, giving each line to the
+// sink as soon as it is complete. Whatever the split, the sink receives
+// exactly the lines ReadRichTextLines gives for the whole document, in the
+// same order. Memory stays bounded by the reader's state (open groups, the
+// font table, the line being read and a few bytes of a token cut by a
+// piece's end), never by the size of the document; time is linear in it.
+class RichTextReader {
+ public:
+  // Lines go to sink, which must outlive the reader.
+  explicit RichTextReader(LineSink& sink);
+  ~RichTextReader();
+  RichTextReader(const RichTextReader&) = delete;
+  RichTextReader& operator=(const RichTextReader&) = delete;
+
+  // The next piece of the document, split anywhere (inside a control word,
+  // its number, a \'hh escape, a \uN and its fallback, \bin data, between CR
+  // and LF ...). An empty piece changes nothing.
+  void Feed(std::string_view piece);
+
+  // The document has ended: the pending last line, if any, goes to the
+  // sink. Pieces fed after it are ignored; a second call does nothing.
+  void Finish();
+
+ private:
+  class Parser;
+  std::unique_ptr<Parser> parser_;
+};
+
 // One Rich Text document in Windows-1251 (\ansicpg1251, one font with
 // \fcharset204) holding every line as a paragraph, each followed by \par
 // and CR LF. "\", "{", "}", bytes from 0x80 up and control bytes are
@@ -44,5 +76,46 @@ std::vector<std::string> ReadRichTextLines(std::string_view content);
 // exactly the same lines, blanks at both ends included, for any bytes
 // except CR and LF; other Rich Text readers see the same text.
 std::string WriteRichText(const std::vector<std::string>& lines);
+
+// Writes the same document as WriteRichText, byte for byte, line by line
+// into a ByteSink, holding no more than one piece of it at a time.
+class RichTextWriter {
+ public:
+  // The size of every piece given to the sink but the last, which may be
+  // smaller; no piece is empty.
+  static constexpr std::size_t kPieceSize = 64 * 1024;
+
+  // Output goes to sink, which must outlive the writer.
+  explicit RichTextWriter(ByteSink& sink);
+  // Without Finish the document stays unfinished: what is still held is
+  // dropped, never given to the sink.
+  ~RichTextWriter();
+  RichTextWriter(const RichTextWriter&) = delete;
+  RichTextWriter& operator=(const RichTextWriter&) = delete;
+
+  // Writes the header on the first call, then the line as one paragraph.
+  // The line may be of any length, longer than a piece included, and should
+  // hold no CR or LF (those would not read back as part of it).
+  void Line(std::string_view line);
+
+  // Writes the header if no line came, then the end of the document, and
+  // gives the rest to the sink. False when the sink refused a piece at any
+  // point; from that refusal on nothing more was given to it. Call once;
+  // no Line may follow.
+  bool Finish();
+
+ private:
+  void Start();
+  void Append(std::string_view bytes);
+  void EscapeText(std::string_view text);
+  void GivePiece();
+
+  ByteSink& sink_;
+  // kPieceSize bytes and room for one step of the encoder past them.
+  std::unique_ptr<char[]> buffer_;
+  std::size_t used_ = 0;
+  bool started_ = false;
+  bool failed_ = false;
+};
 
 }  // namespace besedka

@@ -1,7 +1,9 @@
 // Writing lines as one Rich Text document in the shape the Windows rich-edit
 // control writes, which every Rich Text reader opens.
+#include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 
 #include "base/rich_text.h"
@@ -48,6 +50,21 @@ constexpr std::array<Escape, 256> MakeEscapes() {
 }
 constexpr std::array<Escape, 256> kEscapes = MakeEscapes();
 
+// Writes the escaped form of [in, end) at out and returns its end. Writes
+// nothing past out + 4 * (end - in), the longest the escaped form can be.
+char* EscapeInto(const char* in, const char* end, char* out) {
+  for (; in != end; ++in) {
+    const Escape& e = kEscapes[static_cast<unsigned char>(*in)];
+    std::memcpy(out, e.text, 4);
+    out += e.length;
+  }
+  return out;
+}
+
+// How far one step of the writer may run past a full piece: enough that a
+// step near the end of a piece still takes a good run of a line.
+constexpr std::size_t kStepRoom = 4096;
+
 }  // namespace
 
 std::string WriteRichText(const std::vector<std::string>& lines) {
@@ -64,24 +81,81 @@ std::string WriteRichText(const std::vector<std::string>& lines) {
     }
     size += line.size() + extra + kParagraphEnd.size();
   }
-  // Every escape is copied as four bytes and the end moved by its length,
-  // so the text gets three spare bytes, cut off at the end.
+  // An escape may be stored as four bytes before the end moves by its
+  // length, so the text gets three spare bytes, cut off at the end.
   std::string out(size + 3, '\0');
   char* w = out.data();
   std::memcpy(w, kHeader.data(), kHeader.size());
   w += kHeader.size();
   for (const std::string& line : lines) {
-    for (const char c : line) {
-      const Escape& e = kEscapes[static_cast<unsigned char>(c)];
-      std::memcpy(w, e.text, 4);
-      w += e.length;
-    }
+    w = EscapeInto(line.data(), line.data() + line.size(), w);
     std::memcpy(w, kParagraphEnd.data(), kParagraphEnd.size());
     w += kParagraphEnd.size();
   }
   std::memcpy(w, kFooter.data(), kFooter.size());
   out.resize(size);
   return out;
+}
+
+RichTextWriter::RichTextWriter(ByteSink& sink)
+    : sink_(sink), buffer_(new char[kPieceSize + kStepRoom]) {}
+
+RichTextWriter::~RichTextWriter() = default;
+
+void RichTextWriter::Line(std::string_view line) {
+  if (failed_) return;
+  if (!started_) Start();
+  EscapeText(line);
+  Append(kParagraphEnd);
+}
+
+bool RichTextWriter::Finish() {
+  if (!failed_) {
+    if (!started_) Start();
+    Append(kFooter);
+  }
+  if (!failed_ && used_ > 0) {
+    failed_ = !sink_.Write(std::string_view(buffer_.get(), used_));
+    used_ = 0;
+  }
+  return !failed_;
+}
+
+void RichTextWriter::Start() {
+  started_ = true;
+  Append(kHeader);
+}
+
+// Every step starts with less than a full piece held, so it has at least
+// kStepRoom bytes of room; a full piece is given away at once, leaving
+// less than kStepRoom.
+void RichTextWriter::Append(std::string_view bytes) {
+  while (!bytes.empty() && !failed_) {
+    const std::size_t n = std::min(bytes.size(), kPieceSize + kStepRoom - used_);
+    std::memcpy(buffer_.get() + used_, bytes.data(), n);
+    used_ += n;
+    bytes.remove_prefix(n);
+    if (used_ >= kPieceSize) GivePiece();
+  }
+}
+
+void RichTextWriter::EscapeText(std::string_view text) {
+  while (!text.empty() && !failed_) {
+    const std::size_t n = std::min(text.size(), (kPieceSize + kStepRoom - used_) / 4);
+    char* const start = buffer_.get() + used_;
+    used_ += static_cast<std::size_t>(EscapeInto(text.data(), text.data() + n, start) - start);
+    text.remove_prefix(n);
+    if (used_ >= kPieceSize) GivePiece();
+  }
+}
+
+void RichTextWriter::GivePiece() {
+  if (!sink_.Write(std::string_view(buffer_.get(), kPieceSize))) {
+    failed_ = true;
+    return;
+  }
+  used_ -= kPieceSize;
+  std::memmove(buffer_.get(), buffer_.get() + kPieceSize, used_);
 }
 
 }  // namespace besedka

@@ -1,10 +1,14 @@
 // Tests of writing lines as Rich Text, and of reading them back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/line_sink.h"
 #include "base/rich_text.h"
 #include "cp1251_literals.h"
 
@@ -104,6 +108,158 @@ TEST(RichTextWriterTest, RandomLinesRoundTrip) {
     const Lines read = ReadRichTextLines(WriteRichText(lines));
     ASSERT_EQ(read, lines) << "iteration " << iteration;
   }
+}
+
+// Keeps every piece it is given; refuses the piece numbered refuse_at
+// (counted from 1) and, like a failed file, every one after it.
+class RecordingSink : public ByteSink {
+ public:
+  explicit RecordingSink(std::size_t refuse_at = 0) : refuse_at_(refuse_at) {}
+
+  bool Write(std::string_view bytes) override {
+    pieces.emplace_back(bytes);
+    return refuse_at_ == 0 || pieces.size() < refuse_at_;
+  }
+
+  std::string Joined() const {
+    std::string all;
+    for (const std::string& piece : pieces) all += piece;
+    return all;
+  }
+
+  std::vector<std::string> pieces;
+
+ private:
+  std::size_t refuse_at_;
+};
+
+// Lines of every kind of byte but CR and LF, of lengths from 0 to
+// max_length, so that piece borders fall inside escapes, inside paragraph
+// marks and between lines.
+Lines RandomLines(std::size_t count, std::size_t max_length, unsigned seed) {
+  std::mt19937 random(seed);
+  static const std::string kBytes = "ПРИВЕТ Хорошо.;^ {}\\\t\x01\x7F\x80\xFF" "abc019"_w;
+  Lines lines(count);
+  for (std::string& line : lines) {
+    line.resize(random() % (max_length + 1));
+    for (char& c : line) c = kBytes[random() % kBytes.size()];
+  }
+  return lines;
+}
+
+std::string EveryByteButLineBreaks() {
+  std::string bytes;
+  for (int b = 0; b < 256; ++b) {
+    if (b != '\r' && b != '\n') bytes.push_back(static_cast<char>(b));
+  }
+  return bytes;
+}
+
+// Where two texts first differ, or npos when they are the same: a failure
+// names an offset instead of printing documents of megabytes.
+std::size_t FirstDifference(std::string_view a, std::string_view b) {
+  const std::size_t common = std::min(a.size(), b.size());
+  for (std::size_t i = 0; i < common; ++i) {
+    if (a[i] != b[i]) return i;
+  }
+  return a.size() == b.size() ? std::string_view::npos : common;
+}
+
+struct LineSet {
+  const char* name;
+  Lines lines;
+};
+
+std::vector<LineSet> LineSets() {
+  const std::size_t piece = RichTextWriter::kPieceSize;
+  return {
+      {"no lines", {}},
+      {"empty lines", {"", "", ""}},
+      {"every byte", {EveryByteButLineBreaks(), "", EveryByteButLineBreaks()}},
+      {"text", W({"ПРИВЕТ.^Привет.;Здравствуй.;", " {a}\\b "})},
+      // Each byte of this line is escaped to four, so it alone fills several
+      // pieces; the plain line after it spans more than one piece too.
+      {"lines longer than a piece",
+       {"a", std::string(piece + 7, '\xE0'), std::string(piece + 3, 'x'), "b"}},
+      {"many lines across piece borders", RandomLines(6000, 120, 7)},
+      {"lines of a piece's size and near it",
+       {std::string(piece - 6, 'x'), std::string(piece / 4, '\xFF'),
+        std::string(piece / 4 - 1, '}'), std::string(piece, 'y')}},
+  };
+}
+
+std::vector<std::string> WritePieces(const Lines& lines, RecordingSink& sink) {
+  RichTextWriter writer(sink);
+  for (const std::string& line : lines) writer.Line(line);
+  EXPECT_TRUE(writer.Finish());
+  return sink.pieces;
+}
+
+TEST(RichTextWriterPiecesTest, WritesTheSameBytesAsTheWholeDocumentInFullPieces) {
+  for (const LineSet& set : LineSets()) {
+    SCOPED_TRACE(set.name);
+    RecordingSink sink;
+    const std::vector<std::string> pieces = WritePieces(set.lines, sink);
+    EXPECT_EQ(FirstDifference(sink.Joined(), WriteRichText(set.lines)), std::string_view::npos);
+    ASSERT_FALSE(pieces.empty());
+    for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
+      EXPECT_EQ(pieces[i].size(), RichTextWriter::kPieceSize) << "piece " << i;
+    }
+    EXPECT_FALSE(pieces.back().empty());
+    EXPECT_LE(pieces.back().size(), RichTextWriter::kPieceSize);
+    EXPECT_TRUE(ReadRichTextLines(sink.Joined()) == set.lines);
+  }
+}
+
+TEST(RichTextWriterPiecesTest, ADocumentOfExactlyOnePieceEndsWithNoEmptyPiece) {
+  // Header, one line and footer make exactly one piece.
+  const std::size_t frame = WriteRichText({""}).size();
+  const Lines lines = {std::string(RichTextWriter::kPieceSize - frame, 'x')};
+  RecordingSink sink;
+  const std::vector<std::string> pieces = WritePieces(lines, sink);
+  ASSERT_EQ(pieces.size(), 1u);
+  EXPECT_EQ(pieces[0], WriteRichText(lines));
+}
+
+TEST(RichTextWriterPiecesTest, ARefusedPieceFailsTheWriteAndEndsTheOutput) {
+  Lines lines = RandomLines(3000, 120, 11);
+  // A last line that would fill pieces of its own, were any still taken.
+  lines.push_back(std::string(3 * RichTextWriter::kPieceSize, '\xC0'));
+  RecordingSink whole;
+  const std::vector<std::string> all_pieces = WritePieces(lines, whole);
+  ASSERT_GE(all_pieces.size(), 6u);
+  // The first piece, one in the middle, and the last, given by Finish.
+  for (const std::size_t refused : {std::size_t{1}, std::size_t{2}, all_pieces.size()}) {
+    SCOPED_TRACE(refused);
+    RecordingSink sink(refused);
+    RichTextWriter writer(sink);
+    for (const std::string& line : lines) writer.Line(line);
+    EXPECT_FALSE(writer.Finish());
+    ASSERT_EQ(sink.pieces.size(), refused);
+    // What it was given is the start of the document, unchanged.
+    for (std::size_t i = 0; i < refused; ++i) {
+      EXPECT_TRUE(sink.pieces[i] == all_pieces[i]) << "piece " << i;
+    }
+  }
+}
+
+TEST(RichTextWriterPiecesTest, ARefusedOnlyPieceFailsASmallDocument) {
+  for (const Lines& lines : {Lines{}, Lines{"a", "b"}}) {
+    RecordingSink sink(1);
+    RichTextWriter writer(sink);
+    for (const std::string& line : lines) writer.Line(line);
+    EXPECT_FALSE(writer.Finish());
+    ASSERT_EQ(sink.pieces.size(), 1u);
+    EXPECT_EQ(sink.pieces[0], WriteRichText(lines));
+  }
+}
+
+TEST(RichTextWriterPiecesTest, NothingReachesTheSinkBeforeAFullPieceOrFinish) {
+  RecordingSink sink;
+  RichTextWriter writer(sink);
+  writer.Line("first");
+  writer.Line(std::string(100, '\xF0'));
+  EXPECT_TRUE(sink.pieces.empty());
 }
 
 }  // namespace
