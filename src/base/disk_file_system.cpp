@@ -175,8 +175,7 @@ class DiskFileSystem : public FileSystem {
       : working_dir_(std::move(working_dir)) {}
 
   ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    const fs::path path = ResolveFileName(working_dir_, name);
-    Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    Descriptor file(OpenForReading(name));
     if (file.get() < 0) return ReadStatus::kCannotOpen;
     struct stat status;
     if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
@@ -195,13 +194,17 @@ class DiskFileSystem : public FileSystem {
     size_t size = 0;
     for (;;) {
       if (size == data.size()) data.resize(std::max<size_t>(2 * data.size(), 64 * 1024));
-      ssize_t got = ::read(file.get(), data.data() + size, data.size() - size);
+      const size_t wanted = data.size() - size;
+      ssize_t got = ::read(file.get(), data.data() + size, wanted);
       if (got < 0) {
         if (errno == EINTR) continue;
         return ReadStatus::kReadFailed;
       }
       if (got == 0) break;
       size += static_cast<size_t>(got);
+      // A regular file gives less than asked only at its end, which saves
+      // the call that would return nothing.
+      if (S_ISREG(status.st_mode) && static_cast<size_t>(got) < wanted) break;
     }
     data.resize(size);
     *content = std::move(data);
@@ -272,27 +275,67 @@ class DiskFileSystem : public FileSystem {
   }
 
   std::unique_ptr<BaseLock> LockBase() override {
-    const fs::path folder = ResolveFileName(working_dir_, "Base");
-    struct stat status;
-    if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
-      return nullptr;
+    // The folder as the program spells it first, which is one call where it
+    // exists so; else found ignoring case.
+    fs::path folder = working_dir_ / "Base";
+    int fd = OpenLockFile(folder);
+    if (fd < 0 && (errno == ENOENT || errno == ENOTDIR)) {
+      folder = ResolveFileName(working_dir_, "Base");
+      struct stat status;
+      if (::stat(folder.c_str(), &status) != 0 || !S_ISDIR(status.st_mode)) {
+        return nullptr;
+      }
+      fd = OpenLockFile(folder);
     }
-    const fs::path lock_path = folder / kLockFileName;
-    int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    // A lock file left in a folder that has since become read-only still
-    // locks: flock needs no write access.
-    if (fd < 0) fd = ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return nullptr;
     Descriptor lock_file(fd);
     while (::flock(lock_file.get(), LOCK_EX) != 0) {
       if (errno != EINTR) return nullptr;
     }
-    RemoveStaleTemporaries(folder);
+    // A temporary file can only have been left behind if the folder changed
+    // since it was last cleared: listing it on every lock would cost more
+    // than the read of a small file.
+    struct stat folder_status;
+    if (::stat(folder.c_str(), &folder_status) != 0 ||
+        !SameTime(folder_status.st_mtim, cleared_folder_time_) || folder != cleared_folder_) {
+      RemoveStaleTemporaries(folder);
+      cleared_folder_ = folder;
+      cleared_folder_time_ = folder_status.st_mtim;
+    }
     return std::make_unique<FlockBaseLock>(lock_file.Release());
   }
 
  private:
+  // The file opened as the name is spelt, or else as ResolveFileName finds
+  // it: where the exact spelling exists the two are the same file, and the
+  // first costs no look-up of each component.
+  int OpenForReading(std::string_view name) const {
+    const fs::path exact = ExactFileName(working_dir_, name);
+    const int fd = ::open(exact.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0 || (errno != ENOENT && errno != ENOTDIR)) return fd;
+    const fs::path path = ResolveFileName(working_dir_, name);
+    if (path == exact) return -1;
+    return ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+
+  // A lock file left in a folder that has since become read-only still
+  // locks: flock needs no write access.
+  static int OpenLockFile(const fs::path& folder) {
+    const fs::path lock_path = folder / kLockFileName;
+    const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
+    return ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+
+  static bool SameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+  }
+
   fs::path working_dir_;
+  // The folder whose stale temporaries were last removed, and its
+  // modification time then; an unset time never matches.
+  fs::path cleared_folder_;
+  timespec cleared_folder_time_{-1, -1};
 };
 
 #else  // _WIN32

@@ -58,6 +58,19 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   return a == b || FoldCase(a) == FoldCase(b);
 }
 
+fs::path ExactFileName(const fs::path& working_dir, std::string_view name) {
+#ifdef _WIN32
+  return working_dir / fs::path(std::string(name));
+#else
+  std::string spelt(name);
+  for (char& c : spelt) {
+    if (c == '\\') c = '/';
+  }
+  if (!spelt.empty() && spelt.front() == '/') return fs::path(spelt);
+  return working_dir / spelt;
+#endif
+}
+
 fs::path ResolveFileName(const fs::path& working_dir, std::string_view name) {
 #ifdef _WIN32
   return working_dir / fs::path(std::string(name));

@@ -19,6 +19,12 @@ namespace besedka {
 std::filesystem::path ResolveFileName(const std::filesystem::path& working_dir,
                                       std::string_view name);
 
+// The path the name means when every component is spelt on disk exactly as
+// in the name: "\" taken as "/", relative to working_dir unless absolute.
+// Where a file opens under this path, ResolveFileName gives the same path.
+std::filesystem::path ExactFileName(const std::filesystem::path& working_dir,
+                                    std::string_view name);
+
 // True when two file name components are the same but for letter case
 // (Unicode case folding for UTF-8 names, ASCII folding for other bytes).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);

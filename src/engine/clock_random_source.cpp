@@ -1,5 +1,7 @@
-// The production random source: a Mersenne Twister reseeded from the time of
-// day, in nanoseconds, at every Reseed.
+// The production random source: a SplitMix64 generator reseeded from the
+// time of day, in nanoseconds, at every Reseed. Every turn reseeds, so the
+// seeding must be cheap: SplitMix64 takes its seed as its whole state, where
+// a Mersenne Twister would fill and stir 624 words first.
 #include <chrono>
 #include <cstdint>
 #include <random>
@@ -8,6 +10,20 @@
 
 namespace besedka {
 namespace {
+
+// Steele, Lea and Flood's generator, as a uniform random bit generator.
+struct SplitMix64 {
+  using result_type = std::uint64_t;
+  static constexpr result_type min() { return 0; }
+  static constexpr result_type max() { return ~result_type{0}; }
+  result_type operator()() {
+    std::uint64_t z = (state += 0x9E3779B97F4A7C15u);
+    z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9u;
+    z = (z ^ (z >> 27)) * 0x94D049BB133111EBu;
+    return z ^ (z >> 31);
+  }
+  std::uint64_t state = 0;
+};
 
 class ClockRandomSource : public RandomSource {
  public:
@@ -20,7 +36,7 @@ class ClockRandomSource : public RandomSource {
         std::chrono::duration_cast<std::chrono::nanoseconds>(
             std::chrono::system_clock::now().time_since_epoch())
             .count());
-    generator_.seed(static_cast<std::mt19937::result_type>(nanoseconds ^ (nanoseconds >> 32)));
+    generator_.state = nanoseconds;
   }
 
   int Draw(int n) override {
@@ -29,7 +45,7 @@ class ClockRandomSource : public RandomSource {
   }
 
  private:
-  std::mt19937 generator_;
+  SplitMix64 generator_;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // damages the old file, the read-only refusal and the phrase base lock.
 #include "base/file_system.h"
 
+#include <chrono>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -341,6 +342,19 @@ TEST_F(DiskFileSystemTest, WriterKilledBeforeItsRenameLeavesTheOldFileAndTheNext
 
   EXPECT_EQ(folder_.Read("Base/Words.Dat"), "old");
   EXPECT_EQ(folder_.List("Base").size(), 3u) << "Words.Dat, the lock file, the temporary";
+  ASSERT_NE(files_->LockBase(), nullptr);
+  EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{".besedka.lock", "Words.Dat"}));
+}
+
+TEST_F(DiskFileSystemTest, LaterLocksClearTemporariesLeftSinceTheLastClearing) {
+  folder_.Write("Base/Words.Dat", "old");
+  ASSERT_NE(files_->LockBase(), nullptr);
+  // A writer of another process dies after creating its temporary file; the
+  // folder's time is moved on, as the creation does, whatever the clock's
+  // granularity.
+  folder_.Write("Base/.Words.Dat.k3x9qa.tmp", "partial");
+  const fs::path base = folder_ / "Base";
+  fs::last_write_time(base, fs::last_write_time(base) + std::chrono::seconds(1));
   ASSERT_NE(files_->LockBase(), nullptr);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{".besedka.lock", "Words.Dat"}));
 }
