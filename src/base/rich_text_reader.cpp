@@ -1,5 +1,6 @@
 // Reading the paragraphs of a Rich Text document, as any program may have
-// written it, into Windows-1251 lines.
+// written it, into Windows-1251 lines: from the whole document at once or
+// from pieces of it as they arrive.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -20,6 +21,24 @@ namespace {
 // real documents stay far below it, and it bounds the memory a malformed
 // document can take.
 constexpr std::size_t kMaxStoredDepth = 1000;
+
+// The most of the document one text run reads: the line buffer is made
+// large enough for it before the run, so it never outgrows the longest line
+// by more than this.
+constexpr std::size_t kRunLimit = 64 * 1024;
+
+// A token cut by the end of a piece is completed with this many bytes of
+// the next piece at a time.
+constexpr std::size_t kJoinBytes = 64;
+
+// The only token that can be cut and still be longer than this is a control
+// word with an absurdly long name or number; it is then shortened to one
+// that means the same.
+constexpr std::size_t kCarryLimit = 64;
+
+// A name longer than every control word the reader knows (the longest has
+// 18 letters) is unknown; a cut word keeps this many of its letters.
+constexpr std::size_t kKeptNameLetters = 33;
 
 enum class Destination : std::uint8_t {
   kText,       // the document's text
@@ -43,6 +62,29 @@ constexpr std::array<std::uint8_t, 256> MakeHexTable() {
 }
 constexpr std::array<std::uint8_t, 256> kHex = MakeHexTable();
 
+// The two digits of \'hh in one step: the high digit's value times 16 and
+// the low digit's value, each 0x100 when the byte is no hex digit, so that
+// their OR is the byte, or 0x100 and more when either digit is bad.
+constexpr std::array<std::uint16_t, 256> MakeHexDigitTable(int shift) {
+  std::array<std::uint16_t, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    table[c] = kHex[c] < 16 ? static_cast<std::uint16_t>(kHex[c] << shift) : 0x100;
+  }
+  return table;
+}
+constexpr std::array<std::uint16_t, 256> kHexHigh = MakeHexDigitTable(4);
+constexpr std::array<std::uint16_t, 256> kHexLow = MakeHexDigitTable(0);
+
+// The values of the hex-digit OR above that a text run leaves to the
+// general path: a bad digit, or a CR or LF, which ends the line.
+constexpr std::array<bool, 512> MakeEscapeStopTable() {
+  std::array<bool, 512> table{};
+  for (int v = 0x100; v < 512; ++v) table[v] = true;
+  table['\r'] = table['\n'] = true;
+  return table;
+}
+constexpr std::array<bool, 512> kEscapeStops = MakeEscapeStopTable();
+
 // Bytes that are plain ASCII text: everything below 0x80 except the three
 // characters Rich Text reserves and the line breaks, which it ignores.
 constexpr std::array<bool, 256> MakePlainTable() {
@@ -53,25 +95,110 @@ constexpr std::array<bool, 256> MakePlainTable() {
 }
 constexpr std::array<bool, 256> kPlain = MakePlainTable();
 
-bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+// Bytes that stand for a character of their own: plain ASCII and raw 8-bit
+// bytes, the latter in the current code page.
+constexpr std::array<bool, 256> MakeRawTextTable() {
+  std::array<bool, 256> table = kPlain;
+  for (int c = 0x80; c < 0x100; ++c) table[c] = true;
+  return table;
+}
+constexpr std::array<bool, 256> kRawText = MakeRawTextTable();
+
+constexpr bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
+
+// Bytes after the letters "par" that end the word without a parameter.
+constexpr std::array<bool, 256> MakeParEndTable() {
+  std::array<bool, 256> table{};
+  for (int c = 0; c < 256; ++c) {
+    const auto b = static_cast<unsigned char>(c);
+    table[c] = !IsLetter(b) && !IsDigit(b) && b != '-';
+  }
+  return table;
+}
+constexpr std::array<bool, 256> kParEnds = MakeParEndTable();
 
 struct FontEntry {
-  int code_page = 0;       // 0: the document's code page
+  int code_page = 0;          // 0: the document's code page
   bool explicit_cpg = false;  // set by \cpgN, which outranks \fcharsetN
 };
 
-// One pass over the document with an explicit stack of group states; no
-// recursion, every byte looked at a bounded number of times.
-class Reader {
- public:
-  explicit Reader(std::string_view content)
-      : p_(reinterpret_cast<const unsigned char*>(content.data())),
-        end_(p_ + content.size()),
-        line_(new char[content.size() + 1]) {}
+// The same control word with a name and number of bounded length: the
+// letters past kKeptNameLetters cannot make it a known word, and a number of
+// more than ten digits is clamped whatever its digits are.
+void ShortenControlWord(std::string& word) {
+  std::size_t i = 1;  // past the backslash
+  while (i < word.size() && IsLetter(static_cast<unsigned char>(word[i]))) ++i;
+  std::string shortened = word.substr(0, std::min(i, 1 + kKeptNameLetters));
+  if (i < word.size() && word[i] == '-') shortened += word[i++];
+  std::size_t digits = i;
+  while (digits + 1 < word.size() && word[digits] == '0') ++digits;  // leading zeros
+  std::string_view number = std::string_view(word).substr(digits);
+  shortened += number.size() > 10 ? std::string_view("9999999999") : number;
+  word = std::move(shortened);
+}
 
-  std::vector<std::string> Read() {
-    while (p_ < end_ && *p_ != '{') ++p_;
+}  // namespace
+
+// One pass over the document with an explicit stack of group states; no
+// recursion, every byte looked at a bounded number of times. The bytes come
+// in pieces: a token that may go on past the end of a piece (a control word
+// and its number, \'hh, \uN and what follows it) is left unread until the
+// next piece shows where it ends, and binary data is skipped across pieces.
+class RichTextReader::Parser {
+ public:
+  explicit Parser(LineSink& sink) : sink_(sink) {
+    for (int c = 0; c < 0x80; ++c) decode_[c] = static_cast<char>(c);
+  }
+
+  void Feed(std::string_view piece) {
+    while (!piece.empty() && !done_ && !finished_) {
+      if (carry_.empty()) {
+        const std::size_t used = Parse(piece.data(), piece.size(), false);
+        if (!done_) {
+          carry_.assign(piece.substr(used));
+          if (carry_.size() > kCarryLimit) ShortenControlWord(carry_);
+        }
+        return;
+      }
+      // The cut token, with enough of this piece to finish it.
+      const std::size_t old = carry_.size();
+      const std::size_t take = std::min(piece.size(), kJoinBytes);
+      carry_.append(piece.data(), take);
+      const std::size_t used = Parse(carry_.data(), carry_.size(), false);
+      if (used >= old) {
+        piece.remove_prefix(used - old);
+        carry_.clear();
+      } else {
+        carry_.erase(0, used);
+        if (carry_.size() > kCarryLimit) ShortenControlWord(carry_);
+        piece.remove_prefix(take);
+      }
+    }
+  }
+
+  void Finish() {
+    if (finished_) return;
+    finished_ = true;
+    if (!done_ && !carry_.empty()) Parse(carry_.data(), carry_.size(), true);
+    carry_.clear();
+    if (line_size_ > 0) EndLine();
+  }
+
+ private:
+  // Reads [data, data + size) as far as whole tokens go and tells how many
+  // bytes it took. Unless final, a token that may go on past the end stays
+  // unread and changes nothing.
+  std::size_t Parse(const char* data, std::size_t size, bool final) {
+    p_ = reinterpret_cast<const unsigned char*>(data);
+    end_ = p_ + size;
+    final_ = final;
+    const unsigned char* const begin = p_;
+    if (binary_left_ > 0) SkipBinary();
+    if (!started_) {
+      while (p_ < end_ && *p_ != '{') ++p_;
+      started_ = p_ < end_;
+    }
     while (p_ < end_) {
       const unsigned char c = *p_;
       if (c == '{') {
@@ -79,18 +206,28 @@ class Reader {
         OpenGroup();
       } else if (c == '}') {
         ++p_;
-        if (!CloseGroup()) break;  // the document's outermost group ended
+        if (!CloseGroup()) {  // the document's outermost group ended
+          done_ = true;
+          break;
+        }
       } else if (Top().destination == Destination::kText && skip_ == 0 &&
                  (c != '\\' || (end_ - p_ >= 2 && p_[1] == '\''))) {
         const unsigned char* before = p_;
         TextRun();
         if (p_ == before) {  // a hex escape of CR or LF, or a broken one
           ++p_;
-          ControlSequence();
+          if (!ControlSequence()) {
+            p_ = before;
+            break;
+          }
         }
       } else if (c == '\\') {
+        const unsigned char* before = p_;
         ++p_;
-        ControlSequence();
+        if (!ControlSequence()) {
+          p_ = before;
+          break;
+        }
       } else if (c == '\r' || c == '\n') {
         ++p_;
       } else if (Top().destination != Destination::kText) {
@@ -101,11 +238,13 @@ class Reader {
         ++p_;
       }
     }
-    if (line_size_ > 0) EndLine();
-    return std::move(lines_);
+    return static_cast<std::size_t>(p_ - begin);
   }
 
- private:
+  // True when the rest of the token is not yet in sight: the piece ends at
+  // q and more of the document may follow.
+  bool Cut(const unsigned char* q) const { return q == end_ && !final_; }
+
   GroupState& Top() { return stack_.back(); }
 
   void OpenGroup() {
@@ -130,101 +269,113 @@ class Reader {
     return !stack_.empty();
   }
 
-  void ControlSequence() {
-    if (p_ == end_) return;
+  // After a backslash. False, having changed nothing, when the sequence is
+  // cut by the end of the piece.
+  bool ControlSequence() {
+    if (p_ == end_) return final_;
     const unsigned char c = *p_;
-    if (IsLetter(c)) {
-      ControlWord();
-      return;
+    if (IsLetter(c)) return ControlWord();
+    if (c == '\'') {
+      ++p_;
+      return HexByte();
     }
     ++p_;
-    if (c == '\'') {
-      HexByte();
-      return;
-    }
     if (Top().destination == Destination::kText && skip_ > 0) {
       --skip_;
-      return;
+      return true;
     }
     switch (c) {
       case '*':
         // Marks a destination to skip when the reader does not know it;
         // this reader takes no text from any of them.
         Top().destination = Destination::kSkip;
-        return;
+        return true;
       case '\r':
       case '\n':
         // A backslash before a line break is a paragraph mark.
         if (Top().destination == Destination::kText) EndLine();
-        return;
+        return true;
       default:
         break;
     }
-    if (Top().destination != Destination::kText) return;
+    if (Top().destination != Destination::kText) return true;
     switch (c) {
       case '\\':
       case '{':
       case '}':
         EmitByte(static_cast<char>(c));
-        return;
+        return true;
       case '~':  // no-break space
         EmitByte('\xA0');
-        return;
+        return true;
       case '_':  // non-breaking hyphen
         EmitByte('-');
-        return;
+        return true;
       default:  // \- (an optional hyphen, invisible) and unknown symbols
-        return;
+        return true;
     }
   }
 
-  void HexByte() {
+  // After \'. False when the digits may go on in the next piece.
+  bool HexByte() {
+    if (Cut(p_)) return false;
     int value = -1;
     if (p_ < end_ && kHex[*p_] < 16) {
+      if (Cut(p_ + 1)) return false;
       value = kHex[*p_++];
       if (p_ < end_ && kHex[*p_] < 16) value = value * 16 + kHex[*p_++];
     }
-    if (Top().destination != Destination::kText) return;
+    if (Top().destination != Destination::kText) return true;
     if (skip_ > 0) {
       --skip_;
-      return;
+      return true;
     }
-    if (value < 0) return;
-    EmitByte(Decode(static_cast<unsigned char>(value)));
+    if (value >= 0) EmitByte(Decode(static_cast<unsigned char>(value)));
+    return true;
   }
 
   // Text: plain characters, raw 8-bit bytes and \'hh escapes, with the
-  // line breaks of the source between them, read in one tight loop that
-  // stops at anything else. Most of a document is text of this kind.
+  // line breaks of the source between them, paragraph marks and \uN read in
+  // one tight loop that stops at anything else. Most of a document is text
+  // of this kind. It never reads a token that the end of the piece cuts,
+  // but stops before it and leaves it to the general path.
   void TextRun() {
-    const char* const table = HighTable();
+    const char* const decode = DecodeTable();
     const unsigned char* p = p_;
-    char* const first = line_.get() + line_size_;
-    char* w = first;
-    while (p < end_) {
+    const unsigned char* const end = end_;
+    const unsigned char* const limit =
+        static_cast<std::size_t>(end - p) > kRunLimit ? p + kRunLimit : end;
+    // Every byte read gives at most one byte of text.
+    Reserve(line_size_ + static_cast<std::size_t>(limit - p));
+    char* w = line_.get() + line_size_;
+    char* first = w;
+    while (p < limit) {
       const unsigned char c = *p;
-      if (kPlain[c]) {
-        *w++ = static_cast<char>(c);
+      if (kRawText[c]) {
+        *w++ = decode[c];
         ++p;
-      } else if (c >= 0x80) {
-        *w++ = table[c - 0x80];
+        continue;
+      }
+      if (c == '\r' || c == '\n') {
         ++p;
-      } else if (c == '\r' || c == '\n') {
-        ++p;
-      } else if (c == '\\' && end_ - p >= 4 && p[1] == '\'') {
-        const unsigned high = kHex[p[2]];
-        const unsigned low = kHex[p[3]];
-        if ((high | low) >= 16) break;
-        const unsigned value = high * 16 + low;
-        if (value >= 0x80) {
-          *w++ = table[value - 0x80];
-        } else if (value == '\r' || value == '\n') {
-          break;  // a line end, left to EmitByte
-        } else {
-          *w++ = static_cast<char>(value);
-        }
+        continue;
+      }
+      if (c != '\\') break;
+      if (end - p >= 4 && p[1] == '\'') {
+        const unsigned value = kHexHigh[p[2]] | kHexLow[p[3]];
+        if (kEscapeStops[value]) break;  // a line end, left to EmitByte, or bad digits
+        *w++ = decode[value];
         p += 4;
-      } else if (c == '\\' && end_ - p >= 3 && p[1] == 'u' && (IsDigit(p[2]) || p[2] == '-')) {
+        continue;
+      }
+      if (end - p >= 5 && p[1] == 'p' && p[2] == 'a' && p[3] == 'r' && kParEnds[p[4]]) {
+        p += p[4] == ' ' ? 5 : 4;
+        line_size_ = static_cast<std::size_t>(w - line_.get());
+        EndLine();
+        w = first = line_.get();
+        continue;
+      }
+      if (end - p >= 3 && p[1] == 'u' && (IsDigit(p[2]) || p[2] == '-')) {
         // \uN as other programs write every character: decoded here, with
         // its fallback, unless it needs the general path (a surrogate, a
         // line break, an absurd number, a fallback that is no text).
@@ -233,25 +384,25 @@ class Reader {
         if (negative) ++q;
         long value = 0;
         int digits = 0;
-        while (q < end_ && IsDigit(*q) && digits < 7) {
+        while (q < end && IsDigit(*q) && digits < 7) {
           value = value * 10 + (*q++ - '0');
           ++digits;
         }
-        if (digits == 0 || (q < end_ && IsDigit(*q))) break;
+        if (digits == 0 || Cut(q) || (q < end && IsDigit(*q))) break;
         if (negative) value = 65536 - value;
         if (value < 0x20 || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) break;
-        if (q < end_ && *q == ' ') ++q;
+        if (q < end && *q == ' ') ++q;
         *w++ = UnicodeToCp1251(static_cast<char32_t>(value));
         std::int32_t skip = Top().fallback_length;
-        while (skip > 0 && q < end_) {
+        while (skip > 0 && q < end) {
           const unsigned char f = *q;
           if (f == '\r' || f == '\n') {
             ++q;
             continue;
           }
-          if (kPlain[f] || f >= 0x80) {
+          if (kRawText[f]) {
             ++q;
-          } else if (f == '\\' && end_ - q >= 4 && q[1] == '\'' && kHex[q[2]] < 16 && kHex[q[3]] < 16) {
+          } else if (f == '\\' && end - q >= 4 && q[1] == '\'' && kHex[q[2]] < 16 && kHex[q[3]] < 16) {
             q += 4;
           } else {
             break;
@@ -259,32 +410,36 @@ class Reader {
           --skip;
         }
         p = q;
-        if (skip > 0 && q < end_) {
+        if (skip > 0) {
           skip_ = skip;  // the rest of the fallback is left to the general path
           break;
         }
-      } else {
-        break;
+        continue;
       }
+      break;
     }
     if (w != first) {
       after_cr_ = false;
       after_high_surrogate_ = false;
     }
-    line_size_ += static_cast<std::size_t>(w - first);
+    line_size_ = static_cast<std::size_t>(w - line_.get());
     p_ = p;
   }
 
-  void ControlWord() {
+  // After the backslash, at the first letter. False when the name, the
+  // number or the delimiter after them may go on in the next piece.
+  bool ControlWord() {
     const unsigned char* name = p_;
-    while (p_ < end_ && IsLetter(*p_)) ++p_;
-    const std::string_view word(reinterpret_cast<const char*>(name),
-                                static_cast<std::size_t>(p_ - name));
+    const unsigned char* q = p_;
+    while (q < end_ && IsLetter(*q)) ++q;
+    if (Cut(q)) return false;
+    const std::string_view word(reinterpret_cast<const char*>(name), static_cast<std::size_t>(q - name));
+    const unsigned char* after = q;  // where the word ends without a number
     bool has_parameter = false;
     std::int64_t parameter = 0;
-    const unsigned char* q = p_;
     const bool negative = q < end_ && *q == '-';
     if (negative) ++q;
+    if (Cut(q)) return false;
     if (q < end_ && IsDigit(*q)) {
       // Every digit belongs to the word; an absurd value is clamped.
       constexpr std::int64_t kLimit = std::int64_t{1} << 31;
@@ -292,16 +447,25 @@ class Reader {
         if (parameter < kLimit) parameter = parameter * 10 + (*q - '0');
         ++q;
       }
+      if (Cut(q)) return false;
       if (negative) parameter = -parameter;
       if (parameter < std::numeric_limits<std::int32_t>::min())
         parameter = std::numeric_limits<std::int32_t>::min();
       if (parameter > std::numeric_limits<std::int32_t>::max())
         parameter = std::numeric_limits<std::int32_t>::max();
-      p_ = q;
+      after = q;
       has_parameter = true;
     }
+    p_ = after;
     if (p_ < end_ && *p_ == ' ') ++p_;  // the delimiter belongs to the word
     Dispatch(LookUpRichTextWord(word), has_parameter, static_cast<std::int32_t>(parameter));
+    return true;
+  }
+
+  void SkipBinary() {
+    const auto n = std::min(binary_left_, static_cast<std::size_t>(end_ - p_));
+    p_ += n;
+    binary_left_ -= n;
   }
 
   void Dispatch(RichTextWord word, bool has_parameter, std::int32_t parameter) {
@@ -310,8 +474,8 @@ class Reader {
     if (word == W::kBin) {
       // Binary data, whatever group it stands in; never text.
       if (has_parameter && parameter > 0) {
-        const auto left = static_cast<std::size_t>(end_ - p_);
-        p_ += std::min(static_cast<std::size_t>(parameter), left);
+        binary_left_ = static_cast<std::size_t>(parameter);
+        SkipBinary();
       }
       if (destination == Destination::kText && skip_ > 0) --skip_;
       return;
@@ -443,9 +607,10 @@ class Reader {
     ++fonts_version_;
   }
 
-  // The Windows-1251 bytes of 0x80..0xFF in the code page of the current
-  // font; all '?' when that code page is not known here.
-  const char* HighTable() {
+  // The Windows-1251 byte of every byte of the current font's code page:
+  // bytes below 0x80 are themselves, the others '?' when that code page is
+  // not known here.
+  const char* DecodeTable() {
     const int font = Top().font >= 0 ? Top().font : default_font_;
     if (font != cached_font_ || fonts_version_ != cached_version_) {
       int code_page = document_code_page_;
@@ -457,18 +622,19 @@ class Reader {
         unknown.fill('?');
         return unknown;
       }();
-      const char* table = HighBytesToCp1251(code_page);
-      cached_table_ = table != nullptr ? table : kUnknown.data();
+      const char* high = HighBytesToCp1251(code_page);
+      if (high == nullptr) high = kUnknown.data();
+      if (high != decoded_high_) {
+        std::memcpy(decode_.data() + 0x80, high, 0x80);
+        decoded_high_ = high;
+      }
       cached_font_ = font;
       cached_version_ = fonts_version_;
     }
-    return cached_table_;
+    return decode_.data();
   }
 
-  char Decode(unsigned char byte) {
-    if (byte < 0x80) return static_cast<char>(byte);
-    return HighTable()[byte - 0x80];
-  }
+  char Decode(unsigned char byte) { return DecodeTable()[byte]; }
 
   void UnicodeCharacter(std::int32_t parameter) {
     // Rich Text keeps \u to a signed 16-bit value: negative N means N+65536.
@@ -506,18 +672,40 @@ class Reader {
     }
     after_cr_ = false;
     after_high_surrogate_ = false;
+    Reserve(line_size_ + 1);
     line_[line_size_++] = byte;
   }
 
   void EndLine() {
-    lines_.emplace_back(line_.get(), line_size_);
+    sink_.Line(std::string_view(line_.get(), line_size_));
     line_size_ = 0;
     after_cr_ = false;
     after_high_surrogate_ = false;
   }
 
-  const unsigned char* p_;
-  const unsigned char* const end_;
+  // Room for size bytes of the line being read.
+  void Reserve(std::size_t size) {
+    if (size <= line_capacity_) return;
+    const std::size_t capacity = std::max(size, 2 * line_capacity_);
+    auto grown = std::make_unique_for_overwrite<char[]>(capacity);
+    if (line_size_ > 0) std::memcpy(grown.get(), line_.get(), line_size_);
+    line_ = std::move(grown);
+    line_capacity_ = capacity;
+  }
+
+  LineSink& sink_;
+
+  // The bytes being read: part of a piece, or the cut token with the start
+  // of the next piece.
+  const unsigned char* p_ = nullptr;
+  const unsigned char* end_ = nullptr;
+  bool final_ = false;  // nothing follows end_
+
+  std::string carry_;  // a token cut by the end of the last piece
+  bool started_ = false;   // the document's first "{" has come
+  bool done_ = false;      // its outermost group has closed
+  bool finished_ = false;  // Finish has been called
+  std::size_t binary_left_ = 0;  // bytes of \binN data still to skip
 
   std::vector<GroupState> stack_;
   std::size_t unstored_depth_ = 0;  // groups open beyond kMaxStoredDepth
@@ -531,20 +719,24 @@ class Reader {
   unsigned fonts_version_ = 0;  // changes whenever a code page may change
   int cached_font_ = -2;
   unsigned cached_version_ = ~0u;
-  const char* cached_table_ = nullptr;
+  std::array<char, 256> decode_{};  // see DecodeTable
+  const char* decoded_high_ = nullptr;
 
-  std::vector<std::string> lines_;
-  // The line being read. No character takes less than one byte of the
-  // document, so a line never outgrows the document's size: the buffer
-  // needs no checks, and only as much of it as the longest line is ever
-  // touched.
+  // The line being read.
   std::unique_ptr<char[]> line_;
   std::size_t line_size_ = 0;
+  std::size_t line_capacity_ = 0;
   bool after_cr_ = false;
   bool after_high_surrogate_ = false;
 };
 
-}  // namespace
+RichTextReader::RichTextReader(LineSink& sink) : parser_(std::make_unique<Parser>(sink)) {}
+
+RichTextReader::~RichTextReader() = default;
+
+void RichTextReader::Feed(std::string_view piece) { parser_->Feed(piece); }
+
+void RichTextReader::Finish() { parser_->Finish(); }
 
 bool IsRichText(std::string_view content) {
   std::size_t i = 0;
@@ -556,7 +748,16 @@ bool IsRichText(std::string_view content) {
 }
 
 std::vector<std::string> ReadRichTextLines(std::string_view content) {
-  return Reader(content).Read();
+  class Collector : public LineSink {
+   public:
+    void Line(std::string_view text) override { lines.emplace_back(text); }
+    std::vector<std::string> lines;
+  };
+  Collector collector;
+  RichTextReader reader(collector);
+  reader.Feed(content);
+  reader.Finish();
+  return std::move(collector.lines);
 }
 
 }  // namespace besedka
