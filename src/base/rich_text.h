@@ -100,8 +100,9 @@ class RichTextWriter {
 
   // Writes the header if no line came, then the end of the document, and
   // gives the rest to the sink. False when the sink refused a piece at any
-  // point; from that refusal on nothing more was given to it. Call once;
-  // no Line may follow.
+  // point; from that refusal on nothing more was given to it. The document
+  // is then complete: later Line and Finish calls give the sink nothing, and
+  // Finish answers the same again.
   bool Finish();
 
  private:
@@ -115,6 +116,7 @@ class RichTextWriter {
   std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;
   bool started_ = false;
+  bool finished_ = false;
   bool failed_ = false;
 };
 

@@ -103,13 +103,15 @@ RichTextWriter::RichTextWriter(ByteSink& sink)
 RichTextWriter::~RichTextWriter() = default;
 
 void RichTextWriter::Line(std::string_view line) {
-  if (failed_) return;
+  if (failed_ || finished_) return;
   if (!started_) Start();
   EscapeText(line);
   Append(kParagraphEnd);
 }
 
 bool RichTextWriter::Finish() {
+  if (finished_) return !failed_;
+  finished_ = true;
   if (!failed_) {
     if (!started_) Start();
     Append(kFooter);

@@ -254,12 +254,16 @@ TEST(RichTextWriterPiecesTest, ARefusedOnlyPieceFailsASmallDocument) {
   }
 }
 
-TEST(RichTextWriterPiecesTest, NothingReachesTheSinkBeforeAFullPieceOrFinish) {
+TEST(RichTextWriterPiecesTest, NothingReachesTheSinkBeforeAFullPieceOrFinishNorAfterFinish) {
+  const Lines lines = {"first", std::string(100, '\xF0')};
   RecordingSink sink;
   RichTextWriter writer(sink);
-  writer.Line("first");
-  writer.Line(std::string(100, '\xF0'));
+  for (const std::string& line : lines) writer.Line(line);
   EXPECT_TRUE(sink.pieces.empty());
+  EXPECT_TRUE(writer.Finish());
+  writer.Line("late");
+  EXPECT_TRUE(writer.Finish());
+  EXPECT_EQ(sink.pieces, std::vector<std::string>{WriteRichText(lines)});
 }
 
 }  // namespace
