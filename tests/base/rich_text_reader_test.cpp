@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/cp1251.h"
+#include "base/line_sink.h"
 #include "base/rich_text.h"
 
 namespace besedka {
@@ -24,11 +26,54 @@ struct Case {
   std::vector<std::string_view> expected;
 };
 
+class LineCollector : public LineSink {
+ public:
+  void Line(std::string_view text) override { lines.emplace_back(text); }
+  Lines lines;
+};
+
+// The lines read when the document comes in pieces of the given sizes, the
+// last size repeated to its end.
+Lines ReadInPieces(std::string_view rtf, const std::vector<std::size_t>& sizes) {
+  LineCollector collector;
+  RichTextReader reader(collector);
+  for (std::size_t i = 0; !rtf.empty(); i = std::min(i + 1, sizes.size() - 1)) {
+    const std::size_t size = std::min(sizes[i], rtf.size());
+    reader.Feed(rtf.substr(0, size));
+    rtf.remove_prefix(size);
+  }
+  reader.Finish();
+  return collector.lines;
+}
+
+// Reading the document in pieces of every size from 1 to its own, and in
+// random pieces (empty ones among them), gives the lines read from it whole.
+// Pieces larger than max_size cut a document in a few places only, which
+// the random pieces cover.
+void ExpectSameLinesInPieces(std::string_view rtf, const Lines& whole, const std::string& name,
+                             std::size_t max_size = 1024) {
+  for (std::size_t size = 1; size <= std::min(rtf.size(), max_size); ++size) {
+    const Lines lines = ReadInPieces(rtf, {size});
+    if (lines != whole) {
+      ADD_FAILURE() << name << " in pieces of " << size << " bytes: " << ::testing::PrintToString(lines);
+      return;
+    }
+  }
+  std::mt19937 random(std::hash<std::string_view>{}(rtf));
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::size_t> sizes;
+    for (std::size_t total = 0; total < rtf.size(); total += sizes.back()) sizes.push_back(random() % 9);
+    sizes.push_back(1);
+    EXPECT_EQ(ReadInPieces(rtf, sizes), whole) << name << " in random pieces " << ::testing::PrintToString(sizes);
+  }
+}
+
 void ExpectCases(const std::vector<Case>& cases) {
   for (const Case& c : cases) {
     Lines expected;
     for (std::string_view line : c.expected) expected.push_back(Utf8ToCp1251(line));
     EXPECT_EQ(ReadRichTextLines(c.rtf), expected) << c.name << ": " << c.rtf;
+    ExpectSameLinesInPieces(c.rtf, expected, c.name);
   }
 }
 
@@ -211,6 +256,7 @@ TEST(RichTextReaderTest, DeepNestingNeitherRecursesNorLosesText) {
   rtf.append(kDepth, '}');
   rtf += "b\\par}";
   EXPECT_EQ(ReadRichTextLines(rtf), Lines{"a\xCF" "b"});
+  for (std::size_t size : {7, 65536}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"a\xCF" "b"}) << size;
 
   // Never closed, and cut off.
   std::string open = "{\\rtf1 ";
@@ -228,6 +274,7 @@ TEST(RichTextReaderTest, StateOfShallowGroupsSurvivesDeepNesting) {
   rtf.append(5000, '}');
   rtf += "\\'cf}";
   EXPECT_EQ(ReadRichTextLines(rtf), Lines{"?\xCF"});
+  for (std::size_t size : {1, 3, 4096}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"?\xCF"}) << size;
 }
 
 TEST(RichTextReaderTest, LongControlWordIsIgnored) {
@@ -235,6 +282,7 @@ TEST(RichTextReaderTest, LongControlWordIsIgnored) {
   rtf.append(100000, 'x');
   rtf += "123 b}";
   EXPECT_EQ(ReadRichTextLines(rtf), Lines{"ab"});
+  for (std::size_t size : {1, 2, 63, 64, 65, 4096}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"ab"}) << size;
 }
 
 // Documents written by other programs, with the lines they hold, one per
@@ -273,6 +321,7 @@ TEST_P(RichTextFixtureTest, ReadsTheExpectedLines) {
     expected.push_back(Utf8ToCp1251(std::string_view(expected_utf8).substr(start, end - start)));
   }
   EXPECT_EQ(ReadRichTextLines(rtf), expected);
+  ExpectSameLinesInPieces(rtf, expected, GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(OtherWriters, RichTextFixtureTest, ::testing::ValuesIn(FixtureNames()),
