@@ -50,7 +50,7 @@ besedka_need_packages() {
 }
 
 # What every build needs: compiler, CMake and the Qt Widgets headers.
-BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev)
+BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev)
 
 besedka_jobs() {
   nproc 2>/dev/null || echo 2

@@ -105,6 +105,16 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
+// Writes every piece it is given to a descriptor.
+class DescriptorSink : public ByteSink {
+ public:
+  explicit DescriptorSink(int fd) : fd_(fd) {}
+  bool Write(std::string_view bytes) override { return WriteAll(fd_, bytes); }
+
+ private:
+  int fd_;
+};
+
 // The letters of the random part of a temporary file's name.
 constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
 constexpr std::size_t kRandomPartLength = 6;
@@ -211,7 +221,34 @@ class DiskFileSystem : public FileSystem {
     return ReadStatus::kOk;
   }
 
+  ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
+    Descriptor file(OpenForReading(name));
+    if (file.get() < 0) return ReadStatus::kCannotOpen;
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
+    if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
+    // One buffer for every read of this file system: after the first read
+    // its pages are there, and a piece stays in the cache while it is used.
+    if (!piece_) piece_ = std::make_unique<char[]>(kReadPieceSize);
+    for (;;) {
+      const ssize_t got = ::read(file.get(), piece_.get(), kReadPieceSize);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return ReadStatus::kReadFailed;
+      }
+      if (got == 0) break;
+      if (!sink.Write(std::string_view(piece_.get(), static_cast<size_t>(got)))) {
+        return ReadStatus::kReadFailed;
+      }
+    }
+    return ReadStatus::kOk;
+  }
+
   WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
+    return ReplaceFileFrom(name, [content](ByteSink& sink) { return sink.Write(content); });
+  }
+
+  WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     fs::path target = ResolveFileName(working_dir_, name);
     // Through a link, the file it names is replaced, not the link.
     std::error_code error;
@@ -263,7 +300,8 @@ class DiskFileSystem : public FileSystem {
           ::fchown(file.get(), old_status.st_uid, old_status.st_gid);
       [[maybe_unused]] int kept_mode = ::fchmod(file.get(), old_status.st_mode & 07777);
     }
-    if (!WriteAll(file.get(), content)) return WriteStatus::kWriteFailed;
+    DescriptorSink sink(file.get());
+    if (!write(sink)) return WriteStatus::kWriteFailed;
     if (::fsync(file.get()) != 0) return WriteStatus::kWriteFailed;
     if (!file.Close()) return WriteStatus::kWriteFailed;
     if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
@@ -332,6 +370,7 @@ class DiskFileSystem : public FileSystem {
   }
 
   fs::path working_dir_;
+  std::unique_ptr<char[]> piece_;  // ReadFileInPieces' buffer
   // The folder whose stale temporaries were last removed, and its
   // modification time then; an unset time never matches.
   fs::path cleared_folder_;

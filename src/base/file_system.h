@@ -2,10 +2,14 @@
 // replace a file durably, lock the phrase base.
 #pragma once
 
+#include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "base/line_sink.h"
 
 namespace besedka {
 
@@ -35,6 +39,24 @@ class FileSystem {
 
   // Reads the whole file into *content. On failure *content is untouched.
   virtual ReadStatus ReadFile(std::string_view name, std::string* content) = 0;
+
+  // The largest piece ReadFileInPieces hands over at once.
+  static constexpr std::size_t kReadPieceSize = 256 * 1024;
+
+  // Reads the whole file, handing its bytes to sink in order, in pieces of
+  // at most kReadPieceSize bytes, so that no copy of the whole file is made;
+  // an empty file gives no piece. kCannotOpen comes before any piece. A sink
+  // that refuses a piece ends the read with kReadFailed. The default reads
+  // the file whole with ReadFile and hands it over in pieces.
+  virtual ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink);
+
+  // Writes the new content of a file into a sink; false when the sink
+  // refused a piece.
+  using ContentWriter = std::function<bool(ByteSink&)>;
+
+  // ReplaceFile with the content that write gives, piece by piece, with the
+  // same guarantees. The default collects the content and calls ReplaceFile.
+  virtual WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write);
 
   // Replaces the file with content so that, whatever fails, the file holds
   // either its old content or the new one, never a mixture, and no

@@ -1,9 +1,11 @@
 // The line store: loading, saving and editing the lines of one file.
 #include "base/line_store.h"
 
+#include <optional>
 #include <utility>
 
 #include "base/file_system.h"
+#include "base/line_sink.h"
 #include "base/plain_text.h"
 #include "base/rich_text.h"
 
@@ -15,14 +17,95 @@ const std::string& EmptyText() {
   return empty;
 }
 
+class LineCollector : public LineSink {
+ public:
+  explicit LineCollector(std::vector<std::string>& lines) : lines_(lines) {}
+  void Line(std::string_view text) override { lines_.emplace_back(text); }
+
+ private:
+  std::vector<std::string>& lines_;
+};
+
+// Gives each piece to the file, then to the copy.
+class TeeSink : public ByteSink {
+ public:
+  TeeSink(ByteSink& file, ByteSink* copy) : file_(file), copy_(copy) {}
+  bool Write(std::string_view bytes) override {
+    if (!file_.Write(bytes)) return false;
+    return copy_ == nullptr || copy_->Write(bytes);
+  }
+
+ private:
+  ByteSink& file_;
+  ByteSink* copy_;
+};
+
+// Reads a file's content as it arrives: Rich Text when it starts with
+// "{\rtf" (after blanks and line breaks), plain text otherwise. The bytes are
+// held back only until that can be told.
+class ContentReader : public ByteSink {
+ public:
+  ContentReader(LineSink& lines, ByteSink* copy_to) : lines_(lines), copy_to_(copy_to) {}
+
+  bool Write(std::string_view piece) override {
+    if (copy_to_ != nullptr && !copy_to_->Write(piece)) return false;
+    if (rich_) {
+      rich_->Feed(piece);
+    } else if (plain_) {
+      plain_->Feed(piece);
+    } else {
+      head_.append(piece);
+      if (CanTell()) Decide();
+    }
+    return true;
+  }
+
+  void Finish() {
+    if (!rich_ && !plain_) Decide();
+    if (rich_) rich_->Finish();
+    if (plain_) plain_->Finish();
+  }
+
+ private:
+  // Enough is there once "{\rtf" would fit after the leading blanks, or a
+  // byte there already differs from it.
+  bool CanTell() const {
+    const std::size_t start = head_.find_first_not_of(" \t\r\n");
+    if (start == std::string::npos) return false;
+    constexpr std::string_view kMark = "{\\rtf";
+    const std::string_view after = std::string_view(head_).substr(start);
+    return after.size() >= kMark.size() || !kMark.starts_with(after);
+  }
+
+  void Decide() {
+    if (IsRichText(head_)) {
+      rich_.emplace(lines_);
+      rich_->Feed(head_);
+    } else {
+      plain_.emplace(lines_);
+      plain_->Feed(head_);
+    }
+    head_.clear();
+    head_.shrink_to_fit();
+  }
+
+  LineSink& lines_;
+  ByteSink* copy_to_;
+  std::string head_;
+  std::optional<RichTextReader> rich_;
+  std::optional<PlainTextReader> plain_;
+};
+
 }  // namespace
 
 LineStore::LineStore(FileSystem* files) : files_(files) {}
 
-void LineStore::LoadFromFile(std::string_view name) {
+void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
   if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
-  std::string content;
-  switch (files_->ReadFile(name, &content)) {
+  std::vector<std::string> lines;
+  LineCollector collector(lines);
+  ContentReader reader(collector, copy_to);
+  switch (files_->ReadFileInPieces(name, reader)) {
     case ReadStatus::kOk:
       break;
     case ReadStatus::kCannotOpen:
@@ -30,12 +113,19 @@ void LineStore::LoadFromFile(std::string_view name) {
     case ReadStatus::kReadFailed:
       throw StoreError("Failed to Load Stream");
   }
-  lines_ = IsRichText(content) ? ReadRichTextLines(content) : SplitPlainText(content);
+  reader.Finish();
+  lines_ = std::move(lines);
 }
 
-void LineStore::SaveToFile(std::string_view name) const {
+void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) const {
   if (files_ == nullptr) throw StoreError("Cannot create file " + std::string(name));
-  switch (files_->ReplaceFile(name, WriteRichText(lines_))) {
+  const auto write = [this, copy_to](ByteSink& file) {
+    TeeSink tee(file, copy_to);
+    RichTextWriter writer(copy_to != nullptr ? static_cast<ByteSink&>(tee) : file);
+    for (const std::string& line : lines_) writer.Line(line);
+    return writer.Finish();
+  };
+  switch (files_->ReplaceFileFrom(name, write)) {
     case WriteStatus::kOk:
       return;
     case WriteStatus::kCannotCreate:

@@ -9,6 +9,7 @@
 
 namespace besedka {
 
+class ByteSink;
 class FileSystem;
 
 // A failed load, save or add. what() is the message the user sees, exactly:
@@ -29,11 +30,14 @@ class LineStore {
   // Replaces the whole content with the lines of the file: Rich Text when
   // the file is a Rich Text document, plain text otherwise. On failure the
   // store keeps what it held and StoreError is thrown.
-  void LoadFromFile(std::string_view name);
+  // The file is read in pieces, parsed as they arrive; every piece is also
+  // given to copy_to when there is one.
+  void LoadFromFile(std::string_view name, ByteSink* copy_to = nullptr);
 
-  // Replaces the file, durably, with the content as one Rich Text document.
-  // On failure the old file stays whole and StoreError is thrown.
-  void SaveToFile(std::string_view name) const;
+  // Replaces the file, durably, with the content as one Rich Text document,
+  // written in pieces; every piece is also given to copy_to when there is
+  // one. On failure the old file stays whole and StoreError is thrown.
+  void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr) const;
 
   int Count() const;
 

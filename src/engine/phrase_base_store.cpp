@@ -2,89 +2,55 @@
 #include "engine/phrase_base_store.h"
 
 #include <cstring>
-#include <optional>
-#include <utility>
 
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
 
 namespace besedka {
+namespace {
 
-// The file system the inner line store works through: it passes everything
-// to the real one, except that a load can be handed the outcome of a read
-// already made, so the file is read once per load, and it keeps the bytes of
-// the last successful write.
-class PhraseBaseStore::Staging : public FileSystem {
- public:
-  explicit Staging(FileSystem& real) : real_(real) {}
-
-  // The next read gives status and, on success, takes *content.
-  void Stage(ReadStatus status, std::string* content) {
-    staged_status_ = status;
-    staged_content_ = content;
+// The program spells one file several ways ("Base\Words.dat", "Base\Words.Dat").
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    auto fold = [](char c) {
+      if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
+      return c == '\\' ? '/' : c;
+    };
+    if (fold(a[i]) != fold(b[i])) return false;
   }
-  void Unstage() { staged_status_.reset(); }
-  std::string& written() { return written_; }
+  return true;
+}
 
-  ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    if (!staged_status_) return real_.ReadFile(name, content);
-    const ReadStatus status = *staged_status_;
-    staged_status_.reset();
-    if (status == ReadStatus::kOk) content->swap(*staged_content_);
-    return status;
-  }
+}  // namespace
 
-  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
-    const WriteStatus status = real_.ReplaceFile(name, content);
-    if (status == WriteStatus::kOk) written_.assign(content);
-    return status;
-  }
-
-  std::unique_ptr<BaseLock> LockBase() override { return real_.LockBase(); }
-
- private:
-  FileSystem& real_;
-  std::optional<ReadStatus> staged_status_;
-  std::string* staged_content_ = nullptr;
-  std::string written_;
-};
-
-PhraseBaseStore::PhraseBaseStore(FileSystem& files)
-    : files_(files), staging_(std::make_unique<Staging>(files)), store_(staging_.get()) {}
-
-PhraseBaseStore::~PhraseBaseStore() = default;
+PhraseBaseStore::PhraseBaseStore(FileSystem& files) : files_(files), store_(&files) {}
 
 void PhraseBaseStore::LoadFromFile(std::string_view name) {
-  std::string content;
-  const ReadStatus status = files_.ReadFile(name, &content);
-  if (status == ReadStatus::kOk && pristine_ && content == source_) return;
-
-  // Copied into the long-lived buffer rather than adopted: a fresh buffer of
-  // a large file costs more in page faults than the copy.
-  if (status == ReadStatus::kOk) {
-    pristine_ = false;
-    if (source_.capacity() < content.size()) {
-      source_.clear();
-      source_.reserve(content.size());
-      PreferHugePages(source_.data(), source_.capacity());
+  // Only the file the store holds can be unchanged; any other is parsed
+  // straight away, in one read.
+  if (pristine_ && SameName(name, source_name_)) {
+    DigestSink digest;
+    switch (files_.ReadFileInPieces(name, digest)) {
+      case ReadStatus::kOk:
+        if (digest.Digest() == source_digest_) return;
+        break;
+      case ReadStatus::kCannotOpen:
+        throw StoreError("Cannot open file " + std::string(name));
+      case ReadStatus::kReadFailed:
+        throw StoreError("Failed to Load Stream");
     }
-    source_.assign(content);
   }
-  // The line store parses exactly what was read, or reports the failure
-  // with its own message; either way the file is not read a second time.
-  staging_->Stage(status, &content);
-  try {
-    store_.LoadFromFile(name);
-  } catch (...) {
-    staging_->Unstage();
-    throw;
-  }
-  staging_->Unstage();
+  // The digest is taken of the bytes parsed, whatever the file holds by now.
+  DigestSink digest;
+  store_.LoadFromFile(name, &digest);
+  source_name_.assign(name);
+  source_digest_ = digest.Digest();
   pristine_ = true;
 }
 
 void PhraseBaseStore::SaveToFile(std::string_view name) {
-  store_.SaveToFile(name);
+  DigestSink digest;
+  store_.SaveToFile(name, &digest);
   // The file now holds the lines as Rich Text, which reads back as the same
   // lines for any text without CR or LF; a line holding either is read back
   // otherwise, so then the next load parses.
@@ -95,7 +61,8 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
       return;
     }
   }
-  source_.swap(staging_->written());
+  source_name_.assign(name);
+  source_digest_ = digest.Digest();
   pristine_ = true;
 }
 

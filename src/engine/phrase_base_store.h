@@ -8,23 +8,25 @@
 #include <vector>
 
 #include "base/line_store.h"
+#include "engine/content_digest.h"
 
 namespace besedka {
 
 class FileSystem;
 
 // A LineStore whose loads skip the parse when they can: every LoadFromFile
-// reads the whole file afresh, as always, and when its bytes equal those of
-// the file the store last loaded or saved, and the store has not been
-// changed since, the lines it holds are exactly what the parse would give, so
-// they stay. A turn reloads the knowledge file right after saving it; this
-// makes those reloads cost a read and a comparison instead of a parse.
-// Failures are the line store's own, with its messages: a failed load leaves
-// the lines as they were.
+// reads the whole file afresh, as always, and when its bytes are those of the
+// file the store last loaded or saved under that name (same length, same
+// 128-bit digest), and the store has not been changed since, the lines it
+// holds are exactly what the parse would give, so they stay. A turn reloads
+// the knowledge file right after saving it; this makes those reloads cost a
+// read instead of a parse, and no copy of the file is kept. A file found
+// changed is read a second time, and parsed as it arrives. Failures are the
+// line store's own, with its messages: a failed load leaves the lines as they
+// were.
 class PhraseBaseStore {
  public:
   explicit PhraseBaseStore(FileSystem& files);
-  ~PhraseBaseStore();
   PhraseBaseStore(const PhraseBaseStore&) = delete;
   PhraseBaseStore& operator=(const PhraseBaseStore&) = delete;
 
@@ -43,13 +45,12 @@ class PhraseBaseStore {
   LineStore& Raw();
 
  private:
-  class Staging;
-
   FileSystem& files_;
-  std::unique_ptr<Staging> staging_;  // the store's file system
   LineStore store_;
-  // The bytes whose parse store_ holds; meaningful only while pristine_.
-  std::string source_;
+  // The file whose content store_ holds, and that content's digest;
+  // meaningful only while pristine_.
+  std::string source_name_;
+  ContentDigest source_digest_;
   bool pristine_ = false;
 };
 

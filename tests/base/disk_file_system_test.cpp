@@ -2,7 +2,6 @@
 // damages the old file, the read-only refusal and the phrase base lock.
 #include "base/file_system.h"
 
-#include <chrono>
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
@@ -15,10 +14,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "temp_folder.h"
 
@@ -357,6 +358,68 @@ TEST_F(DiskFileSystemTest, LaterLocksClearTemporariesLeftSinceTheLastClearing) {
   fs::last_write_time(base, fs::last_write_time(base) + std::chrono::seconds(1));
   ASSERT_NE(files_->LockBase(), nullptr);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{".besedka.lock", "Words.Dat"}));
+}
+
+// Collects the pieces of a read; refuses the piece numbered refuse (from 1).
+class PieceCollector : public ByteSink {
+ public:
+  explicit PieceCollector(int refuse = 0) : refuse_(refuse) {}
+  bool Write(std::string_view bytes) override {
+    if (static_cast<int>(pieces.size()) + 1 == refuse_) return false;
+    pieces.emplace_back(bytes);
+    return true;
+  }
+  std::vector<std::string> pieces;
+
+ private:
+  int refuse_;
+};
+
+TEST_F(DiskFileSystemTest, ReadsInPiecesTheWholeFileAndNothingElse) {
+  std::string content(3 * FileSystem::kReadPieceSize + 7, '\0');
+  for (std::size_t i = 0; i < content.size(); ++i) content[i] = static_cast<char>(i * 7 + i / 251);
+  folder_.Write("Base/Words.Dat", content);
+  PieceCollector collector;
+  ASSERT_EQ(files_->ReadFileInPieces("Base\\words.dat", collector), ReadStatus::kOk);
+  std::string joined;
+  for (const std::string& piece : collector.pieces) {
+    EXPECT_FALSE(piece.empty());
+    EXPECT_LE(piece.size(), FileSystem::kReadPieceSize);
+    joined += piece;
+  }
+  EXPECT_EQ(joined, content);
+
+  folder_.Write("Base/Empty.Dat", "");
+  PieceCollector empty;
+  EXPECT_EQ(files_->ReadFileInPieces("Base\\Empty.Dat", empty), ReadStatus::kOk);
+  EXPECT_TRUE(empty.pieces.empty());
+
+  PieceCollector refusing(2);
+  EXPECT_EQ(files_->ReadFileInPieces("Base\\Words.Dat", refusing), ReadStatus::kReadFailed);
+  EXPECT_EQ(refusing.pieces.size(), 1u);
+
+  for (const char* name : {"Base\\Missing.Dat", "Base"}) {
+    PieceCollector none;
+    EXPECT_EQ(files_->ReadFileInPieces(name, none), ReadStatus::kCannotOpen) << name;
+    EXPECT_TRUE(none.pieces.empty()) << name;
+  }
+}
+
+TEST_F(DiskFileSystemTest, ContentThatFailsPartWayLeavesTheOldFile) {
+  folder_.Write("Base/Words.Dat", "old");
+  const WriteStatus status = files_->ReplaceFileFrom("Base\\Words.Dat", [](ByteSink& sink) {
+    return sink.Write(std::string(1 << 20, 'n')) && false;
+  });
+  EXPECT_EQ(status, WriteStatus::kWriteFailed);
+  EXPECT_EQ(folder_.Read("Base/Words.Dat"), "old");
+  EXPECT_EQ(folder_.List("Base"), std::set<std::string>{"Words.Dat"});
+
+  EXPECT_EQ(files_->ReplaceFileFrom("Base\\Words.Dat",
+                                    [](ByteSink& sink) {
+                                      return sink.Write("new ") && sink.Write("content");
+                                    }),
+            WriteStatus::kOk);
+  EXPECT_EQ(folder_.Read("Base/Words.Dat"), "new content");
 }
 
 TEST_F(DiskFileSystemTest, NoLockWithoutTheFolder) {

@@ -91,6 +91,46 @@ TEST_F(LineStoreTest, LoadsRichTextParagraphsAsLines) {
   EXPECT_EQ(store.Lines(), (Lines{"Привет"_w, "Second line"}));
 }
 
+// Hands every file over one byte at a time, the hardest split there is.
+class BytewiseFileSystem : public MemoryFileSystem {
+ public:
+  ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
+    std::string content;
+    const ReadStatus status = ReadFile(name, &content);
+    if (status != ReadStatus::kOk) return status;
+    for (const char c : content) {
+      if (!sink.Write(std::string_view(&c, 1))) return ReadStatus::kReadFailed;
+    }
+    return ReadStatus::kOk;
+  }
+};
+
+// Whether a file is Rich Text is told from its first bytes, which may come
+// in several pieces; the lines are those of the whole content either way.
+TEST(LineStorePiecesTest, RichTextIsToldWhateverThePieces) {
+  const struct {
+    std::string_view content;
+    Lines expected;
+  } cases[] = {
+      {"{\\rtf1 a\\par b}", {"a", "b"}},
+      {" \r\n\t{\\rtf1 a\\par b}", {"a", "b"}},
+      {"{\\rtx1 a}", {"{\\rtx1 a}"}},
+      {"{\\rt", {"{\\rt"}},
+      {" \r\n ", {" ", " "}},
+      {"\r\n\r\n", {"", ""}},
+      {"", {}},
+      {"\r\n{a}", {"", "{a}"}},
+  };
+  for (const auto& c : cases) {
+    BytewiseFileSystem files;
+    files.Put("f", c.content);
+    LineStore store(&files);
+    store.Add("old");
+    store.LoadFromFile("f");
+    EXPECT_EQ(store.Lines(), c.expected) << ::testing::PrintToString(std::string(c.content));
+  }
+}
+
 TEST_F(LineStoreTest, LoadReplacesEverythingTheStoreHeld) {
   memory_.Put("Base\\Words.Dat", "title\r\nКЛЮЧ^Ответ;\r\n"_w);
   memory_.Put("Base\\X.Dat", "Фу.\r\n"_w);
