@@ -47,6 +47,26 @@ TEST(PhraseBaseStoreTest, ChangedLinesAreNotTakenForTheFile) {
   EXPECT_EQ(store.Lines(), Lines({"A"}));
 }
 
+// Only the file the store holds can be unchanged: another file is parsed in
+// its one read, and the held file, found changed, is read again to parse.
+TEST(PhraseBaseStoreTest, ReadsAFileTwiceOnlyWhenItsHeldContentChanged) {
+  MemoryFileSystem memory;
+  ProbeFileSystem files(memory);
+  memory.Put("Base\\W1.Dat", "A\r\n");
+  memory.Put("Base\\W2.Dat", "B\r\n");
+  PhraseBaseStore store(files);
+  store.LoadFromFile("Base\\W1.Dat");
+  store.LoadFromFile("Base\\W2.Dat");
+  store.LoadFromFile("Base\\w2.dat");
+  EXPECT_EQ(files.log(), Lines({"read Base\\W1.Dat unlocked", "read Base\\W2.Dat unlocked",
+                                "read Base\\w2.dat unlocked"}));
+  files.ClearLog();
+  memory.Put("Base\\W2.Dat", "C\r\n");
+  store.LoadFromFile("Base\\W2.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"C"}));
+  EXPECT_EQ(files.log(), Lines({"read Base\\W2.Dat unlocked", "read Base\\W2.Dat unlocked"}));
+}
+
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
   MemoryFileSystem memory;
   ProbeFileSystem files(memory);
