@@ -459,16 +459,22 @@ class RichTextReader::Parser {
     const char* const decode = DecodeTable();
     const unsigned char* p = p_;
     const unsigned char* const end = end_;
+    const bool final = final_;
+    const std::int32_t fallback_length = Top().fallback_length;
     const unsigned char* const limit =
         static_cast<std::size_t>(end - p) > kRunLimit ? p + kRunLimit : end;
     // Every byte read gives at most one byte of text.
     Reserve(line_size_ + static_cast<std::size_t>(limit - p));
     char* w = line_.get() + line_size_;
     char* first = w;
+#if defined(__SSE2__)
+    const unsigned char* blocks_from = p;
+#endif
     while (p < limit) {
 #if defined(__SSE2__)
       // Not at a control word or symbol: blocks stop at those at once.
-      if (limit - p >= 16 && end - p >= 19 && (p[0] != '\\' || p[1] == '\'')) {
+      if (p >= blocks_from && limit - p >= 16 && end - p >= 19 && (p[0] != '\\' || p[1] == '\'')) {
+        const unsigned char* const before = p;
         // Block after block, each starting where the last began plus 16,
         // so that no block waits for the one before it.
         unsigned spill = 0;
@@ -478,6 +484,9 @@ class RichTextReader::Parser {
           if (length < 16) break;
         } while (limit - p >= 16 && end - p >= 19);
         if (spill != 0) p += 32 - static_cast<unsigned>(__builtin_clz(spill));
+        // Text where blocks read little (\uN between short runs, symbols
+        // ...) goes on a while without them.
+        if (p - before < 8) blocks_from = p + 64;
         if (p >= limit) break;
         // What stopped the blocks is read below.
       }
@@ -520,12 +529,12 @@ class RichTextReader::Parser {
           value = value * 10 + (*q++ - '0');
           ++digits;
         }
-        if (digits == 0 || Cut(q) || (q < end && IsDigit(*q))) break;
+        if (digits == 0 || (q == end && !final) || (q < end && IsDigit(*q))) break;
         if (negative) value = 65536 - value;
         if (value < 0x20 || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) break;
         if (q < end && *q == ' ') ++q;
         *w++ = UnicodeToCp1251(static_cast<char32_t>(value));
-        std::int32_t skip = Top().fallback_length;
+        std::int32_t skip = fallback_length;
         while (skip > 0 && q < end) {
           const unsigned char f = *q;
           if (f == '\r' || f == '\n') {
