@@ -96,16 +96,16 @@ class ContentReader : public ByteSink {
   std::optional<PlainTextReader> plain_;
 };
 
-}  // namespace
+class LineCounter : public LineSink {
+ public:
+  void Line(std::string_view) override { ++count; }
+  std::int64_t count = 0;
+};
 
-LineStore::LineStore(FileSystem* files) : files_(files) {}
-
-void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
-  if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
-  std::vector<std::string> lines;
-  LineCollector collector(lines);
-  ContentReader reader(collector, copy_to);
-  switch (files_->ReadFileInPieces(name, reader)) {
+// Reads the file's lines into the sink, or throws the load's StoreError.
+void Read(FileSystem& files, std::string_view name, LineSink& lines, ByteSink* copy_to) {
+  ContentReader reader(lines, copy_to);
+  switch (files.ReadFileInPieces(name, reader)) {
     case ReadStatus::kOk:
       break;
     case ReadStatus::kCannotOpen:
@@ -114,6 +114,23 @@ void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
       throw StoreError("Failed to Load Stream");
   }
   reader.Finish();
+}
+
+}  // namespace
+
+LineStore::LineStore(FileSystem* files) : files_(files) {}
+
+std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
+  LineCounter counter;
+  Read(files, name, counter, nullptr);
+  return counter.count;
+}
+
+void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
+  if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
+  std::vector<std::string> lines;
+  LineCollector collector(lines);
+  Read(*files_, name, collector, copy_to);
   lines_ = std::move(lines);
 }
 

@@ -2,6 +2,7 @@
 // time, loaded and saved whole.
 #pragma once
 
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,6 +20,10 @@ class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The number of lines LoadFromFile would give for the file, read in pieces
+// with no line kept; StoreError as LoadFromFile throws it.
+std::int64_t CountFileLines(FileSystem& files, std::string_view name);
 
 class LineStore {
  public:

@@ -95,15 +95,18 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
       store.SaveToFile(name);
       return 0;
     }
-    store.LoadFromFile(name);
+    if (command == "count") {
+      // Counted as read: the lines themselves are not needed.
+      out << CountFileLines(files, name) << "\n";
+    } else {
+      store.LoadFromFile(name);
+    }
   } catch (const StoreError& error) {
     err << "besedka-base: " << error.what() << "\n";
     return 1;
   }
 
-  if (command == "count") {
-    out << store.Count() << "\n";
-  } else {
+  if (command == "cat") {
     for (const std::string& line : store.Lines()) out << Cp1251ToUtf8(line) << "\n";
   }
   out.flush();

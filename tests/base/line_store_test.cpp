@@ -128,7 +128,10 @@ TEST(LineStorePiecesTest, RichTextIsToldWhateverThePieces) {
     store.Add("old");
     store.LoadFromFile("f");
     EXPECT_EQ(store.Lines(), c.expected) << ::testing::PrintToString(std::string(c.content));
+    EXPECT_EQ(CountFileLines(files, "f"), static_cast<std::int64_t>(c.expected.size()));
   }
+  BytewiseFileSystem files;
+  EXPECT_EQ(ErrorOf([&] { CountFileLines(files, "Base\\X.Dat"); }), "Cannot open file Base\\X.Dat");
 }
 
 TEST_F(LineStoreTest, LoadReplacesEverythingTheStoreHeld) {
