@@ -240,6 +240,9 @@ class DiskFileSystem : public FileSystem {
       if (!sink.Write(std::string_view(piece_.get(), static_cast<size_t>(got)))) {
         return ReadStatus::kReadFailed;
       }
+      // A regular file gives less than asked only at its end, which saves
+      // the call that would return nothing.
+      if (S_ISREG(status.st_mode) && static_cast<size_t>(got) < kReadPieceSize) break;
     }
     return ReadStatus::kOk;
   }

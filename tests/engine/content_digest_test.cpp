@@ -6,6 +6,9 @@
 
 #include <string>
 
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+
 namespace besedka {
 namespace {
 
@@ -33,6 +36,19 @@ TEST(ContentDigestTest, PiecesDoNotMatterButEveryByteDoes) {
   EXPECT_NE(DigestOf(content.substr(1), 64), whole);
   EXPECT_EQ(DigestSink().Digest(), DigestOf("", 1));
   EXPECT_NE(DigestOf(std::string(1, '\0'), 1), DigestOf("", 1));
+}
+
+// Whichever form the processor runs, the digest is XXH3's 128-bit one, so a
+// digest taken on one processor holds on any other.
+TEST(ContentDigestTest, IsXxh3Of128Bits) {
+  for (const std::size_t size : {0u, 1u, 17u, 240u, 241u, 1024u, 100000u}) {
+    std::string content(size, '\0');
+    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 + size);
+    const XXH128_hash_t expected = XXH3_128bits(content.data(), content.size());
+    const ContentDigest digest = DigestOf(content, 4096);
+    EXPECT_EQ(digest.low, expected.low64) << size;
+    EXPECT_EQ(digest.high, expected.high64) << size;
+  }
 }
 
 }  // namespace
