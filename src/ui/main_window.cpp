@@ -148,8 +148,10 @@ void TForm1::BuildInputLine() {
   Edit1 = new QLineEdit(TabControl2);
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit1->setGeometry(kInputLine);
-  Edit1->setMaxLength(kInputMaxLength);
-  Edit1->setValidator(new OneLineValidator(Edit1));
+  // The validator holds the line to its 255 characters; QLineEdit's own
+  // limit counts UTF-16 units, so it is set where it never cuts first.
+  Edit1->setMaxLength(2 * kInputMaxLength);
+  Edit1->setValidator(new OneLineValidator(kInputMaxLength, Edit1));
   PaintButtonFace(Edit1);
   // Enter runs no command: returnPressed is left unconnected.
 

@@ -168,6 +168,13 @@ void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
        "А"_w + Repeated("а", 253) + "б."_w, "Ответ."_w},
       {"256 characters pasted", [](QLineEdit* edit) { Paste(edit, QString(256, QChar(u'ж'))); },
        QString(255, QChar(u'ж')), "Ж"_w + Repeated("ж", 254) + ".", "Ответ."_w},
+      // An emoji is one character, as it is one byte for the engine.
+      {"255 emoji pasted, all of them", [](QLineEdit* edit) { Paste(edit, Emoji().repeated(256)); },
+       Emoji().repeated(255), std::string(255, '?'), "Вопрос?"_w},
+      // The break becomes a blank before the line is cut to its 255 places.
+      {"a pasted break near the end",
+       [](QLineEdit* edit) { Paste(edit, QString(250, QChar(u'ж')) + "\r\nабвгд"); },
+       QString(250, QChar(u'ж')) + " абвг", "Ж"_w + Repeated("ж", 249) + " абвг."_w, "Ответ."_w},
       {"an emoji", [](QLineEdit* edit) { Paste(edit, "смайлик " + Emoji() + " тут"); },
        "смайлик " + Emoji() + " тут", "Смайлик ? тут."_w, "Ответ."_w},
       // The "?" it becomes is the last character: the phrase is a question.

@@ -211,7 +211,9 @@ void MainWindowTest::windowIsBuiltAsDesigned() {
 
   QVERIFY(h.RichEdit1()->isReadOnly());
   QCOMPARE(h.RichEdit1()->lineWrapMode(), QTextEdit::WidgetWidth);
-  QCOMPARE(h.Edit1()->maxLength(), 255);
+  h.Edit1()->insert(QString(300, QChar(u'x')));
+  QCOMPARE(h.Edit1()->text(), QString(255, QChar(u'x')));
+  h.Edit1()->clear();
   QCOMPARE(h.SpeedButton1()->text(), QStringLiteral("Сказать"));
   QCOMPARE(h.SpeedButton1()->focusPolicy(), Qt::NoFocus);
   QVERIFY(h.SpeedButton1()->autoRaise());

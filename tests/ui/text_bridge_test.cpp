@@ -74,7 +74,7 @@ void TextBridgeTest::joinLines() {
 
 void TextBridgeTest::inputLineJoinsInsertedLines() {
   QLineEdit edit;
-  edit.setValidator(new OneLineValidator(&edit));
+  edit.setValidator(new OneLineValidator(255, &edit));
   edit.insert(QStringLiteral("один\nдва"));
   QCOMPARE(edit.text(), QStringLiteral("один два"));
   QCOMPARE(edit.cursorPosition(), 8);
