@@ -177,6 +177,20 @@ class CheckingSink : public LineSink {
 // 50 MB of Rich Text, with a 10 MB control word and 10 MB of binary data
 // among the paragraphs, made and read 64 KB at a time: the reader keeps no
 // copy of the document, of its lines or of a token longer than a piece.
+// AddressSanitizer holds freed blocks in quarantine, so a resident peak
+// says nothing of what the reader keeps.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
+
 TEST(RichTextPiecesTest, LargeDocumentIsNeverHeldWhole) {
   const std::string text = Utf8ToCp1251("Привет, как дела? Хорошо.;Отлично.;");
   const std::string paragraph = [&] {
@@ -237,6 +251,7 @@ TEST(RichTextPiecesTest, LargeDocumentIsNeverHeldWhole) {
   EXPECT_EQ(sink.count, kParagraphs);
   EXPECT_EQ(sink.wrong, 0u);
   if (peak_before < 0) GTEST_SKIP() << "the system does not tell the peak of resident memory";
+  if (kSanitized) GTEST_SKIP() << "the sanitizer keeps freed memory and shadows it";
   const long growth = PeakResidentKilobytes(false) - peak_before;
   EXPECT_LT(growth, 8 * 1024) << "kilobytes";
 }
