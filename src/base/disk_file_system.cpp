@@ -373,7 +373,9 @@ class DiskFileSystem : public FileSystem {
   }
 
   fs::path working_dir_;
-  std::unique_ptr<char[]> piece_;  // ReadFileInPieces' buffer
+  // ReadFileInPieces' buffer; so a sink must not read through this same
+  // file system while it takes a piece.
+  std::unique_ptr<char[]> piece_;
   // The folder whose stale temporaries were last removed, and its
   // modification time then; an unset time never matches.
   fs::path cleared_folder_;
