@@ -14,11 +14,7 @@
 
 namespace {
 
-class LineCollector : public besedka::LineSink {
- public:
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-  std::vector<std::string> lines;
-};
+using besedka::LineCollector;
 
 // The whole input is the document. Its last byte tells how many cuts to make
 // (up to 15), and the bytes before it, two for each, where: so the fuzzer

@@ -2,7 +2,9 @@
 // be read in pieces and no whole copy of its lines is built in between.
 #pragma once
 
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace besedka {
 
@@ -13,6 +15,14 @@ class LineSink {
   // One complete line, without its line break. The text is valid only
   // during the call.
   virtual void Line(std::string_view text) = 0;
+};
+
+// Keeps every line it is given, in order.
+class LineCollector : public LineSink {
+ public:
+  void Line(std::string_view text) override { lines.emplace_back(text); }
+
+  std::vector<std::string> lines;
 };
 
 // Where a writer puts its output, piece by piece, in order.

@@ -17,15 +17,6 @@ const std::string& EmptyText() {
   return empty;
 }
 
-class LineCollector : public LineSink {
- public:
-  explicit LineCollector(std::vector<std::string>& lines) : lines_(lines) {}
-  void Line(std::string_view text) override { lines_.emplace_back(text); }
-
- private:
-  std::vector<std::string>& lines_;
-};
-
 // Gives each piece to the file, then to the copy.
 class TeeSink : public ByteSink {
  public:
@@ -128,10 +119,9 @@ std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
 
 void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
   if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
-  std::vector<std::string> lines;
-  LineCollector collector(lines);
+  LineCollector collector;
   Read(*files_, name, collector, copy_to);
-  lines_ = std::move(lines);
+  lines_ = std::move(collector.lines);
 }
 
 void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) const {

@@ -4,26 +4,12 @@
 #include <cstring>
 
 namespace besedka {
-namespace {
-
-class VectorSink : public LineSink {
- public:
-  explicit VectorSink(std::vector<std::string>& lines) : lines_(lines) {}
-  void Line(std::string_view text) override { lines_.emplace_back(text); }
-
- private:
-  std::vector<std::string>& lines_;
-};
-
-}  // namespace
-
 std::vector<std::string> SplitPlainText(std::string_view content) {
-  std::vector<std::string> lines;
-  VectorSink sink(lines);
-  PlainTextReader reader(sink);
+  LineCollector collector;
+  PlainTextReader reader(collector);
   reader.Feed(content);
   reader.Finish();
-  return lines;
+  return std::move(collector.lines);
 }
 
 void PlainTextReader::Feed(std::string_view piece) {

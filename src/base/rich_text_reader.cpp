@@ -894,12 +894,7 @@ bool IsRichText(std::string_view content) {
 }
 
 std::vector<std::string> ReadRichTextLines(std::string_view content) {
-  class Collector : public LineSink {
-   public:
-    void Line(std::string_view text) override { lines.emplace_back(text); }
-    std::vector<std::string> lines;
-  };
-  Collector collector;
+  LineCollector collector;
   RichTextReader reader(collector);
   reader.Feed(content);
   reader.Finish();

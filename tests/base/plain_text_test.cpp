@@ -49,14 +49,8 @@ TEST(PlainTextTest, BytesOtherThanLineEndsAreKept) {
   EXPECT_EQ(SplitPlainText(line + "\r\n" + line), (Lines{line, line}));
 }
 
-class Collector : public LineSink {
- public:
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-  Lines lines;
-};
-
 Lines ReadInPieces(std::string_view content, const std::vector<std::size_t>& cuts) {
-  Collector collector;
+  LineCollector collector;
   PlainTextReader reader(collector);
   std::size_t from = 0;
   for (const std::size_t cut : cuts) {

@@ -21,12 +21,6 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-class LineCollector : public LineSink {
- public:
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-  Lines lines;
-};
-
 // The lines read when the document comes in pieces of the given size.
 Lines ReadInPieces(std::string_view rtf, std::size_t size) {
   LineCollector collector;

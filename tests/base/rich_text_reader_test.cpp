@@ -26,12 +26,6 @@ struct Case {
   std::vector<std::string_view> expected;
 };
 
-class LineCollector : public LineSink {
- public:
-  void Line(std::string_view text) override { lines.emplace_back(text); }
-  Lines lines;
-};
-
 // The lines read when the document comes in pieces of the given sizes, the
 // last size repeated to its end.
 Lines ReadInPieces(std::string_view rtf, const std::vector<std::size_t>& sizes) {
