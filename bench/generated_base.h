@@ -127,7 +127,7 @@ constexpr const char* kReplies[] = {
 inline std::string Cp(std::string_view utf8) { return Utf8ToCp1251(utf8); }
 
 inline bool IsAbusive(const std::string& input_upper) {
-  const std::vector<std::string>& list = Memo1();
+  const std::vector<std::string>& list = AbuseList();
   for (std::size_t i = 1; i < list.size(); ++i) {
     if (ScanInput(input_upper, list[i])) return true;
   }

@@ -18,15 +18,9 @@
 #include "base/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
-#include "log/date_time_source.h"
+#include "fixed_date_time.h"
 
 namespace {
-
-class FixedClock : public besedka::DateTimeSource {
- public:
-  std::string ShortDate() override { return "13.12.2024"; }
-  std::string LongTime() override { return "9:05:07"; }
-};
 
 std::map<std::string, std::string> ReadInfo(const std::filesystem::path& file) {
   std::map<std::string, std::string> info;
@@ -53,13 +47,13 @@ int main(int argc, char** argv) {
     auto info = ReadInfo(root / "base.info");
     auto files = besedka::MakeDiskFileSystem(root);
     auto random = besedka::MakeClockRandomSource();
-    FixedClock clock;
+    besedka::testing::FixedDateTime clock;
     besedka::Dialogue dialogue(*files, *random, clock);
     std::string input;
     if (mode == "learn") {
       const std::string prev_reply = besedka::Utf8ToCp1251(info["last_shown"]);
-      dialogue.MutableState().PrevReply = prev_reply;
-      dialogue.MutableState().PrevReplyUpper = prev_reply;
+      dialogue.MutableState().prev_reply = prev_reply;
+      dialogue.MutableState().prev_reply_upper = prev_reply;
       input = besedka::Utf8ToCp1251("расскажи ещё что-нибудь про номер 1");
     } else {
       input = besedka::Utf8ToCp1251(info["last_input"]);
@@ -69,7 +63,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "one_turn: %s\n", outcome.error.c_str());
       return 1;
     }
-    std::printf("%s\n", besedka::Cp1251ToUtf8(dialogue.State().Reply).c_str());
+    std::printf("%s\n", besedka::Cp1251ToUtf8(dialogue.State().reply).c_str());
     return 0;
   } catch (const std::exception& failure) {
     std::fprintf(stderr, "one_turn: %s\n", failure.what());

@@ -23,8 +23,8 @@
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
 #include "engine/random_source.h"
+#include "fixed_date_time.h"
 #include "generated_base.h"
-#include "log/date_time_source.h"
 
 namespace besedka {
 namespace {
@@ -72,12 +72,6 @@ const GeneratedBase& BaseOfSize(int key_count) {
 // Untimed turns before the timed ones, as in a program that has been running:
 // the allocator has grown its heap to the files' size.
 constexpr int kWarmUpTurns = 3;
-
-class BenchClock : public DateTimeSource {
- public:
-  std::string ShortDate() override { return "13.12.2024"; }
-  std::string LongTime() override { return "9:05:07"; }
-};
 
 // ---- Timing a turn beside its floor ----------------------------------------
 
@@ -143,7 +137,7 @@ void LookupTurn(benchmark::State& state, bool last) {
   const std::string& input = last ? base.last_input : base.first_input;
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
   std::unique_ptr<RandomSource> random = MakeClockRandomSource();
-  BenchClock clock;
+  testing::FixedDateTime clock;
   Dialogue dialogue(*files, *random, clock);
   const fs::path words = base.root / "Base" / "Words.Dat";
   std::string buffer;
@@ -178,8 +172,8 @@ void LookupTurn(benchmark::State& state, bool last) {
   store.LoadFromFile("Base\\Words.Dat");
   const std::string& line = store.Get(last ? store.Count() - 1 : 1);
   if (ReadRaw(words) != base.words || line.rfind(CyrUpper(input) + "^", 0) != 0 ||
-      (line.find("^" + dialogue.State().Reply + ";") == std::string::npos &&
-       line.find(";" + dialogue.State().Reply + ";") == std::string::npos)) {
+      (line.find("^" + dialogue.State().reply + ";") == std::string::npos &&
+       line.find(";" + dialogue.State().reply + ";") == std::string::npos)) {
     state.SkipWithError("not answered by the intended key line");
   }
   timer.Report(state, base.words.size());
@@ -199,15 +193,15 @@ void BM_LearningTurn(benchmark::State& state) {
   const GeneratedBase& base = BaseOfSize(key_count);
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
   std::unique_ptr<RandomSource> random = MakeClockRandomSource();
-  BenchClock clock;
+  testing::FixedDateTime clock;
   Dialogue dialogue(*files, *random, clock);
   const fs::path folder = base.root / "Base";
   long counter = 0;
   std::string input;
   auto prepare = [&] {
     dialogue.NewDialogue();
-    dialogue.MutableState().PrevReply = base.prev_reply;
-    dialogue.MutableState().PrevReplyUpper = base.prev_reply;
+    dialogue.MutableState().prev_reply = base.prev_reply;
+    dialogue.MutableState().prev_reply_upper = base.prev_reply;
     input = Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
   };
   auto restore = [&] {

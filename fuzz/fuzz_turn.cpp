@@ -4,51 +4,15 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 
-#include "base/file_system.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
-#include "log/date_time_source.h"
+#include "fixed_date_time.h"
+#include "memory_file_system.h"
 
 namespace {
-
-using besedka::BaseLock;
-using besedka::FileSystem;
-using besedka::ReadStatus;
-using besedka::WriteStatus;
-
-// Every file present and writable: with nothing failing, every turn must
-// complete.
-class FuzzFileSystem : public FileSystem {
- public:
-  ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    auto it = files_.find(Key(name));
-    if (it == files_.end()) return ReadStatus::kCannotOpen;
-    *content = it->second;
-    return ReadStatus::kOk;
-  }
-  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
-    files_[Key(name)].assign(content);
-    return WriteStatus::kOk;
-  }
-  std::unique_ptr<BaseLock> LockBase() override { return nullptr; }
-
-  void Put(std::string_view name, std::string_view content) {
-    files_[Key(name)].assign(content);
-  }
-
- private:
-  static std::string Key(std::string_view name) {
-    std::string key;
-    for (char c : name) key += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return key;
-  }
-  std::map<std::string, std::string> files_;
-};
 
 // A small linear congruential generator: the same run for the same input.
 class FuzzRandom : public besedka::RandomSource {
@@ -64,12 +28,6 @@ class FuzzRandom : public besedka::RandomSource {
   std::uint64_t state_ = 1;
 };
 
-class FuzzClock : public besedka::DateTimeSource {
- public:
-  std::string ShortDate() override { return "13.12.2024"; }
-  std::string LongTime() override { return "9:05:07"; }
-};
-
 void Require(bool condition) {
   if (!condition) std::abort();
 }
@@ -83,8 +41,8 @@ void SayAndCheck(besedka::Dialogue& dialogue, const std::string& line) {
   Require(outcome.error.empty());
   Require(dialogue.Chat().Count() == chat_before + 2);
   Require(dialogue.Transcript().Count() >= transcript_before + 2);
-  Require(dialogue.State().PrevReply == dialogue.State().Reply);
-  Require(dialogue.State().IdleTicks == 0);
+  Require(dialogue.State().prev_reply == dialogue.State().reply);
+  Require(dialogue.State().idle_ticks == 0);
 }
 
 }  // namespace
@@ -95,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end == std::string_view::npos || end == 0 || end > 255) return 0;
   const std::string input_line(bytes.substr(0, end));
 
-  FuzzFileSystem files;
+  besedka::testing::MemoryFileSystem files;
   files.Put("Base\\Words.Dat", bytes.substr(end + 1));
   files.Put("Base\\W1.Dat", "\xcd\xe5 \xe7\xed\xe0\xfe.\r\n?\r\n");   // Не знаю.
   files.Put("Base\\W2.Dat", "\xcf\xee\xed\xff\xf2\xed\xee.\r\n");  // Понятно.
@@ -106,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.Put("Base\\Log.Tovrel", "");
 
   FuzzRandom random;
-  FuzzClock clock;
+  besedka::testing::FixedDateTime clock;
   besedka::Dialogue dialogue(files, random, clock);
   Require(dialogue.LoadKnowledge().ok());
 
@@ -117,7 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   SayAndCheck(dialogue, input_line + "?");
   SayAndCheck(dialogue, input_line);
   SayAndCheck(dialogue, input_line);
-  SayAndCheck(dialogue, dialogue.State().PrevReply.substr(0, 255));
+  SayAndCheck(dialogue, dialogue.State().prev_reply.substr(0, 255));
   SayAndCheck(dialogue, input_line.substr(0, end / 2 + 1) + ",");
 
   for (int tick = 0; tick < 100; ++tick) Require(dialogue.IdleTick().error.empty());

@@ -15,7 +15,6 @@
 
 #include "base/file_names.h"
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
 
 #ifdef _WIN32
 #include <windows.h>
@@ -184,43 +183,6 @@ class DiskFileSystem : public FileSystem {
   explicit DiskFileSystem(fs::path working_dir)
       : working_dir_(std::move(working_dir)) {}
 
-  ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    Descriptor file(OpenForReading(name));
-    if (file.get() < 0) return ReadStatus::kCannotOpen;
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
-    if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
-
-    // Read straight into the text, sized from the file with one byte to
-    // spare, where the end shows: one read call for a whole regular file and
-    // no second copy. The text grows for a file that grows meanwhile or
-    // reports no size.
-    std::string data;
-    if (S_ISREG(status.st_mode) && status.st_size > 0) {
-      data.reserve(static_cast<size_t>(status.st_size) + 1);
-      PreferHugePages(data.data(), data.capacity());
-      data.resize(static_cast<size_t>(status.st_size) + 1);
-    }
-    size_t size = 0;
-    for (;;) {
-      if (size == data.size()) data.resize(std::max<size_t>(2 * data.size(), 64 * 1024));
-      const size_t wanted = data.size() - size;
-      ssize_t got = ::read(file.get(), data.data() + size, wanted);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return ReadStatus::kReadFailed;
-      }
-      if (got == 0) break;
-      size += static_cast<size_t>(got);
-      // A regular file gives less than asked only at its end, which saves
-      // the call that would return nothing.
-      if (S_ISREG(status.st_mode) && static_cast<size_t>(got) < wanted) break;
-    }
-    data.resize(size);
-    *content = std::move(data);
-    return ReadStatus::kOk;
-  }
-
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
     Descriptor file(OpenForReading(name));
     if (file.get() < 0) return ReadStatus::kCannotOpen;
@@ -245,10 +207,6 @@ class DiskFileSystem : public FileSystem {
       if (S_ISREG(status.st_mode) && static_cast<size_t>(got) < kReadPieceSize) break;
     }
     return ReadStatus::kOk;
-  }
-
-  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
-    return ReplaceFileFrom(name, [content](ByteSink& sink) { return sink.Write(content); });
   }
 
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {

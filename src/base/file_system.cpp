@@ -1,8 +1,8 @@
-// What every file system gives without doing it itself: pieces cut from a
-// whole read, and a replacement from content collected whole.
+// The conveniences every file system gives on top of its three calls: a
+// whole read, and a replacement with content held whole.
 #include "base/file_system.h"
 
-#include <algorithm>
+#include <utility>
 
 namespace besedka {
 namespace {
@@ -18,22 +18,15 @@ class StringSink : public ByteSink {
 
 }  // namespace
 
-ReadStatus FileSystem::ReadFileInPieces(std::string_view name, ByteSink& sink) {
-  std::string content;
-  const ReadStatus status = ReadFile(name, &content);
-  if (status != ReadStatus::kOk) return status;
-  for (std::string_view rest = content; !rest.empty();) {
-    const std::string_view piece = rest.substr(0, std::min(rest.size(), kReadPieceSize));
-    if (!sink.Write(piece)) return ReadStatus::kReadFailed;
-    rest.remove_prefix(piece.size());
-  }
-  return ReadStatus::kOk;
+ReadStatus FileSystem::ReadFile(std::string_view name, std::string* content) {
+  StringSink collected;
+  const ReadStatus status = ReadFileInPieces(name, collected);
+  if (status == ReadStatus::kOk) *content = std::move(collected.content);
+  return status;
 }
 
-WriteStatus FileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
-  StringSink collected;
-  if (!write(collected)) return WriteStatus::kWriteFailed;
-  return ReplaceFile(name, collected.content);
+WriteStatus FileSystem::ReplaceFile(std::string_view name, std::string_view content) {
+  return ReplaceFileFrom(name, [content](ByteSink& sink) { return sink.Write(content); });
 }
 
 }  // namespace besedka

@@ -33,12 +33,12 @@ class BaseLock {
 
 // File names are the program's own, relative to the working directory, with
 // "\" or "/" between components: "Base\Words.Dat".
+//
+// Three calls make a file system: ReadFileInPieces, ReplaceFileFrom and
+// LockBase. ReadFile and ReplaceFile are conveniences built on them.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
-
-  // Reads the whole file into *content. On failure *content is untouched.
-  virtual ReadStatus ReadFile(std::string_view name, std::string* content) = 0;
 
   // The largest piece ReadFileInPieces hands over at once.
   static constexpr std::size_t kReadPieceSize = 256 * 1024;
@@ -46,26 +46,22 @@ class FileSystem {
   // Reads the whole file, handing its bytes to sink in order, in pieces of
   // at most kReadPieceSize bytes, so that no copy of the whole file is made;
   // an empty file gives no piece. kCannotOpen comes before any piece. A sink
-  // that refuses a piece ends the read with kReadFailed. The default reads
-  // the file whole with ReadFile and hands it over in pieces.
-  virtual ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink);
+  // that refuses a piece ends the read with kReadFailed.
+  virtual ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) = 0;
 
   // Writes the new content of a file into a sink; false when the sink
   // refused a piece.
   using ContentWriter = std::function<bool(ByteSink&)>;
 
-  // ReplaceFile with the content that write gives, piece by piece, with the
-  // same guarantees. The default collects the content and calls ReplaceFile.
-  virtual WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write);
-
-  // Replaces the file with content so that, whatever fails, the file holds
-  // either its old content or the new one, never a mixture, and no
-  // temporary file stays behind; once kOk is returned the new content is on
-  // the disk, not only in a cache. The replacement keeps the old file's
-  // permissions. An existing file without any write permission bit is
-  // refused with kCannotCreate, whoever asks (root included).
-  virtual WriteStatus ReplaceFile(std::string_view name,
-                                  std::string_view content) = 0;
+  // Replaces the file with the content that write gives, piece by piece, so
+  // that, whatever fails, the file holds either its old content or the new
+  // one, never a mixture, and no temporary file stays behind; once kOk is
+  // returned the new content is on the disk, not only in a cache. A writer
+  // that refuses (returns false) gives kWriteFailed and leaves the old file.
+  // The replacement keeps the old file's permissions. An existing file
+  // without any write permission is refused with kCannotCreate, whoever asks
+  // (root included).
+  virtual WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) = 0;
 
   // Takes the exclusive lock of the phrase base (an operating-system lock on
   // the file ".besedka.lock" in the folder Base), waiting while another
@@ -73,10 +69,37 @@ class FileSystem {
   // dies, and never passed on to programs the process starts. Every writer
   // holds it from creating its temporary file to the rename, so once it is
   // taken, temporary files of ours left in Base by a writer that died are
-  // removed. Returns
-  // nullptr when no lock can be had (a read-only or missing folder): the
-  // caller goes on without it.
+  // removed. Returns nullptr when no lock can be had (a read-only or missing
+  // folder): the caller goes on without it.
   virtual std::unique_ptr<BaseLock> LockBase() = 0;
+
+  // Reads the whole file into *content, through ReadFileInPieces. On failure
+  // *content is untouched.
+  ReadStatus ReadFile(std::string_view name, std::string* content);
+
+  // ReplaceFileFrom with the given content.
+  WriteStatus ReplaceFile(std::string_view name, std::string_view content);
+};
+
+// Forwards every call to another file system, so that a file system which
+// changes one call (a fault, a journal, no lock) overrides that call alone.
+class FileSystemWrapper : public FileSystem {
+ public:
+  // target must outlive the wrapper.
+  explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+
+  ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
+    return target_.ReadFileInPieces(name, sink);
+  }
+  WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
+    return target_.ReplaceFileFrom(name, write);
+  }
+  std::unique_ptr<BaseLock> LockBase() override { return target_.LockBase(); }
+
+  FileSystem& target() const { return target_; }
+
+ private:
+  FileSystem& target_;
 };
 
 // The real file system under working_dir. Names are matched ignoring letter

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdint>
 #include <random>
+#include <utility>
 
 #include "engine/random_source.h"
 
@@ -27,17 +28,11 @@ struct SplitMix64 {
 
 class ClockRandomSource : public RandomSource {
  public:
-  ClockRandomSource() { Reseed(); }
+  explicit ClockRandomSource(NanosecondClock clock) : clock_(std::move(clock)) { Reseed(); }
 
   // Reseeds within one step of the clock give the same numbers again, as the
   // idle threshold's repeated reseeding expects.
-  void Reseed() override {
-    const auto nanoseconds = static_cast<std::uint64_t>(
-        std::chrono::duration_cast<std::chrono::nanoseconds>(
-            std::chrono::system_clock::now().time_since_epoch())
-            .count());
-    generator_.state = nanoseconds;
-  }
+  void Reseed() override { generator_.state = clock_(); }
 
   int Draw(int n) override {
     if (n <= 0) return 0;
@@ -45,13 +40,20 @@ class ClockRandomSource : public RandomSource {
   }
 
  private:
+  NanosecondClock clock_;
   SplitMix64 generator_;
 };
 
 }  // namespace
 
-std::unique_ptr<RandomSource> MakeClockRandomSource() {
-  return std::make_unique<ClockRandomSource>();
+std::uint64_t SystemNanoseconds() {
+  return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                        std::chrono::system_clock::now().time_since_epoch())
+                                        .count());
+}
+
+std::unique_ptr<RandomSource> MakeClockRandomSource(NanosecondClock clock) {
+  return std::make_unique<ClockRandomSource>(std::move(clock));
 }
 
 }  // namespace besedka

@@ -1,6 +1,7 @@
 // The Say command and the other commands of the dialogue engine.
 #include "engine/dialogue.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "base/file_system.h"
@@ -23,12 +24,12 @@ constexpr int kIdleThresholdMinimum = 60;
 }  // namespace
 
 Dialogue::Dialogue(FileSystem& files, RandomSource& random, DateTimeSource& clock)
-    : files_(files), random_(random), clock_(clock), RichEdit2(files), RichEdit3(files) {}
+    : files_(files), random_(random), clock_(clock), knowledge_store_(files), list_store_(files) {}
 
 CommandOutcome Dialogue::LoadKnowledge() {
   CommandOutcome outcome;
   try {
-    RichEdit2.LoadFromFile(kWordsFileAtStart);
+    knowledge_store_.LoadFromFile(kWordsFileAtStart);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
@@ -38,8 +39,8 @@ CommandOutcome Dialogue::LoadKnowledge() {
 LoadOutcome Dialogue::CountLearnedPhrases() {
   LoadOutcome outcome;
   try {
-    RichEdit2.LoadFromFile(kWordsFile);
-    outcome.learned = RichEdit2.Count() - 1;
+    knowledge_store_.LoadFromFile(kWordsFile);
+    outcome.learned = knowledge_store_.Count() - 1;
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
@@ -58,48 +59,41 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     random_.Reseed();
 
     Turn values;
-    values.Phrase.assign(input_line);
-    state_.InputUpper.assign(input_line);
+    values.phrase.assign(input_line);
+    state_.input_upper.assign(input_line);
 
     // With a single line in the chat view (an idle remark before the first
     // turn) line Count-2 is line -1, which reads as the empty text: nothing
     // counts as a repeat then.
-    values.PrevUserLine = chat_.Get(chat_.Count() - 2);
+    values.prev_user_line = chat_.Get(chat_.Count() - 2);
 
-    state_.LineNo = 0;
-    state_.CharNo = 0;
-
-    state_.InputUpper = CyrUpper(std::move(state_.InputUpper));
-    if (!state_.PrevReplyUpper.empty()) {
-      state_.PrevReplyUpper = CyrUpper(std::move(state_.PrevReplyUpper));
+    state_.input_upper = CyrUpper(std::move(state_.input_upper));
+    if (!state_.prev_reply_upper.empty()) {
+      state_.prev_reply_upper = CyrUpper(std::move(state_.prev_reply_upper));
     }
-    values.Phrase = RepairEnd(CapitalizeFirst(std::move(values.Phrase)));
-    values.PhraseUpper = values.Phrase;
+    values.phrase = RepairEnd(CapitalizeFirst(std::move(values.phrase)));
+    values.phrase_upper = values.phrase;
 
-    TurnContext turn{state_, values, RichEdit2, RichEdit3, random_};
+    TurnContext turn{state_, values, knowledge_store_, list_store_, random_};
     const bool answered = RepeatStage(turn) || AbuseStage(turn) ||
                           LongInputStage(turn) || LookupStage(turn);
     if (!answered && FallbackStage(turn)) LearnStage(turn);
 
-    chat_.Add(values.Phrase, LineColour::kUser);
-    RecordUserLine(RichEdit4, values.Phrase);
-    chat_.Add(state_.Reply, LineColour::kReply);
-    RecordReplyLine(RichEdit4, state_.Reply);
+    chat_.Add(values.phrase, LineColour::kUser);
+    RecordUserLine(transcript_, values.phrase);
+    chat_.Add(state_.reply, LineColour::kReply);
+    RecordReplyLine(transcript_, state_.reply);
 
-    state_.PrevReply = state_.Reply;
-    state_.PrevReplyUpper = state_.Reply;
-    state_.IdleTicks = 0;
+    state_.prev_reply = state_.reply;
+    state_.prev_reply_upper = state_.reply;
+    state_.idle_ticks = 0;
     outcome.completed = true;
 
     // Against the input as typed and uppercased, from line 1: "АЛОХА" alone
     // is no farewell.
-    const std::vector<std::string>& farewells = Memo2();
-    const auto count = static_cast<std::int32_t>(farewells.size());
-    for (state_.LineNo = 1; state_.LineNo < count; ++state_.LineNo) {
-      if (state_.InputUpper == farewells[static_cast<std::size_t>(state_.LineNo)]) {
-        outcome.farewell = true;
-      }
-    }
+    const std::vector<std::string>& farewells = FarewellList();
+    outcome.farewell = std::find(farewells.begin() + 1, farewells.end(),
+                                 state_.input_upper) != farewells.end();
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
@@ -114,33 +108,33 @@ IdleOutcome Dialogue::IdleTick() {
     threshold = random_.Draw(kIdleThresholdRange) + 1;
   } while (threshold < kIdleThresholdMinimum);
 
-  ++state_.IdleTicks;
-  if (state_.IdleTicks < threshold) return outcome;
+  ++state_.idle_ticks;
+  if (state_.idle_ticks < threshold) return outcome;
 
   try {
-    RichEdit2.LoadFromFile(kPauseFile);
+    knowledge_store_.LoadFromFile(kPauseFile);
   } catch (const StoreError& error) {
-    // IdleTicks stays where it is, so later ticks try again.
+    // The idle count stays where it is, so later ticks try again.
     outcome.error = error.what();
     return outcome;
   }
-  state_.Reply = RandomLine(RichEdit2, random_);
-  chat_.Add(state_.Reply, LineColour::kReply);
-  state_.IdleTicks = 0;
+  state_.reply = RandomLine(knowledge_store_, random_);
+  chat_.Add(state_.reply, LineColour::kReply);
+  state_.idle_ticks = 0;
   outcome.remarked = true;
   return outcome;
 }
 
 void Dialogue::NewDialogue() {
   chat_.Clear();
-  RichEdit4.Clear();
+  transcript_.Clear();
 }
 
 CommandOutcome Dialogue::Exit() {
   CommandOutcome outcome;
   const std::unique_ptr<BaseLock> lock = files_.LockBase();
   try {
-    AppendLogBlock(RichEdit2.Raw(), RichEdit3.Raw(), RichEdit4, clock_);
+    AppendLogBlock(knowledge_store_.Raw(), list_store_.Raw(), transcript_, clock_);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }

@@ -58,13 +58,14 @@ class Dialogue {
   // The Say command for the input line's text (Windows-1251). An empty text
   // does nothing at all. Otherwise the whole turn runs under the phrase
   // base's lock; a load or save that fails stops it: nothing of the turn is
-  // shown or recorded, PrevReply and IdleTicks keep their values, files saved
-  // earlier in the turn stay saved, and the error says why.
+  // shown or recorded, the previous reply and the idle count keep their
+  // values, files saved earlier in the turn stay saved, and the error says
+  // why.
   SayOutcome Say(std::string_view input_line);
 
   // One tick of the one-second idle timer: after 60 to 90 ticks without a
   // turn, a random line of "Base\Pause.Dat" is added to the chat view in red.
-  // A remark never reaches the transcript and leaves PrevReply alone.
+  // A remark never reaches the transcript and leaves the previous reply alone.
   IdleOutcome IdleTick();
 
   // "Новый диалог": empties the chat view and the transcript; the dialogue
@@ -76,7 +77,7 @@ class Dialogue {
   CommandOutcome Exit();
 
   const ChatView& Chat() const { return chat_; }
-  const LineStore& Transcript() const { return RichEdit4; }
+  const LineStore& Transcript() const { return transcript_; }
   const DialogueState& State() const { return state_; }
   DialogueState& MutableState() { return state_; }
 
@@ -85,10 +86,14 @@ class Dialogue {
   RandomSource& random_;
   DateTimeSource& clock_;
   DialogueState state_;
-  ChatView chat_;             // RichEdit1
-  PhraseBaseStore RichEdit2;  // the main working store
-  PhraseBaseStore RichEdit3;  // the second working store
-  LineStore RichEdit4;        // the transcript
+  ChatView chat_;
+  // The main working store: the knowledge file, the fixed reply lists, the
+  // idle remarks and, on exit, the log.
+  PhraseBaseStore knowledge_store_;
+  // The second working store: the question and statement lists, and the
+  // knowledge file counted on exit.
+  PhraseBaseStore list_store_;
+  LineStore transcript_;
 };
 
 }  // namespace besedka

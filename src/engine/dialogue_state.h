@@ -7,16 +7,11 @@
 namespace besedka {
 
 struct DialogueState {
-  std::string InputUpper;      // this turn's input as typed, uppercased
-  std::string PrevReply;       // the reply shown by the last completed turn
-  std::string PrevReplyUpper;  // the same, uppercased at the start of a turn
-  std::string Reply;           // this turn's reply, or the last idle remark
-  std::int32_t IdleTicks = 0;  // idle-timer ticks since the last turn or remark
-
-  // Scan cursors, scratch of the stages.
-  std::int32_t LineNo = 0;
-  std::int32_t CharNo = 0;
-  std::int32_t ReplyNo = 0;
+  std::string input_upper;       // this turn's input as typed, uppercased
+  std::string prev_reply;        // the reply shown by the last completed turn
+  std::string prev_reply_upper;  // the same, uppercased at the start of a turn
+  std::string reply;             // this turn's reply, or the last idle remark
+  std::int32_t idle_ticks = 0;   // idle seconds since the last turn or remark
 };
 
 }  // namespace besedka

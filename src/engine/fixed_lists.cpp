@@ -8,7 +8,7 @@
 namespace besedka {
 namespace {
 
-std::vector<std::string> BuildMemo1() {
+std::vector<std::string> BuildAbuseList() {
   static constexpr std::string_view kEntries[] = {
       "",  // line 0: never scanned
       "БЛЯ ",     "БЛЯ,",      "БЛЯ.",      "БЛЯ!",          "БЛЯ?",
@@ -31,7 +31,7 @@ std::vector<std::string> BuildMemo1() {
   return lines;
 }
 
-std::vector<std::string> BuildMemo2() {
+std::vector<std::string> BuildFarewellList() {
   static constexpr std::string_view kFarewells[] = {
       "АЛОХА",       "ВСЁ ПОКА", "ДО ЗАВТРА", "ДО СВИДАНИЯ", "ДО СКОРОГО",
       "ДОСВИДАНИЕ",  "ЛАДНО, ПОКА", "НУ ДАВАЙ", "НУ ПОКА",   "ПОКА",
@@ -48,13 +48,13 @@ std::vector<std::string> BuildMemo2() {
 
 }  // namespace
 
-const std::vector<std::string>& Memo1() {
-  static const std::vector<std::string> lines = BuildMemo1();
+const std::vector<std::string>& AbuseList() {
+  static const std::vector<std::string> lines = BuildAbuseList();
   return lines;
 }
 
-const std::vector<std::string>& Memo2() {
-  static const std::vector<std::string> lines = BuildMemo2();
+const std::vector<std::string>& FarewellList() {
+  static const std::vector<std::string> lines = BuildFarewellList();
   return lines;
 }
 

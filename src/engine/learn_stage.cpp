@@ -1,9 +1,9 @@
 // Phrase learning: the phrase becomes a new key and is recorded as a reply
 // under the key equal to the program's previous reply.
-#include "engine/phrase_base_store.h"
 #include "engine/base_files.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
+#include "engine/phrase_base_store.h"
 #include "engine/stages.h"
 
 namespace besedka {
@@ -12,16 +12,9 @@ namespace {
 // The first line from line 1 whose key equals target, or -1. Lines with no
 // caret at position 2 or later, empty lines among them, have no key and are
 // passed over.
-std::int32_t FindKey(TurnContext& turn, const std::string& target) {
-  DialogueState& state = turn.state;
-  const PhraseBaseStore& store = turn.RichEdit2;
-  const std::int32_t count = store.Count();
-  for (state.LineNo = 1; state.LineNo < count; ++state.LineNo) {
-    if (KeyEquals(store.Get(state.LineNo), target)) {
-      state.CharNo = static_cast<std::int32_t>(target.size());
-      turn.turn.Piece = target;
-      return state.LineNo;
-    }
+int FindKey(const PhraseBaseStore& store, const std::string& target) {
+  for (int i = 1; i < store.Count(); ++i) {
+    if (KeyEquals(store.Get(i), target)) return i;
   }
   return -1;
 }
@@ -31,30 +24,32 @@ std::int32_t FindKey(TurnContext& turn, const std::string& target) {
 void LearnStage(TurnContext& turn) {
   DialogueState& state = turn.state;
   Turn& values = turn.turn;
-  PhraseBaseStore& store = turn.RichEdit2;
+  PhraseBaseStore& store = turn.knowledge_store;
 
   store.LoadFromFile(kWordsFile);
-  values.PhraseUpper = CyrUpper(std::move(values.PhraseUpper));
+  values.phrase_upper = CyrUpper(std::move(values.phrase_upper));
 
-  // Known key: compared with InputUpper, while the key added below is
-  // PhraseUpper. An input without end punctuation is therefore never found
-  // here and adds one more identical key line on every such turn.
-  if (FindKey(turn, state.InputUpper) >= 0) return;
+  // Known key: compared with the input as typed, while the key added below
+  // is the shown phrase uppercased. An input without end punctuation is
+  // therefore never found here and adds one more identical key line on every
+  // such turn.
+  if (FindKey(store, state.input_upper) >= 0) return;
 
-  store.Add(values.PhraseUpper + "^");
+  store.Add(values.phrase_upper + "^");
   store.SaveToFile(kWordsFile);
   store.LoadFromFile(kWordsFile);
 
-  if (state.PrevReplyUpper.empty()) return;
+  if (state.prev_reply_upper.empty()) return;
 
   // Scans the store as reloaded, so the key line just added can be the hit.
-  const std::int32_t hit = FindKey(turn, state.PrevReplyUpper);
+  const int hit = FindKey(store, state.prev_reply_upper);
   if (hit < 0) return;
 
   store.LoadFromFile(kWordsFile);
-  values.Piece = store.Get(hit);
+  // A copy: the line is deleted before it is added again, extended.
+  const std::string line = store.Get(hit);
   store.Delete(hit);
-  store.Add(values.Piece + values.Phrase + ";");
+  store.Add(line + values.phrase + ";");
   store.SaveToFile(kWordsFile);
 }
 

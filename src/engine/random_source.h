@@ -2,6 +2,8 @@
 // drawing uniform integers. Tests inject a scripted one.
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 
 namespace besedka {
@@ -17,7 +19,15 @@ class RandomSource {
   virtual int Draw(int n) = 0;
 };
 
-// The production source: a generator reseeded from the system clock.
-std::unique_ptr<RandomSource> MakeClockRandomSource();
+// The time of day in nanoseconds since the epoch, as the reseeds read it.
+using NanosecondClock = std::function<std::uint64_t()>;
+
+// The system clock's time of day.
+std::uint64_t SystemNanoseconds();
+
+// The production source: a generator reseeded from the clock (the system
+// clock unless one is given). Reseeds at the same reading of the clock give
+// the same draws again.
+std::unique_ptr<RandomSource> MakeClockRandomSource(NanosecondClock clock = SystemNanoseconds);
 
 }  // namespace besedka

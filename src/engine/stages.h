@@ -13,48 +13,50 @@ class RandomSource;
 
 // The values that live for one Say command only; each starts empty.
 struct Turn {
-  std::string Phrase;        // the input, CapitalizeFirst then RepairEnd
-  std::string PhraseUpper;   // a copy of Phrase; the learning uppercases it
-  std::string PrevUserLine;  // the chat view's line Count-2 at the turn's start
-  std::string Piece;         // working text of the lookup and the learning
+  std::string phrase;          // the input, CapitalizeFirst then RepairEnd
+  std::string phrase_upper;    // a copy of phrase; the learning uppercases it
+  std::string prev_user_line;  // the chat view's line Count-2 at the turn's start
 };
 
 // What the stages work on during one Say command.
 struct TurnContext {
   DialogueState& state;
   Turn& turn;
-  PhraseBaseStore& RichEdit2;  // the main working store
-  PhraseBaseStore& RichEdit3;  // the second working store
+  // The main working store: the knowledge file, and also the fixed reply
+  // lists that a stage answers from.
+  PhraseBaseStore& knowledge_store;
+  // The second working store: the question and statement lists.
+  PhraseBaseStore& list_store;
   RandomSource& random;
 };
 
 // Every stage may throw StoreError from a load or a save; the turn then stops
 // where it stands.
 
-// A Phrase equal to PrevUserLine is answered with a random line of
+// A phrase equal to prev_user_line is answered with a random line of
 // "Base\Povtor.Dat". Returns whether it answered.
 bool RepeatStage(TurnContext& turn);
 
-// The first abuse-list entry that the scanner finds in InputUpper answers the
+// The first abuse-list entry that the scanner finds in input_upper answers the
 // turn with a random line of "Base\X.Dat". Returns whether it answered.
 bool AbuseStage(TurnContext& turn);
 
-// Throws the die (one draw); on 1, 3, 4 or 5 a Phrase of 110 characters or
+// Throws the die (one draw); on 1, 3, 4 or 5 a phrase of 110 characters or
 // more is answered with a random line of "Base\BigString.Dat". Returns
 // whether it answered.
 bool LongInputStage(TurnContext& turn);
 
 // Answers with a random reply of the first key line of "Base\Words.Dat"
-// whose key the scanner finds in InputUpper. Returns whether it answered.
+// whose key the scanner finds in input_upper. Returns whether it answered.
 bool LookupStage(TurnContext& turn);
 
 // Always answers from "Base\W1.Dat" (a question) or "Base\W2.Dat" and may
-// file Phrase into the list chosen by PrevReply. Returns whether learning
+// file the phrase into the list chosen by prev_reply. Returns whether learning
 // follows.
 bool FallbackStage(TurnContext& turn);
 
 // Adds the phrase as a new key of "Base\Words.Dat" and records it as a reply
-// under the key equal to PrevReplyUpper.
+// under the key equal to prev_reply_upper.
 void LearnStage(TurnContext& turn);
 
 // The reply of a random line of the store: one draw with n = Count, so line 0

@@ -37,7 +37,7 @@ TEST_F(FaultFileSystemTest, ForwardsWhatIsNotMadeToFail) {
   EXPECT_NE(files_.LockBase(), nullptr);
   EXPECT_EQ(files_.calls(), (std::vector<std::string>{
                                 "read Base\\X.Dat", "read Base\\Y.Dat: cannot open",
-                                "replace Base\\W1.Dat", "lock"}));
+                                "replace Base\\W1.Dat", "lock", "unlock"}));
 }
 
 TEST_F(FaultFileSystemTest, FailsChosenNamesAfterTheCallsLetThrough) {
@@ -59,6 +59,32 @@ TEST_F(FaultFileSystemTest, FailsChosenNamesAfterTheCallsLetThrough) {
   files_.ClearFaults();
   EXPECT_EQ(files_.ReplaceFile("Base\\Words.Dat", "third"), WriteStatus::kOk);
   EXPECT_EQ(memory_.Contents("Base\\Words.Dat"), "third");
+}
+
+TEST_F(FaultFileSystemTest, FailsOnlyTheNthCallOfAName) {
+  memory_.Put("Base\\W1.Dat", "w1");
+  files_.FailNthRead("base/w1.dat", 2, ReadStatus::kReadFailed);
+  files_.FailNthWrite("Base\\W1.Dat", 1);
+  ReadStatus status;
+  EXPECT_EQ(Read("Base\\W1.Dat", &status), "w1");
+  EXPECT_EQ(Read("Base\\W1.Dat", &status), "untouched");
+  EXPECT_EQ(status, ReadStatus::kReadFailed);
+  EXPECT_EQ(Read("Base\\W1.Dat", &status), "w1");
+  EXPECT_EQ(files_.ReplaceFile("Base\\W1.Dat", "a"), WriteStatus::kCannotCreate);
+  EXPECT_EQ(files_.ReplaceFile("Base\\W1.Dat", "b"), WriteStatus::kOk);
+  EXPECT_EQ(memory_.Contents("Base\\W1.Dat"), "b");
+}
+
+TEST_F(FaultFileSystemTest, TellsWhetherEveryAccessWasUnderTheLock) {
+  memory_.Put("Base\\X.Dat", "x");
+  ReadStatus status;
+  {
+    const auto lock = files_.LockBase();
+    Read("Base\\X.Dat", &status);
+  }
+  EXPECT_TRUE(AllUnderLock(files_.calls()));
+  Read("Base\\X.Dat", &status);
+  EXPECT_FALSE(AllUnderLock(files_.calls()));
 }
 
 TEST_F(FaultFileSystemTest, FailsEveryWriteAfterTheFirstN) {

@@ -94,15 +94,7 @@ TEST_F(LineStoreTest, LoadsRichTextParagraphsAsLines) {
 // Hands every file over one byte at a time, the hardest split there is.
 class BytewiseFileSystem : public MemoryFileSystem {
  public:
-  ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
-    std::string content;
-    const ReadStatus status = ReadFile(name, &content);
-    if (status != ReadStatus::kOk) return status;
-    for (const char c : content) {
-      if (!sink.Write(std::string_view(&c, 1))) return ReadStatus::kReadFailed;
-    }
-    return ReadStatus::kOk;
-  }
+  BytewiseFileSystem() { SetPieceSize(1); }
 };
 
 // Whether a file is Rich Text is told from its first bytes, which may come

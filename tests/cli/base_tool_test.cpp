@@ -102,7 +102,7 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
 TEST_F(BaseToolTest, SaveHoldsTheBaseLockWhileReplacing) {
   FaultFileSystem files(memory_);
   EXPECT_EQ(RunTool(files, {"save", "Base\\W2.Dat"}, "line\n").code, 0);
-  EXPECT_EQ(files.calls(), (std::vector<std::string>{"lock", "replace Base\\W2.Dat"}));
+  EXPECT_EQ(files.calls(), (std::vector<std::string>{"lock", "replace Base\\W2.Dat", "unlock"}));
   EXPECT_EQ(memory_.locks_held(), 0);
   // Without a lock to be had the file is saved all the same.
   files.RefuseLock();

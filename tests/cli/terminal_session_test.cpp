@@ -238,17 +238,17 @@ TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {
   random_.Push({59});  // threshold 60
   session.Tick();
   EXPECT_EQ(TakeOut(), "");
-  dialogue_.MutableState().IdleTicks = 59;
+  dialogue_.MutableState().idle_ticks = 59;
   random_.Push({59, 0});  // threshold 60, then line 0 of Pause.Dat
   session.Tick();
   EXPECT_EQ(TakeOut(), "\x1b[31mТы тут?\x1b[0m\n");
-  EXPECT_EQ(dialogue_.State().IdleTicks, 0);
+  EXPECT_EQ(dialogue_.State().idle_ticks, 0);
 }
 
 TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
   files_.Remove("Base\\Pause.Dat");
   TerminalSession& session = Session();
-  dialogue_.MutableState().IdleTicks = 90;
+  dialogue_.MutableState().idle_ticks = 90;
   for (int i = 0; i < 3; ++i) {
     random_.Push({59});
     session.Tick();
@@ -257,7 +257,7 @@ TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
 
   // After a completed turn a new failure is news again.
   session.HandleLine("привет");
-  dialogue_.MutableState().IdleTicks = 90;
+  dialogue_.MutableState().idle_ticks = 90;
   random_.Push({59});
   session.Tick();
   EXPECT_EQ(TakeErr(), "Cannot open file Base\\Pause.Dat\n");

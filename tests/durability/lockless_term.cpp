@@ -16,18 +16,11 @@
 
 namespace {
 
-class LocklessFileSystem : public besedka::FileSystem {
+class LocklessFileSystem : public besedka::FileSystemWrapper {
  public:
   explicit LocklessFileSystem(std::unique_ptr<besedka::FileSystem> disk)
-      : disk_(std::move(disk)) {}
+      : FileSystemWrapper(*disk), disk_(std::move(disk)) {}
 
-  besedka::ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    return disk_->ReadFile(name, content);
-  }
-  besedka::WriteStatus ReplaceFile(std::string_view name,
-                                   std::string_view content) override {
-    return disk_->ReplaceFile(name, content);
-  }
   std::unique_ptr<besedka::BaseLock> LockBase() override { return nullptr; }
 
  private:

@@ -1,4 +1,4 @@
-// The abuse filter and the two fixed lists.
+// The abuse filter and its fixed list.
 #include "engine/fixed_lists.h"
 #include "engine/normalize.h"
 #include "engine_fixture.h"
@@ -7,7 +7,7 @@ namespace besedka::engine_test {
 namespace {
 
 TEST(FixedListsTest, AbuseListHasItsSixtyTwoLines) {
-  const Lines& list = Memo1();
+  const Lines& list = AbuseList();
   ASSERT_EQ(list.size(), 62u);
   EXPECT_EQ(list[0], "");
   EXPECT_EQ(list[1], "БЛЯ "_w);
@@ -21,19 +21,6 @@ TEST(FixedListsTest, AbuseListHasItsSixtyTwoLines) {
   for (std::size_t i = 1; i < list.size(); ++i) {
     EXPECT_FALSE(list[i].empty()) << i;
     EXPECT_EQ(CyrUpper(list[i]), list[i]) << i;
-  }
-}
-
-TEST(FixedListsTest, FarewellListRepeatsItsThirteenEntriesWithStopAndBang) {
-  const Lines& list = Memo2();
-  ASSERT_EQ(list.size(), 39u);
-  EXPECT_EQ(list[0], "АЛОХА"_w);
-  EXPECT_EQ(list[1], "ВСЁ ПОКА"_w);
-  EXPECT_EQ(list[6], "ЛАДНО, ПОКА"_w);
-  EXPECT_EQ(list[12], "ПРОЩАЙ"_w);
-  for (std::size_t i = 0; i < 13; ++i) {
-    EXPECT_EQ(list[13 + i], list[i] + ".");
-    EXPECT_EQ(list[26 + i], list[i] + "!");
   }
 }
 
@@ -59,7 +46,7 @@ TEST_F(AbuseTest, EntriesAreFoundByTheScannerInTheInput) {
   };
   for (const auto& c : cases) {
     // A fresh dialogue per case: no previous reply, so nothing is filed.
-    RecordingRandom script;
+    ScriptedRandom script;
     Dialogue turn(files, script, clock);
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.typed << ": " << outcome.error;

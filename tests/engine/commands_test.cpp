@@ -8,7 +8,7 @@ class CommandsTest : public EngineTest {};
 
 TEST_F(CommandsTest, LoadKnowledgeReportsTheNameAsWindowCreationSpellsIt) {
   EXPECT_TRUE(dialogue.LoadKnowledge().ok());
-  EXPECT_EQ(files.log(), Lines({"read Base\\Words.dat unlocked"}));
+  EXPECT_EQ(files.calls(), Lines({"read Base\\Words.dat"}));
   memory.Remove("Base\\Words.Dat");
   EXPECT_EQ(dialogue.LoadKnowledge().error, "Cannot open file Base\\Words.dat");
 }
@@ -32,11 +32,10 @@ TEST_F(CommandsTest, CountLearnedPhrasesIsTheLineCountLessOne) {
 
 TEST_F(CommandsTest, ExitAppendsTheTranscriptUnderTheBaseLock) {
   SayOk("привет");
-  files.ClearLog();
+  files.ClearCalls();
   ASSERT_TRUE(dialogue.Exit().ok());
-  for (const std::string& access : files.log()) {
-    EXPECT_EQ(access.find("unlocked"), std::string::npos) << access;
-  }
+  EXPECT_EQ(files.calls().front(), "lock");
+  EXPECT_TRUE(AllUnderLock(files.calls()));
   const Lines log = FileLines("Base\\Log.Tovrel");
   ASSERT_EQ(log.size(), 9u);
   EXPECT_EQ(log[0], "");

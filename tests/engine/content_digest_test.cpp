@@ -6,9 +6,6 @@
 
 #include <string>
 
-#define XXH_INLINE_ALL
-#include <xxhash.h>
-
 namespace besedka {
 namespace {
 
@@ -38,16 +35,35 @@ TEST(ContentDigestTest, PiecesDoNotMatterButEveryByteDoes) {
   EXPECT_NE(DigestOf(std::string(1, '\0'), 1), DigestOf("", 1));
 }
 
-// Whichever form the processor runs, the digest is XXH3's 128-bit one, so a
-// digest taken on one processor holds on any other.
+// Whichever form the processor runs (AVX2 or not), the digest is XXH3's
+// 128-bit one, so a digest taken on one processor holds on any other. The
+// expected values come from the reference implementation; the sizes reach
+// each of its code paths, the long input's blocks and stripes included.
 TEST(ContentDigestTest, IsXxh3Of128Bits) {
-  for (const std::size_t size : {0u, 1u, 17u, 240u, 241u, 1024u, 100000u}) {
-    std::string content(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) content[i] = static_cast<char>(i * 131 + size);
-    const XXH128_hash_t expected = XXH3_128bits(content.data(), content.size());
+  const struct {
+    std::size_t size;
+    std::uint64_t low;
+    std::uint64_t high;
+  } kVectors[] = {
+      {0, 0x6001c324468d497fu, 0x99aa06d3014798d8u},
+      {3, 0x974a8c6fa70c32a8u, 0xa7141a4d6424893fu},
+      {8, 0xdc9167d367fdff67u, 0xac0747a93bb5c577u},
+      {16, 0x39fb6a2f7fabb3c4u, 0xab8483a82895729au},
+      {100, 0x92059b1e03f2d5feu, 0xbb2b34ab0b34ba98u},
+      {240, 0x663203761712c4b0u, 0x5d5e87e71adac1c2u},
+      {241, 0x6e9e6dd7460d02b1u, 0x9e6e3360a36bf472u},
+      {1024, 0xbd7c43cd9a89cb69u, 0x4fc91d9d8c936539u},
+      {100000, 0x90ae67124af85a96u, 0x4cd47d2c6710cbd6u},
+  };
+  for (const auto& vector : kVectors) {
+    std::string content(vector.size, '\0');
+    for (std::size_t i = 0; i < vector.size; ++i) {
+      content[i] = static_cast<char>(i * 131 + vector.size);
+    }
     const ContentDigest digest = DigestOf(content, 4096);
-    EXPECT_EQ(digest.low, expected.low64) << size;
-    EXPECT_EQ(digest.high, expected.high64) << size;
+    EXPECT_EQ(digest.length, vector.size);
+    EXPECT_EQ(digest.low, vector.low) << vector.size;
+    EXPECT_EQ(digest.high, vector.high) << vector.size;
   }
 }
 

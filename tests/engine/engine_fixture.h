@@ -1,12 +1,12 @@
 // Shared fixture of the engine tests: a phrase base in memory, written as
-// another program would (plain text, CR LF, Windows-1251), a scripted random
-// source that records every range it is asked for, and a file system probe
-// that logs every access and can make a chosen access fail.
+// another program would (plain text, CR LF, Windows-1251) and read in small
+// pieces, a scripted random source that records every range it is asked
+// for, and a fault-injecting file system over it that keeps a journal of
+// every access and can make a chosen access fail.
 #pragma once
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -16,6 +16,7 @@
 #include "base/line_store.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
+#include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
@@ -27,88 +28,9 @@ using besedka::testing::W;
 
 using Lines = std::vector<std::string>;
 
-// ScriptedRandom that also records n of every draw, in order.
-class RecordingRandom : public besedka::testing::ScriptedRandom {
- public:
-  int Draw(int n) override {
-    ranges_.push_back(n);
-    return ScriptedRandom::Draw(n);
-  }
-  const std::vector<int>& ranges() const { return ranges_; }
-
- private:
-  std::vector<int> ranges_;
-};
-
-// Wraps a MemoryFileSystem: logs "read NAME", "write NAME" (with " unlocked"
-// when no base lock was held), and fails the nth access of a name on request.
-class ProbeFileSystem : public FileSystem {
- public:
-  explicit ProbeFileSystem(besedka::testing::MemoryFileSystem& inner) : inner_(inner) {}
-
-  ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    Log("read", name);
-    if (Fails(read_faults_, name)) return read_status_;
-    return inner_.ReadFile(name, content);
-  }
-
-  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
-    Log("write", name);
-    if (Fails(write_faults_, name)) return write_status_;
-    return inner_.ReplaceFile(name, content);
-  }
-
-  std::unique_ptr<BaseLock> LockBase() override {
-    ++locks_taken_;
-    if (no_lock_) return nullptr;
-    return inner_.LockBase();
-  }
-
-  // The nth read (from 1) of the file, counted from now, fails with status.
-  void FailRead(std::string_view name, int nth, ReadStatus status = ReadStatus::kCannotOpen) {
-    read_faults_[Key(name)] = nth;
-    read_status_ = status;
-  }
-  // The nth write (from 1) of the file, counted from now, fails with status.
-  void FailWrite(std::string_view name, int nth,
-                 WriteStatus status = WriteStatus::kCannotCreate) {
-    write_faults_[Key(name)] = nth;
-    write_status_ = status;
-  }
-  void GiveNoLock() { no_lock_ = true; }
-
-  const std::vector<std::string>& log() const { return log_; }
-  void ClearLog() { log_.clear(); }
-  int locks_taken() const { return locks_taken_; }
-
- private:
-  static std::string Key(std::string_view name) {
-    std::string key;
-    for (char c : name) key += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    return key;
-  }
-  bool Fails(std::map<std::string, int>& faults, std::string_view name) {
-    auto it = faults.find(Key(name));
-    if (it == faults.end()) return false;
-    if (--it->second != 0) return false;
-    faults.erase(it);
-    return true;
-  }
-  void Log(const char* what, std::string_view name) {
-    std::string entry = std::string(what) + " " + std::string(name);
-    if (inner_.locks_held() == 0) entry += " unlocked";
-    log_.push_back(entry);
-  }
-
-  besedka::testing::MemoryFileSystem& inner_;
-  std::map<std::string, int> read_faults_;
-  std::map<std::string, int> write_faults_;
-  ReadStatus read_status_ = ReadStatus::kCannotOpen;
-  WriteStatus write_status_ = WriteStatus::kCannotCreate;
-  bool no_lock_ = false;
-  std::vector<std::string> log_;
-  int locks_taken_ = 0;
-};
+using besedka::testing::AllUnderLock;
+using besedka::testing::FaultFileSystem;
+using besedka::testing::ScriptedRandom;
 
 // Plain text as another program writes it: every line followed by CR LF.
 inline std::string PlainText(const Lines& lines) {
@@ -141,8 +63,8 @@ class EngineTest : public ::testing::Test {
 
   // Sets the reply of "the previous turn", as the end of a turn leaves it.
   void SetPrevReply(const std::string& reply) {
-    dialogue.MutableState().PrevReply = reply;
-    dialogue.MutableState().PrevReplyUpper = reply;
+    dialogue.MutableState().prev_reply = reply;
+    dialogue.MutableState().prev_reply_upper = reply;
   }
 
   Lines ChatTexts() const {
@@ -166,8 +88,8 @@ class EngineTest : public ::testing::Test {
   }
 
   besedka::testing::MemoryFileSystem memory;
-  ProbeFileSystem files{memory};
-  RecordingRandom random;
+  FaultFileSystem files{memory};
+  ScriptedRandom random;
   besedka::testing::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
 };

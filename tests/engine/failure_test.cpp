@@ -11,7 +11,7 @@ namespace {
 
 struct FailureCase {
   const char* what;
-  std::function<void(ProbeFileSystem&, besedka::testing::MemoryFileSystem&)> arrange;
+  std::function<void(FaultFileSystem&, besedka::testing::MemoryFileSystem&)> arrange;
   Lines words_before;
   std::string prev_reply;
   std::string typed;
@@ -30,43 +30,42 @@ TEST_F(FailureTest, EachFileAtEachStage) {
   const Lines words_nu = W({"Фразы", "НУ.^А.;"});
   const Lines words_nu_key = W({"Фразы", "НУ.^А.;", "ПРИВЕТ.^"});
   const std::string long_phrase(120, "о"_w[0]);
-  using Probe = ProbeFileSystem;
   using Memory = besedka::testing::MemoryFileSystem;
   const FailureCase cases[] = {
-      {"abuse list missing", [](Probe&, Memory& m) { m.Remove("Base\\X.Dat"); }, words, "",
+      {"abuse list missing", [](FaultFileSystem&, Memory& m) { m.Remove("Base\\X.Dat"); }, words, "",
        "сука"_w, {}, "Cannot open file Base\\X.Dat", words, w1, w2},
       {"long-input list missing, die 1",
-       [](Probe&, Memory& m) { m.Remove("Base\\BigString.Dat"); }, words, "", long_phrase,
+       [](FaultFileSystem&, Memory& m) { m.Remove("Base\\BigString.Dat"); }, words, "", long_phrase,
        {0}, "Cannot open file Base\\BigString.Dat", words, w1, w2},
       {"knowledge file missing at the lookup",
-       [](Probe&, Memory& m) { m.Remove("Base\\Words.Dat"); }, words, "Ну."_w, "привет"_w,
+       [](FaultFileSystem&, Memory& m) { m.Remove("Base\\Words.Dat"); }, words, "Ну."_w, "привет"_w,
        {}, "Cannot open file Base\\Words.Dat", {}, w1, w2},
       {"knowledge file unreadable at the lookup",
-       [](Probe& p, Memory&) { p.FailRead("Base\\Words.Dat", 1, ReadStatus::kReadFailed); },
+       [](FaultFileSystem& p, Memory&) { p.FailNthRead("Base\\Words.Dat", 1, ReadStatus::kReadFailed); },
        words, "Ну."_w, "привет"_w, {}, "Failed to Load Stream", words, w1, w2},
-      {"source list missing", [](Probe&, Memory& m) { m.Remove("Base\\W2.Dat"); }, words,
+      {"source list missing", [](FaultFileSystem&, Memory& m) { m.Remove("Base\\W2.Dat"); }, words,
        "Ну."_w, "привет"_w, {}, "Cannot open file Base\\W2.Dat", words, w1, {}},
-      {"target list missing", [](Probe&, Memory& m) { m.Remove("Base\\W1.Dat"); }, words,
+      {"target list missing", [](FaultFileSystem&, Memory& m) { m.Remove("Base\\W1.Dat"); }, words,
        "Как?"_w, "привет"_w, {}, "Cannot open file Base\\W1.Dat", words, {}, w2},
-      {"target list read-only", [](Probe&, Memory& m) { m.SetReadOnly("Base\\W1.Dat"); },
+      {"target list read-only", [](FaultFileSystem&, Memory& m) { m.SetReadOnly("Base\\W1.Dat"); },
        words, "Как?"_w, "привет"_w, {}, "Cannot create file Base\\W1.Dat", words, w1, w2},
       {"target list save fails part way",
-       [](Probe& p, Memory&) { p.FailWrite("Base\\W2.Dat", 1, WriteStatus::kWriteFailed); },
+       [](FaultFileSystem& p, Memory&) { p.FailNthWrite("Base\\W2.Dat", 1, WriteStatus::kWriteFailed); },
        words, "Ну."_w, "привет"_w, {}, "Failed to Save Stream", words, w1, w2},
       {"knowledge file missing when learning",
-       [](Probe& p, Memory&) { p.FailRead("Base\\Words.Dat", 2); }, words, "Ну."_w,
+       [](FaultFileSystem& p, Memory&) { p.FailNthRead("Base\\Words.Dat", 2); }, words, "Ну."_w,
        "привет"_w, {}, "Cannot open file Base\\Words.Dat", words, w1, w2_filed},
       {"knowledge file read-only for the new key",
-       [](Probe&, Memory& m) { m.SetReadOnly("Base\\Words.Dat"); }, words, "Ну."_w,
+       [](FaultFileSystem&, Memory& m) { m.SetReadOnly("Base\\Words.Dat"); }, words, "Ну."_w,
        "привет"_w, {}, "Cannot create file Base\\Words.Dat", words, w1, w2_filed},
       {"reload after the new key fails",
-       [](Probe& p, Memory&) { p.FailRead("Base\\Words.Dat", 3); }, words_nu, "Ну."_w,
+       [](FaultFileSystem& p, Memory&) { p.FailNthRead("Base\\Words.Dat", 3); }, words_nu, "Ну."_w,
        "привет"_w, {}, "Cannot open file Base\\Words.Dat", words_nu_key, w1, w2_filed},
       {"load before recording the reply fails",
-       [](Probe& p, Memory&) { p.FailRead("Base\\Words.Dat", 4); }, words_nu, "Ну."_w,
+       [](FaultFileSystem& p, Memory&) { p.FailNthRead("Base\\Words.Dat", 4); }, words_nu, "Ну."_w,
        "привет"_w, {}, "Cannot open file Base\\Words.Dat", words_nu_key, w1, w2_filed},
       {"save of the recorded reply fails",
-       [](Probe& p, Memory&) { p.FailWrite("Base\\Words.Dat", 2, WriteStatus::kWriteFailed); },
+       [](FaultFileSystem& p, Memory&) { p.FailNthWrite("Base\\Words.Dat", 2, WriteStatus::kWriteFailed); },
        words_nu, "Ну."_w, "привет"_w, {}, "Failed to Save Stream", words_nu_key, w1,
        w2_filed},
   };
@@ -79,14 +78,14 @@ TEST_F(FailureTest, EachFileAtEachStage) {
     disk.Put("Base\\Words.Dat", PlainText(c.words_before));
     disk.Put("Base\\W1.Dat", PlainText(w1));
     disk.Put("Base\\W2.Dat", PlainText(w2));
-    ProbeFileSystem probe(disk);
+    FaultFileSystem probe(disk);
     c.arrange(probe, disk);
-    RecordingRandom script;
+    ScriptedRandom script;
     for (int draw : c.draws) script.Push({draw});
     Dialogue turn(probe, script, clock);
-    turn.MutableState().PrevReply = c.prev_reply;
-    turn.MutableState().PrevReplyUpper = c.prev_reply;
-    turn.MutableState().IdleTicks = 17;
+    turn.MutableState().prev_reply = c.prev_reply;
+    turn.MutableState().prev_reply_upper = c.prev_reply;
+    turn.MutableState().idle_ticks = 17;
 
     SayOutcome outcome = turn.Say(c.typed);
 
@@ -96,10 +95,10 @@ TEST_F(FailureTest, EachFileAtEachStage) {
     EXPECT_EQ(turn.Chat().Count(), 0) << c.what;
     EXPECT_EQ(turn.Transcript().Count(), 0) << c.what;
     const DialogueState& state = turn.State();
-    EXPECT_EQ(state.PrevReply, c.prev_reply) << c.what;
-    EXPECT_EQ(state.PrevReplyUpper, CyrUpper(c.prev_reply)) << c.what;
-    EXPECT_EQ(state.InputUpper, CyrUpper(c.typed)) << c.what;
-    EXPECT_EQ(state.IdleTicks, 17) << c.what;
+    EXPECT_EQ(state.prev_reply, c.prev_reply) << c.what;
+    EXPECT_EQ(state.prev_reply_upper, CyrUpper(c.prev_reply)) << c.what;
+    EXPECT_EQ(state.input_upper, CyrUpper(c.typed)) << c.what;
+    EXPECT_EQ(state.idle_ticks, 17) << c.what;
     EXPECT_EQ(disk.locks_held(), 0) << c.what;
 
     disk.SetReadOnly("Base\\Words.Dat", false);
@@ -120,14 +119,14 @@ TEST_F(FailureTest, MissingRepeatListStopsOnlyARepeat) {
   memory.Remove("Base\\Povtor.Dat");
   SayOk("привет");
   const DialogueState before = dialogue.State();
-  dialogue.MutableState().IdleTicks = 5;
+  dialogue.MutableState().idle_ticks = 5;
   SayOutcome outcome = dialogue.Say("привет"_w);
   EXPECT_EQ(outcome.error, "Cannot open file Base\\Povtor.Dat");
   EXPECT_FALSE(outcome.completed);
   EXPECT_EQ(dialogue.Chat().Count(), 2);
   EXPECT_EQ(dialogue.Transcript().Count(), 2);
-  EXPECT_EQ(dialogue.State().PrevReply, before.PrevReply);
-  EXPECT_EQ(dialogue.State().IdleTicks, 5);
+  EXPECT_EQ(dialogue.State().prev_reply, before.prev_reply);
+  EXPECT_EQ(dialogue.State().idle_ticks, 5);
 
   // The next Say starts afresh.
   Put("Base\\Povtor.Dat", W({"Опять?"}));
@@ -142,7 +141,7 @@ TEST_F(FailureTest, ListsAreOpenedOnlyOnTheTurnsThatNeedThem) {
   random.Push({1});  // the die shows 2: a long phrase goes to the lookup
   SayOk(std::string(120, "о"_w[0]));
   SayOk("привет");
-  for (const std::string& access : files.log()) {
+  for (const std::string& access : files.calls()) {
     EXPECT_EQ(access.find("Povtor"), std::string::npos);
     EXPECT_EQ(access.find("X.Dat"), std::string::npos);
     EXPECT_EQ(access.find("BigString"), std::string::npos);

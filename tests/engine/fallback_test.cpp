@@ -53,11 +53,11 @@ TEST_F(FallbackTest, OutcomeTable) {
     Put("Base\\Words.Dat", W({"Фразы"}));
     Put("Base\\W1.Dat", c.w1_before);
     Put("Base\\W2.Dat", c.w2_before);
-    RecordingRandom script;
+    ScriptedRandom script;
     script.Push({1, c.draw});  // the die shows 2
     Dialogue turn(files, script, clock);
-    turn.MutableState().PrevReply = c.prev_reply;
-    turn.MutableState().PrevReplyUpper = c.prev_reply;
+    turn.MutableState().prev_reply = c.prev_reply;
+    turn.MutableState().prev_reply_upper = c.prev_reply;
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.what << ": " << outcome.error;
     EXPECT_EQ(turn.Chat().Get(1), c.reply) << c.what;
@@ -73,7 +73,7 @@ TEST_F(FallbackTest, OutcomeTable) {
 
 TEST_F(FallbackTest, IdleRemarkDoesNotCountAsPreviousReply) {
   SetPrevReply("Скажи."_w);
-  dialogue.MutableState().IdleTicks = 89;
+  dialogue.MutableState().idle_ticks = 89;
   random.Push({89, 0});  // threshold 90, the remark "Ну что молчишь?"
   ASSERT_TRUE(dialogue.IdleTick().remarked);
   SayOk("да");

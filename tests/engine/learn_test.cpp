@@ -57,11 +57,11 @@ TEST_F(LearnTest, Scenarios) {
     Put("Base\\Words.Dat", c.words_before);
     Put("Base\\W2.Dat", W({"Понятно.", "Интересно."}));
     Put("Base\\W1.Dat", W({"Не знаю.", "А ты как думаешь?"}));
-    RecordingRandom script;
+    ScriptedRandom script;
     script.Push({1});  // the die shows 2
     Dialogue turn(files, script, clock);
-    turn.MutableState().PrevReply = c.prev_reply;
-    turn.MutableState().PrevReplyUpper = c.prev_reply;
+    turn.MutableState().prev_reply = c.prev_reply;
+    turn.MutableState().prev_reply_upper = c.prev_reply;
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.what << ": " << outcome.error;
     EXPECT_EQ(FileLines("Base\\Words.Dat"), c.words_after) << c.what;
@@ -79,16 +79,18 @@ TEST_F(LearnTest, WritesComeInOrderEachFollowedByAFreshLoad) {
   Put("Base\\Words.Dat", W({"Фразы", "ТЫ ТУТ?^Да.;"}));
   SetPrevReply("Ты тут?"_w);
   SayOk("конечно");
-  EXPECT_EQ(files.log(), Lines({
+  EXPECT_EQ(files.calls(), Lines({
+                             "lock",
                              "read Base\\Words.Dat",  // lookup
                              "read Base\\W2.Dat",     // the source list
                              "read Base\\W1.Dat",     // the target list
-                             "write Base\\W1.Dat",
+                             "replace Base\\W1.Dat",
                              "read Base\\Words.Dat",  // learning
-                             "write Base\\Words.Dat",  // the new key
+                             "replace Base\\Words.Dat",  // the new key
                              "read Base\\Words.Dat",
                              "read Base\\Words.Dat",
-                             "write Base\\Words.Dat",  // the recorded reply
+                             "replace Base\\Words.Dat",  // the recorded reply
+                             "unlock",
                          }));
   EXPECT_EQ(FileLines("Base\\Words.Dat"), W({"Фразы", "КОНЕЧНО.^", "ТЫ ТУТ?^Да.;Конечно.;"}));
   EXPECT_EQ(FileLines("Base\\W1.Dat"), W({"Не знаю.", "А ты как думаешь?", "Конечно."}));

@@ -18,7 +18,7 @@ class LookupTest : public EngineTest {
   void Run(const LookupCase& c) {
     Put("Base\\Words.Dat", c.words);
     const std::string before = *memory.Contents("Base\\Words.Dat");
-    RecordingRandom script;
+    ScriptedRandom script;
     script.Push({1});  // the die shows 2: no long-input test
     for (int draw : c.draws) script.Push({draw});
     Dialogue turn(files, script, clock);

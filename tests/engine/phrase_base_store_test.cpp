@@ -13,7 +13,7 @@ using besedka::testing::MemoryFileSystem;
 
 TEST(PhraseBaseStoreTest, ReloadAfterSaveReadsTheFileAndKeepsTheLines) {
   MemoryFileSystem memory;
-  ProbeFileSystem files(memory);
+  FaultFileSystem files(memory);
   memory.Put("Base\\Words.Dat", PlainText(W({"Фразы", "ПРИВЕТ^Да.;"})));
   PhraseBaseStore store(files);
   store.LoadFromFile("Base\\Words.Dat");
@@ -22,9 +22,9 @@ TEST(PhraseBaseStoreTest, ReloadAfterSaveReadsTheFileAndKeepsTheLines) {
   store.LoadFromFile("Base\\Words.Dat");
   store.LoadFromFile("Base\\Words.Dat");
   EXPECT_EQ(store.Lines(), W({"Фразы", "ПРИВЕТ^Да.;", "ПОКА.^"}));
-  EXPECT_EQ(files.log(), Lines({"read Base\\Words.Dat unlocked", "write Base\\Words.Dat unlocked",
-                                "read Base\\Words.Dat unlocked",
-                                "read Base\\Words.Dat unlocked"}));
+  EXPECT_EQ(files.calls(), Lines({"read Base\\Words.Dat", "replace Base\\Words.Dat",
+                                "read Base\\Words.Dat",
+                                "read Base\\Words.Dat"}));
 }
 
 TEST(PhraseBaseStoreTest, SeesAChangeMadeByAnotherProgram) {
@@ -51,37 +51,37 @@ TEST(PhraseBaseStoreTest, ChangedLinesAreNotTakenForTheFile) {
 // its one read, and the held file, found changed, is read again to parse.
 TEST(PhraseBaseStoreTest, ReadsAFileTwiceOnlyWhenItsHeldContentChanged) {
   MemoryFileSystem memory;
-  ProbeFileSystem files(memory);
+  FaultFileSystem files(memory);
   memory.Put("Base\\W1.Dat", "A\r\n");
   memory.Put("Base\\W2.Dat", "B\r\n");
   PhraseBaseStore store(files);
   store.LoadFromFile("Base\\W1.Dat");
   store.LoadFromFile("Base\\W2.Dat");
   store.LoadFromFile("Base\\w2.dat");
-  EXPECT_EQ(files.log(), Lines({"read Base\\W1.Dat unlocked", "read Base\\W2.Dat unlocked",
-                                "read Base\\w2.dat unlocked"}));
-  files.ClearLog();
+  EXPECT_EQ(files.calls(), Lines({"read Base\\W1.Dat", "read Base\\W2.Dat",
+                                "read Base\\w2.dat"}));
+  files.ClearCalls();
   memory.Put("Base\\W2.Dat", "C\r\n");
   store.LoadFromFile("Base\\W2.Dat");
   EXPECT_EQ(store.Lines(), Lines({"C"}));
-  EXPECT_EQ(files.log(), Lines({"read Base\\W2.Dat unlocked", "read Base\\W2.Dat unlocked"}));
+  EXPECT_EQ(files.calls(), Lines({"read Base\\W2.Dat", "read Base\\W2.Dat"}));
 }
 
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
   MemoryFileSystem memory;
-  ProbeFileSystem files(memory);
+  FaultFileSystem files(memory);
   memory.Put("Base\\W1.Dat", "A\r\n");
   PhraseBaseStore store(files);
   store.LoadFromFile("Base\\W1.Dat");
-  files.ClearLog();
-  files.FailRead("Base\\W1.Dat", 1, ReadStatus::kReadFailed);
+  files.ClearCalls();
+  files.FailNthRead("Base\\W1.Dat", 1, ReadStatus::kReadFailed);
   try {
     store.LoadFromFile("Base\\W1.Dat");
     ADD_FAILURE() << "no error";
   } catch (const StoreError& error) {
     EXPECT_STREQ(error.what(), "Failed to Load Stream");
   }
-  EXPECT_EQ(files.log().size(), 1u);
+  EXPECT_EQ(files.calls().size(), 1u);
   try {
     store.LoadFromFile("Base\\X.Dat");
     ADD_FAILURE() << "no error";

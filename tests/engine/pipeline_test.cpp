@@ -30,26 +30,26 @@ TEST_F(PipelineTest, ShowsThePhraseAndMatchesTheUppercasedInput) {
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.typed << ": " << outcome.error;
     EXPECT_EQ(turn.Chat().Get(0), Utf8ToCp1251(c.phrase)) << c.typed;
-    EXPECT_EQ(turn.State().InputUpper, Utf8ToCp1251(c.input_upper)) << c.typed;
+    EXPECT_EQ(turn.State().input_upper, Utf8ToCp1251(c.input_upper)) << c.typed;
   }
 }
 
 TEST_F(PipelineTest, EmptyInputDoesNothingAtAll) {
-  dialogue.MutableState().IdleTicks = 12;
+  dialogue.MutableState().idle_ticks = 12;
   SayOutcome outcome = dialogue.Say("");
   EXPECT_FALSE(outcome.completed);
   EXPECT_FALSE(outcome.farewell);
   EXPECT_EQ(outcome.error, "");
   EXPECT_EQ(random.reseeds(), 0);
   EXPECT_EQ(random.draws_made(), 0);
-  EXPECT_EQ(files.locks_taken(), 0);
-  EXPECT_TRUE(files.log().empty());
+  EXPECT_EQ(files.locks_asked(), 0);
+  EXPECT_TRUE(files.calls().empty());
   EXPECT_EQ(dialogue.Chat().Count(), 0);
-  EXPECT_EQ(dialogue.State().IdleTicks, 12);
+  EXPECT_EQ(dialogue.State().idle_ticks, 12);
 }
 
 TEST_F(PipelineTest, OutputsBothLinesRecordsThemAndRemembersTheReply) {
-  dialogue.MutableState().IdleTicks = 33;
+  dialogue.MutableState().idle_ticks = 33;
   random.Push({1, 1});  // the die shows 2; W2.Dat line 1
   SayOutcome outcome = SayOk("привет");
   EXPECT_FALSE(outcome.farewell);
@@ -62,26 +62,26 @@ TEST_F(PipelineTest, OutputsBothLinesRecordsThemAndRemembersTheReply) {
   EXPECT_EQ(dialogue.Transcript().Lines(),
             Lines({"USER:     Привет."_w, "CPU:     Интересно."_w}));
   const DialogueState& state = dialogue.State();
-  EXPECT_EQ(state.Reply, "Интересно."_w);
-  EXPECT_EQ(state.PrevReply, "Интересно."_w);
-  EXPECT_EQ(state.PrevReplyUpper, "Интересно."_w);  // uppercased by the next turn
-  EXPECT_EQ(state.IdleTicks, 0);
+  EXPECT_EQ(state.reply, "Интересно."_w);
+  EXPECT_EQ(state.prev_reply, "Интересно."_w);
+  EXPECT_EQ(state.prev_reply_upper, "Интересно."_w);  // uppercased by the next turn
+  EXPECT_EQ(state.idle_ticks, 0);
   EXPECT_EQ(random.reseeds(), 1);
 }
 
 TEST_F(PipelineTest, HoldsTheBaseLockForEveryFileAccessOfTheTurn) {
   SetPrevReply("Ну?"_w);
   SayOk("привет");
-  ASSERT_FALSE(files.log().empty());
-  for (const std::string& access : files.log()) {
-    EXPECT_EQ(access.find("unlocked"), std::string::npos) << access;
-  }
-  EXPECT_EQ(files.locks_taken(), 1);
+  ASSERT_GT(files.calls().size(), 2u);
+  EXPECT_EQ(files.calls().front(), "lock");
+  EXPECT_EQ(files.calls().back(), "unlock");
+  EXPECT_TRUE(AllUnderLock(files.calls()));
+  EXPECT_EQ(files.locks_asked(), 1);
   EXPECT_EQ(memory.locks_held(), 0);
 }
 
 TEST_F(PipelineTest, GoesOnWithoutALockWhenNoneCanBeHad) {
-  files.GiveNoLock();
+  files.RefuseLock();
   SetPrevReply("Ну."_w);
   SayOk("привет");
   EXPECT_EQ(FileLines("Base\\Words.Dat"), W({"Фразы", "ПРИВЕТ.^"}));
@@ -103,8 +103,8 @@ TEST_F(PipelineTest, NewDialogueEmptiesTheViewsSoNothingIsARepeat) {
   dialogue.NewDialogue();
   EXPECT_EQ(dialogue.Chat().Count(), 0);
   EXPECT_EQ(dialogue.Transcript().Count(), 0);
-  EXPECT_EQ(dialogue.State().PrevReply, before.PrevReply);
-  EXPECT_EQ(dialogue.State().PrevReplyUpper, before.PrevReplyUpper);
+  EXPECT_EQ(dialogue.State().prev_reply, before.prev_reply);
+  EXPECT_EQ(dialogue.State().prev_reply_upper, before.prev_reply_upper);
   SayOk("привет");
   EXPECT_NE(LastReply(), "Ты повторяешься."_w);
   EXPECT_EQ(dialogue.Transcript().Count(), 2);
@@ -112,12 +112,12 @@ TEST_F(PipelineTest, NewDialogueEmptiesTheViewsSoNothingIsARepeat) {
 
 TEST_F(PipelineTest, AfterAnIdleRemarkTheReplyBeforeItCountsAsTheUserLine) {
   SayOk("привет");  // answered Понятно.
-  dialogue.MutableState().IdleTicks = 89;
+  dialogue.MutableState().idle_ticks = 89;
   random.Push({89, 0});
   ASSERT_TRUE(dialogue.IdleTick().remarked);
   SayOk("привет");  // the own phrase again: no repeat now
   EXPECT_NE(LastReply(), "Ты повторяешься."_w);
-  dialogue.MutableState().IdleTicks = 89;
+  dialogue.MutableState().idle_ticks = 89;
   random.Push({89, 0});
   ASSERT_TRUE(dialogue.IdleTick().remarked);
   SayOk("понятно");  // the reply shown before the remark, normalized
@@ -125,7 +125,7 @@ TEST_F(PipelineTest, AfterAnIdleRemarkTheReplyBeforeItCountsAsTheUserLine) {
 }
 
 TEST_F(PipelineTest, SingleLineInTheChatViewIsNoPreviousUserLine) {
-  dialogue.MutableState().IdleTicks = 89;
+  dialogue.MutableState().idle_ticks = 89;
   random.Push({89, 0});
   ASSERT_TRUE(dialogue.IdleTick().remarked);
   ASSERT_EQ(dialogue.Chat().Count(), 1);
@@ -139,7 +139,7 @@ TEST_F(PipelineTest, DieDecidesWhetherLongInputIsTested) {
   for (int draw = 0; draw < 6; ++draw) {
     const int die = draw + 1;
     for (const std::string* typed : {&typed_108, &typed_109}) {
-      RecordingRandom script;
+      ScriptedRandom script;
       script.Push({draw, 0});
       Dialogue turn(files, script, clock);
       ASSERT_TRUE(turn.Say(*typed).completed);
@@ -170,6 +170,25 @@ TEST_F(PipelineTest, FarewellIsTheUppercasedInputEqualToAListedFarewell) {
     ASSERT_TRUE(outcome.completed) << c.typed;
     EXPECT_EQ(outcome.farewell, c.farewell) << c.typed;
     EXPECT_EQ(turn.Chat().Count(), 2) << c.typed;  // answered and shown like any turn
+  }
+}
+
+// Every farewell, typed in lowercase, alone and with a full stop or an
+// exclamation mark; only "алоха" alone stands on line 0 and is never compared.
+TEST_F(PipelineTest, EveryListedFarewellEndsTheDialogue) {
+  const char* const farewells[] = {
+      "алоха",      "всё пока", "до завтра", "до свидания", "до скорого",
+      "досвидание", "ладно, пока", "ну давай", "ну пока",   "пока",
+      "пока-пока",  "покедова", "прощай",
+  };
+  for (const char* farewell : farewells) {
+    for (const char* ending : {"", ".", "!"}) {
+      const std::string typed = std::string(farewell) + ending;
+      Dialogue turn(files, random, clock);
+      const SayOutcome outcome = turn.Say(Utf8ToCp1251(typed));
+      ASSERT_TRUE(outcome.completed) << typed;
+      EXPECT_EQ(outcome.farewell, typed != "алоха") << typed;
+    }
   }
 }
 

@@ -24,73 +24,98 @@ const char* Describe(WriteStatus status) {
   return "?";
 }
 
-// True when the fault strikes now; counts down the calls it lets through.
-template <typename Fault>
-bool Strikes(Fault& fault) {
+template <typename Status>
+std::string Entry(std::string_view what, std::string_view name, Status status) {
+  std::string entry = std::string(what) + " " + std::string(name);
+  if (status != Status::kOk) entry += std::string(": ") + Describe(status);
+  return entry;
+}
+
+// Notes its release in the journal.
+class JournalledLock : public BaseLock {
+ public:
+  JournalledLock(std::unique_ptr<BaseLock> lock, std::vector<std::string>& calls)
+      : lock_(std::move(lock)), calls_(calls) {}
+  ~JournalledLock() override {
+    lock_.reset();
+    calls_.push_back("unlock");
+  }
+
+ private:
+  std::unique_ptr<BaseLock> lock_;
+  std::vector<std::string>& calls_;
+};
+
+}  // namespace
+
+template <typename Status>
+bool FaultFileSystem::Strikes(Faults<Status>& faults, std::string_view name, Status* status) {
+  auto it = faults.find(FileKey(name));
+  if (it == faults.end()) return false;
+  Fault<Status>& fault = it->second;
   if (fault.passes_left > 0) {
     --fault.passes_left;
     return false;
   }
+  *status = fault.status;
+  if (fault.once) faults.erase(it);
   return true;
 }
 
-}  // namespace
-
-std::string FaultFileSystem::Key(std::string_view name) {
-  return FileKey(name);
-}
-
-ReadStatus FaultFileSystem::ReadFile(std::string_view name, std::string* content) {
-  const std::string call = "read " + std::string(name);
-  auto fault = read_faults_.find(Key(name));
-  if (fault != read_faults_.end() && Strikes(fault->second)) {
-    calls_.push_back(call + ": " + Describe(fault->second.status));
-    return fault->second.status;
+ReadStatus FaultFileSystem::ReadFileInPieces(std::string_view name, ByteSink& sink) {
+  ReadStatus status = ReadStatus::kOk;
+  if (!Strikes(read_faults_, name, &status)) {
+    status = FileSystemWrapper::ReadFileInPieces(name, sink);
   }
-  ReadStatus status = inner_.ReadFile(name, content);
-  calls_.push_back(status == ReadStatus::kOk ? call : call + ": " + Describe(status));
+  calls_.push_back(Entry("read", name, status));
   return status;
 }
 
-WriteStatus FaultFileSystem::ReplaceFile(std::string_view name,
-                                         std::string_view content) {
-  const std::string call = "replace " + std::string(name);
-  auto fault = write_faults_.find(Key(name));
-  if (fault != write_faults_.end() && Strikes(fault->second)) {
-    calls_.push_back(call + ": " + Describe(fault->second.status));
-    return fault->second.status;
+WriteStatus FaultFileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
+  WriteStatus status = WriteStatus::kOk;
+  bool fails = Strikes(write_faults_, name, &status);
+  if (!fails && fail_all_writes_ && all_writes_fault_.passes_left-- <= 0) {
+    status = all_writes_fault_.status;
+    fails = true;
   }
-  if (fail_all_writes_ && Strikes(all_writes_fault_)) {
-    calls_.push_back(call + ": " + Describe(all_writes_fault_.status));
-    return all_writes_fault_.status;
+  if (!fails) {
+    status = FileSystemWrapper::ReplaceFileFrom(name, write);
+    ++writes_[FileKey(name)];
   }
-  WriteStatus status = inner_.ReplaceFile(name, content);
-  ++writes_[Key(name)];
-  calls_.push_back(status == WriteStatus::kOk ? call : call + ": " + Describe(status));
+  calls_.push_back(Entry("replace", name, status));
   return status;
 }
 
 std::unique_ptr<BaseLock> FaultFileSystem::LockBase() {
-  if (refuse_lock_) {
+  ++locks_asked_;
+  std::unique_ptr<BaseLock> lock = refuse_lock_ ? nullptr : FileSystemWrapper::LockBase();
+  if (!lock) {
     calls_.push_back("lock: refused");
     return nullptr;
   }
-  std::unique_ptr<BaseLock> lock = inner_.LockBase();
-  calls_.push_back(lock ? "lock" : "lock: refused");
-  return lock;
+  calls_.push_back("lock");
+  return std::make_unique<JournalledLock>(std::move(lock), calls_);
 }
 
 void FaultFileSystem::FailRead(std::string_view name, ReadStatus status, int after) {
-  read_faults_[Key(name)] = {status, after};
+  read_faults_[FileKey(name)] = {status, after, false};
+}
+
+void FaultFileSystem::FailNthRead(std::string_view name, int nth, ReadStatus status) {
+  read_faults_[FileKey(name)] = {status, nth - 1, true};
 }
 
 void FaultFileSystem::FailWrite(std::string_view name, WriteStatus status, int after) {
-  write_faults_[Key(name)] = {status, after};
+  write_faults_[FileKey(name)] = {status, after, false};
+}
+
+void FaultFileSystem::FailNthWrite(std::string_view name, int nth, WriteStatus status) {
+  write_faults_[FileKey(name)] = {status, nth - 1, true};
 }
 
 void FaultFileSystem::FailWriteAfter(int n, WriteStatus status) {
   fail_all_writes_ = true;
-  all_writes_fault_ = {status, n};
+  all_writes_fault_ = {status, n, false};
 }
 
 void FaultFileSystem::ClearFaults() {
@@ -101,8 +126,22 @@ void FaultFileSystem::ClearFaults() {
 }
 
 int FaultFileSystem::writes_of(std::string_view name) const {
-  auto it = writes_.find(Key(name));
+  auto it = writes_.find(FileKey(name));
   return it == writes_.end() ? 0 : it->second;
+}
+
+bool AllUnderLock(const std::vector<std::string>& calls) {
+  bool locked = false;
+  for (const std::string& call : calls) {
+    if (call == "lock") {
+      locked = true;
+    } else if (call == "unlock") {
+      locked = false;
+    } else if ((call.starts_with("read ") || call.starts_with("replace ")) && !locked) {
+      return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace besedka::testing

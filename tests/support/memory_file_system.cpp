@@ -1,4 +1,7 @@
+// Test helper: the in-memory file system.
 #include "memory_file_system.h"
+
+#include <algorithm>
 
 #include "file_key.h"
 
@@ -14,26 +17,37 @@ class MemoryLock : public BaseLock {
   int* held_;
 };
 
+class StringSink : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    content.append(bytes);
+    return true;
+  }
+  std::string content;
+};
+
 }  // namespace
 
-std::string MemoryFileSystem::Key(std::string_view name) {
-  return FileKey(name);
-}
-
-ReadStatus MemoryFileSystem::ReadFile(std::string_view name, std::string* content) {
+ReadStatus MemoryFileSystem::ReadFileInPieces(std::string_view name, ByteSink& sink) {
   ++reads_;
-  auto it = files_.find(Key(name));
+  auto it = files_.find(FileKey(name));
   if (it == files_.end() || !it->second.exists) return ReadStatus::kCannotOpen;
-  *content = it->second.content;
+  // A copy: a sink may change the file system while it reads.
+  const std::string content = it->second.content;
+  for (std::size_t at = 0; at < content.size(); at += piece_size_) {
+    const std::size_t size = std::min(piece_size_, content.size() - at);
+    if (!sink.Write(std::string_view(content).substr(at, size))) return ReadStatus::kReadFailed;
+  }
   return ReadStatus::kOk;
 }
 
-WriteStatus MemoryFileSystem::ReplaceFile(std::string_view name,
-                                          std::string_view content) {
+WriteStatus MemoryFileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
   ++writes_;
-  File& file = files_[Key(name)];
-  if (file.read_only) return WriteStatus::kCannotCreate;
-  file.content.assign(content);
+  if (files_[FileKey(name)].read_only) return WriteStatus::kCannotCreate;
+  StringSink collected;
+  if (!write(collected)) return WriteStatus::kWriteFailed;
+  File& file = files_[FileKey(name)];
+  file.content = std::move(collected.content);
   file.exists = true;
   return WriteStatus::kOk;
 }
@@ -43,13 +57,13 @@ std::unique_ptr<BaseLock> MemoryFileSystem::LockBase() {
 }
 
 void MemoryFileSystem::Put(std::string_view name, std::string_view content) {
-  File& file = files_[Key(name)];
+  File& file = files_[FileKey(name)];
   file.content.assign(content);
   file.exists = true;
 }
 
 void MemoryFileSystem::Remove(std::string_view name) {
-  auto it = files_.find(Key(name));
+  auto it = files_.find(FileKey(name));
   if (it != files_.end()) {
     it->second.exists = false;
     it->second.content.clear();
@@ -57,13 +71,13 @@ void MemoryFileSystem::Remove(std::string_view name) {
 }
 
 std::optional<std::string> MemoryFileSystem::Contents(std::string_view name) const {
-  auto it = files_.find(Key(name));
+  auto it = files_.find(FileKey(name));
   if (it == files_.end() || !it->second.exists) return std::nullopt;
   return it->second.content;
 }
 
 void MemoryFileSystem::SetReadOnly(std::string_view name, bool read_only) {
-  files_[Key(name)].read_only = read_only;
+  files_[FileKey(name)].read_only = read_only;
 }
 
 }  // namespace besedka::testing

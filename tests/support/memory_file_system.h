@@ -1,7 +1,9 @@
 // A whole file system in memory, for tests: names are matched ignoring letter
-// case and the separator, as on disk.
+// case and the separator, as on disk, and files are handed out in small
+// pieces, so that every reader meets piece boundaries.
 #pragma once
 
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,9 +16,15 @@ namespace besedka::testing {
 
 class MemoryFileSystem : public FileSystem {
  public:
-  ReadStatus ReadFile(std::string_view name, std::string* content) override;
-  WriteStatus ReplaceFile(std::string_view name,
-                          std::string_view content) override;
+  // The size of the pieces reads hand out unless set otherwise: small and
+  // odd, so that pieces end inside Rich Text control words, escapes, CR LF
+  // pairs and lines.
+  static constexpr std::size_t kDefaultPieceSize = 7;
+
+  ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override;
+  // The writer's pieces are collected aside; the file changes only when the
+  // writer has finished without refusal, as a durable replace does.
+  WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override;
   std::unique_ptr<BaseLock> LockBase() override;
 
   // Puts a file in place, as another program would.
@@ -26,20 +34,21 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> Contents(std::string_view name) const;
   // Makes an existing or future file refuse writes, as a read-only file does.
   void SetReadOnly(std::string_view name, bool read_only = true);
+  // The size of the pieces that reads hand out from now on (at least 1).
+  void SetPieceSize(std::size_t size) { piece_size_ = size == 0 ? 1 : size; }
 
   int reads() const { return reads_; }
   int writes() const { return writes_; }
   int locks_held() const { return locks_held_; }
 
  private:
-  static std::string Key(std::string_view name);
-
   struct File {
     std::string content;
     bool exists = false;
     bool read_only = false;
   };
   std::map<std::string, File> files_;
+  std::size_t piece_size_ = kDefaultPieceSize;
   int reads_ = 0;
   int writes_ = 0;
   int locks_held_ = 0;

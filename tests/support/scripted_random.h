@@ -1,9 +1,11 @@
-// A random source that gives back scripted numbers, for exact tests.
+// A random source that gives back scripted numbers, for exact tests, and
+// records the range of every draw.
 #pragma once
 
 #include <deque>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "engine/random_source.h"
 
@@ -25,6 +27,7 @@ class ScriptedRandom : public RandomSource {
   // 0..n-1 is a fault of the test and throws.
   int Draw(int n) override {
     ++draws_made_;
+    ranges_.push_back(n);
     if (draws_.empty()) return 0;
     int value = draws_.front();
     draws_.pop_front();
@@ -42,9 +45,12 @@ class ScriptedRandom : public RandomSource {
   int reseeds() const { return reseeds_; }
   int draws_made() const { return draws_made_; }
   bool exhausted() const { return draws_.empty(); }
+  // n of every draw, in order.
+  const std::vector<int>& ranges() const { return ranges_; }
 
  private:
   std::deque<int> draws_;
+  std::vector<int> ranges_;
   int reseeds_ = 0;
   int draws_made_ = 0;
 };

@@ -485,7 +485,7 @@ void MainWindowTest::idleRemarkIsRedAndNotRecorded() {
   h.form->SpeedButton1Click();
   h.Edit1()->setText(QStringLiteral("полсло"));
 
-  h.dialogue.MutableState().IdleTicks = 58;
+  h.dialogue.MutableState().idle_ticks = 58;
   h.random.Push({89});  // threshold 90: no remark yet
   h.form->Timer2Timer();
   QCOMPARE(h.Shown().size(), 2u);
@@ -496,7 +496,7 @@ void MainWindowTest::idleRemarkIsRedAndNotRecorded() {
   QCOMPARE(h.Shown().back(), (Harness::ShownLine{"Пауза.", true}));
   QCOMPARE(h.dialogue.Transcript().Count(), 2);
   QCOMPARE(h.Edit1()->text(), QStringLiteral("полсло"));
-  QCOMPARE(h.dialogue.State().IdleTicks, 0);
+  QCOMPARE(h.dialogue.State().idle_ticks, 0);
   QVERIFY(h.errors.messages.isEmpty());
 }
 
@@ -504,7 +504,7 @@ void MainWindowTest::failingIdleRemarksDoNotStack() {
   Harness h;
   h.files.Remove("Base\\Pause.Dat");
   h.Start();
-  h.dialogue.MutableState().IdleTicks = 100;
+  h.dialogue.MutableState().idle_ticks = 100;
   h.random.Push({59, 59, 59, 59});
   h.errors.while_open = [&h] {
     h.form->Timer2Timer();
