@@ -27,7 +27,7 @@ int main(int argc, char* argv[]) {
   besedka::Dialogue dialogue(*files, *random, *clock);
   besedka::MessageBoxErrorReporter errors;
 
-  besedka::TForm1 Form1(dialogue, errors);
-  Form1.show();
+  besedka::MainWindow window(dialogue, errors);
+  window.show();
   return QApplication::exec();
 }

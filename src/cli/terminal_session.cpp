@@ -17,13 +17,10 @@
 
 #include "base/cp1251.h"
 #include "engine/chat_view.h"
-#include "engine/dialogue.h"
+#include "window/input_line.h"
 
 namespace besedka {
 namespace {
-
-// The input line holds at most this many characters.
-constexpr std::size_t kInputLimit = 255;
 
 constexpr char kRed[] = "\x1b[31m";
 constexpr char kPlain[] = "\x1b[0m";
@@ -54,18 +51,16 @@ std::string ForTerminal(std::string_view utf8) {
 
 TerminalSession::TerminalSession(Dialogue& dialogue, std::ostream& out,
                                  std::ostream& err, bool colour)
-    : dialogue_(dialogue), out_(out), err_(err), colour_(colour) {}
+    : out_(out), err_(err), colour_(colour),
+      model_(dialogue, *this, WindowModel::ErrorDisplay::kPrinted) {}
 
 void TerminalSession::Start() {
-  const CommandOutcome created = dialogue_.LoadKnowledge();
-  if (!created.ok()) PrintError(created.error);
-  const LoadOutcome loaded = dialogue_.CountLearnedPhrases();
-  if (!loaded.ok()) {
-    PrintError(loaded.error);
-    return;
-  }
-  out_ << "Загрузка окончена\n"
-       << "Загружено фраз выученных программой: " << loaded.learned << "\n";
+  model_.OnCreated();
+  model_.OnLoadingTick();
+  if (!model_.Loaded()) return;
+  // The status bar, left to right.
+  out_ << Cp1251ToUtf8(model_.StatusText(StatusPanel::kLoading)) << "\n"
+       << Cp1251ToUtf8(model_.StatusText(StatusPanel::kLearnedCount)) << "\n";
   out_.flush();
 }
 
@@ -73,78 +68,58 @@ void TerminalSession::HandleLine(std::string_view utf8_line) {
   if (finished_) return;
   if (!utf8_line.empty() && utf8_line.back() == '\r') utf8_line.remove_suffix(1);
   if (utf8_line == "/new") {
-    NewDialogue();
+    model_.OnNewDialogue();
   } else if (utf8_line == "/exit") {
-    Exit();
+    model_.OnExit();
   } else if (utf8_line == "/help") {
     out_ << TerminalCommandsHelp();
     out_.flush();
   } else {
-    Say(utf8_line);
+    // The line goes into the input line as a paste into an empty one would.
+    const std::string typed = Utf8ToCp1251(utf8_line);
+    model_.OnInputChanged(FitInputEdit<char>("", typed, typed.size()).text);
+    model_.OnSay();
+    // No window to drift: the farewell's steps follow each other at once.
+    while (farewell_due_ && !finished_) model_.OnFarewellTick();
   }
 }
 
 void TerminalSession::Tick() {
   if (finished_) return;
-  const IdleOutcome outcome = dialogue_.IdleTick();
-  PrintNewChatLines();
-  if (outcome.remarked) idle_error_.clear();
-  if (!outcome.error.empty()) {
-    if (outcome.error != idle_error_) PrintError(outcome.error);
-    idle_error_ = outcome.error;
-  }
+  model_.OnSecond();
 }
 
-void TerminalSession::Say(std::string_view utf8_line) {
-  // One Windows-1251 byte per character, so the cut counts characters.
-  std::string line = Utf8ToCp1251(utf8_line);
-  if (line.size() > kInputLimit) line.resize(kInputLimit);
-  const SayOutcome outcome = dialogue_.Say(line);
-  PrintNewChatLines();
-  if (!outcome.error.empty()) PrintError(outcome.error);
-  if (outcome.completed) idle_error_.clear();
-  if (outcome.farewell) Exit();
-}
-
-void TerminalSession::Exit() {
-  const CommandOutcome outcome = dialogue_.Exit();
-  if (outcome.ok()) {
-    finished_ = true;
+void TerminalSession::AppendChatLine(std::string_view text, LineColour colour) {
+  const std::string utf8 = Cp1251ToUtf8(text);
+  if (!colour_) {
+    out_ << utf8 << "\n";
+  } else if (colour == LineColour::kReply) {
+    out_ << kRed << ForTerminal(utf8) << kPlain << "\n";
   } else {
-    PrintError(outcome.error);
+    out_ << ForTerminal(utf8) << "\n";
   }
-}
-
-void TerminalSession::NewDialogue() {
-  dialogue_.NewDialogue();
-  printed_lines_ = 0;
-  if (colour_) {
-    out_ << kClearScreen;
-    out_.flush();
-  }
-}
-
-void TerminalSession::PrintNewChatLines() {
-  const ChatView& chat = dialogue_.Chat();
-  if (chat.Count() < printed_lines_) printed_lines_ = 0;  // emptied meanwhile
-  for (int i = printed_lines_; i < chat.Count(); ++i) {
-    const ChatLine& line = chat.Lines()[static_cast<std::size_t>(i)];
-    const std::string text = Cp1251ToUtf8(line.text);
-    if (!colour_) {
-      out_ << text << "\n";
-    } else if (line.colour == LineColour::kReply) {
-      out_ << kRed << ForTerminal(text) << kPlain << "\n";
-    } else {
-      out_ << ForTerminal(text) << "\n";
-    }
-  }
-  printed_lines_ = chat.Count();
   out_.flush();
 }
 
-void TerminalSession::PrintError(const std::string& message) {
+void TerminalSession::ClearChat() {
+  if (!colour_) return;
+  out_ << kClearScreen;
+  out_.flush();
+}
+
+void TerminalSession::ShowError(std::string_view message) {
   err_ << Cp1251ToUtf8(message) << "\n";
   err_.flush();
+}
+
+void TerminalSession::StartTimer(WindowTimer timer, int /*interval_ms*/) {
+  // The idle second ticks from the input loop, and the loading sequence runs
+  // once, at start.
+  if (timer == WindowTimer::kFarewellStep) farewell_due_ = true;
+}
+
+void TerminalSession::StopTimer(WindowTimer timer) {
+  if (timer == WindowTimer::kFarewellStep) farewell_due_ = false;
 }
 
 std::string TerminalCommandsHelp() {

@@ -6,29 +6,36 @@
 #include <string>
 #include <string_view>
 
+#include "window/window_model.h"
+#include "window/window_view.h"
+
 namespace besedka {
 
 class Dialogue;
 
-// What a typed line does, with everything it prints. Text on out and err is
-// UTF-8; the dialogue's text is Windows-1251.
-class TerminalSession {
+// The window's behaviour on a terminal: a view of the window model that
+// prints the chat view's lines as they come and the status bar once loading
+// has ended. Text on out and err is UTF-8; the dialogue's text is
+// Windows-1251.
+class TerminalSession : private WindowView {
  public:
   // colour: mark the program's lines in red with ANSI escapes and clear the
   // screen on "/new", as on a terminal; plain text otherwise, for pipes.
   TerminalSession(Dialogue& dialogue, std::ostream& out, std::ostream& err,
                   bool colour);
 
-  // Start-up: loads the knowledge as the window does on creation and in its
-  // loading sequence, and prints the status texts "Загрузка окончена" and
-  // "Загружено фраз выученных программой: N", or the error on err.
+  // Start-up: the window's creation and its loading sequence, run once
+  // (there is no status bar to keep waiting on): prints the status texts
+  // "Загрузка окончена" and "Загружено фраз выученных программой: N", or the
+  // errors on err, after which the session goes on all the same.
   void Start();
 
   // One typed line, without its LF (a trailing CR is dropped). "/new" is
   // "Новый диалог", "/exit" is "Выход", "/help" lists the commands; any other
-  // line is said: an empty one does nothing, a longer one than the input
-  // line holds (255 characters) is cut to 255. A farewell runs "Выход" after
-  // its reply. Errors are printed on err and the session goes on.
+  // line is said as if pasted into the empty input line: an empty one does
+  // nothing, a longer one than the input line holds keeps its first 255
+  // characters. A farewell runs its steps at once, the last of which is
+  // "Выход". Errors are printed on err and the session goes on.
   void HandleLine(std::string_view utf8_line);
 
   // One tick of the one-second idle timer; prints a remark when one comes.
@@ -38,22 +45,29 @@ class TerminalSession {
   bool finished() const { return finished_; }
 
  private:
-  void Say(std::string_view utf8_line);
-  void Exit();
-  void NewDialogue();
-  // Prints the chat view lines added since the last print.
-  void PrintNewChatLines();
-  void PrintError(const std::string& message);
+  // The window, as a terminal draws it.
+  void AppendChatLine(std::string_view text, LineColour colour) override;
+  void ClearChat() override;
+  void ClearInput() override {}
+  void SetInputReadOnly(bool) override {}
+  void FocusInput() override {}
+  void SetSayEnabled(bool) override {}
+  void SetStatus(StatusPanel, std::string_view) override {}
+  void ShowError(std::string_view message) override;
+  void StartTimer(WindowTimer timer, int interval_ms) override;
+  void StopTimer(WindowTimer timer) override;
+  FrameRect Frame() const override { return FrameRect{}; }
+  FrameSize SmallestFrame() const override { return FrameSize{}; }
+  void SetFrame(const FrameRect&) override {}
+  void Close() override { finished_ = true; }
 
-  Dialogue& dialogue_;
   std::ostream& out_;
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
-  int printed_lines_ = 0;
-  // The last idle tick's error, printed once until a remark or a turn
-  // succeeds: a failing tick repeats every second.
-  std::string idle_error_;
+  // Whether the farewell's steps are due.
+  bool farewell_due_ = false;
+  WindowModel model_;
 };
 
 // The commands of the session, one per line, for "/help" and "--help".

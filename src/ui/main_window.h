@@ -1,13 +1,13 @@
-// The program's one window: the chat view, the input line with its button,
-// the menu "Система", the status bar and the timers that drive start-up, idle
-// remarks and the farewell.
+// The program's one window on Qt: a thin view over the window model. It
+// builds the controls, forwards each event to the model and draws what the
+// model says.
 #pragma once
-
-#include <cstddef>
-#include <string_view>
 
 #include <QMainWindow>
 #include <QMargins>
+
+#include "window/window_model.h"
+#include "window/window_view.h"
 
 class QAction;
 class QFrame;
@@ -25,53 +25,24 @@ namespace besedka {
 class Dialogue;
 class ErrorReporter;
 
-// The main window. It owns every control, menu item and timer; the dialogue
-// engine and the error reporter are given to it and must outlive it.
+// The main window. It owns every control, menu item and timer, and the
+// window model; the dialogue engine and the error reporter are given to it
+// and must outlive it. Child widgets, actions and timers carry object names
+// that say what they are ("ChatView", "InputLine", "SayButton",
+// "FarewellTimer", ...).
 //
-// Child widgets, actions and timers carry their numbered names as object
-// names ("RichEdit1", "Edit1", "SpeedButton1", "N3", "Timer4", ...).
-// The input polling has no timer: Timer1Timer runs whenever the input text
-// changes and whenever the focus moves to another control of this window, so
-// the idle program sleeps.
-//
-// A failure that ends a handler is shown through the reporter with its
-// message exactly as raised; the window then goes on with the next event. At
-// most one error box is open at a time: a failure raised while one is open
-// (a timer ticks on behind a modal box) is not shown again on top of it.
-class TForm1 : public QMainWindow {
+// The input line's state needs no polling timer: the model hears of every
+// change of the text and of every move of the focus to another control of
+// this window, so the idle program sleeps.
+class MainWindow : public QMainWindow, private WindowView {
   Q_OBJECT
 
  public:
-  TForm1(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent = nullptr);
-  ~TForm1() override;
+  MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
-  // The window's own integer: 0 at creation, counted up by the farewell
-  // animation and never reset.
-  int Tag = 0;
-
-  // The event handlers, named for the control and the event they serve.
-  // Tests call them directly.
-
-  // End of construction: loads the knowledge file.
-  void FormCreate();
-  // The Say command for the input line's text.
-  void SpeedButton1Click();
-  // "Новый диалог": empties the chat view, the transcript and the input line.
-  void N2Click();
-  // The Insert key: the Say command, whatever the button's enabled state.
-  void N3Click();
-  // "Выход": writes the log block and closes the window.
-  void N4Click();
-  // The input polling: the button and Insert are usable exactly while the
-  // input line holds text; the focus goes back to the input line.
-  void Timer1Timer();
-  // One second of silence: maybe an idle remark.
-  void Timer2Timer();
-  // The loading sequence: shows the count of learned phrases and opens the
-  // input; retried once a second while the knowledge file cannot be loaded.
-  void Timer3Timer();
-  // One step of the farewell animation; the 80th runs "Выход".
-  void Timer4Timer();
+  // The model behind the window, for tests that step its time.
+  WindowModel& Model() { return model_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -87,55 +58,53 @@ class TForm1 : public QMainWindow {
   void BuildMenu();
   void BuildStatusBar();
   void BuildTimers();
-  void ConnectInputPolling();
+  void ConnectEvents();
 
-  // Runs a handler's body; an exception that escapes it is shown like any
-  // other failure.
-  template <typename Body>
-  void Guarded(Body&& body);
-  void ShowError(std::string_view message);
-  void ShowError(const QString& message);
+  // WindowView: drawing what the model says.
+  void AppendChatLine(std::string_view text, LineColour colour) override;
+  void ClearChat() override;
+  void ClearInput() override;
+  void SetInputReadOnly(bool read_only) override;
+  void FocusInput() override;
+  void SetSayEnabled(bool enabled) override;
+  void SetStatus(StatusPanel panel, std::string_view text) override;
+  void ShowError(std::string_view message) override;
+  void StartTimer(WindowTimer timer, int interval_ms) override;
+  void StopTimer(WindowTimer timer) override;
+  FrameRect Frame() const override;
+  FrameSize SmallestFrame() const override;
+  void SetFrame(const FrameRect& frame) override;
+  void Close() override;
 
-  // The Exit command; true when the log block was written and the window
-  // closed.
-  bool RunExit();
-  void StartFarewell();
-  void DriftAndShrink();
-
-  // Adds to the chat view the engine's chat lines it does not show yet.
-  void ShowNewChatLines();
-
+  QTimer* TimerOf(WindowTimer timer) const;
   void FocusMoved(QWidget* old_focus, QWidget* new_focus);
 
   // Sets the outer size, frame included, and centres the window.
   void FitFrameAndCentre();
   QMargins FrameMargins() const;
 
-  Dialogue& dialogue_;
   ErrorReporter& errors_;
+  WindowModel model_;
 
-  QFrame* TabControl1 = nullptr;
-  QTextEdit* RichEdit1 = nullptr;
-  QFrame* TabControl2 = nullptr;
-  QLineEdit* Edit1 = nullptr;
-  QToolButton* SpeedButton1 = nullptr;
-  QMenuBar* MainMenu1 = nullptr;
-  QMenu* N1 = nullptr;
-  QAction* N2 = nullptr;
-  QAction* N3 = nullptr;
-  QAction* N4 = nullptr;
-  QStatusBar* StatusBar1 = nullptr;
-  QLabel* Panel0 = nullptr;
-  QLabel* Panel1 = nullptr;
-  QTimer* Timer2 = nullptr;
-  QTimer* Timer3 = nullptr;
-  QTimer* Timer4 = nullptr;
+  QFrame* chat_frame_ = nullptr;
+  QTextEdit* chat_view_ = nullptr;
+  QFrame* input_frame_ = nullptr;
+  QLineEdit* input_line_ = nullptr;
+  QToolButton* say_button_ = nullptr;
+  QMenu* system_menu_ = nullptr;
+  QAction* new_dialogue_action_ = nullptr;
+  QAction* say_action_ = nullptr;
+  QAction* exit_action_ = nullptr;
+  QLabel* loading_panel_ = nullptr;
+  QLabel* learned_count_panel_ = nullptr;
+  QTimer* loading_timer_ = nullptr;
+  QTimer* idle_timer_ = nullptr;
+  QTimer* farewell_timer_ = nullptr;
 
-  std::size_t shown_chat_lines_ = 0;
-  bool error_box_open_ = false;
   bool shown_once_ = false;
   // The window manager may report the frame only after the first show; the
-  // outer size is fitted again once, when it does.
+  // outer size is fitted again once, when it does, unless the farewell has
+  // begun to place the window.
   bool frame_refit_pending_ = false;
   QMargins fitted_margins_;
 };

@@ -4,19 +4,18 @@
 #include <QList>
 
 #include "base/cp1251.h"
+#include "window/input_line.h"
 
 namespace besedka {
+namespace {
 
-std::string ToEngine(const QString& text) {
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(text.size()));
-  // toUcs4 joins each surrogate pair into one code point and turns a lone
-  // surrogate into U+FFFD; both have no byte and become one '?'.
-  for (const uint code_point : text.toUcs4()) {
-    bytes.push_back(UnicodeToCp1251(static_cast<char32_t>(code_point)));
-  }
-  return bytes;
+bool PairAt(const QString& text, qsizetype i) {
+  return text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
 }
+
+}  // namespace
+
+std::string ToEngine(const QString& text) { return InputToEngine(ToCodePoints(text)); }
 
 QString FromEngine(std::string_view bytes) {
   QString text;
@@ -29,21 +28,29 @@ QString FromEngine(std::string_view bytes) {
   return text;
 }
 
-QString JoinLines(const QString& text) {
-  QString joined;
-  joined.reserve(text.size());
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c == u'\r') {
-      joined.append(u' ');
-      if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-    } else if (c == u'\n') {
-      joined.append(u' ');
-    } else {
-      joined.append(c);
-    }
+std::u32string ToCodePoints(const QString& text) {
+  // toUcs4 joins each surrogate pair into one code point and turns a lone
+  // surrogate into U+FFFD.
+  const QList<uint> ucs4 = text.toUcs4();
+  return std::u32string(ucs4.begin(), ucs4.end());
+}
+
+QString FromCodePoints(std::u32string_view code_points) {
+  return QString::fromUcs4(code_points.data(), static_cast<qsizetype>(code_points.size()));
+}
+
+std::size_t CodePointsBefore(const QString& text, qsizetype units) {
+  std::size_t count = 0;
+  for (qsizetype i = 0; i < units && i < text.size(); ++count) i += PairAt(text, i) ? 2 : 1;
+  return count;
+}
+
+qsizetype UnitsBefore(const QString& text, std::size_t code_points) {
+  qsizetype units = 0;
+  for (std::size_t n = 0; n < code_points && units < text.size(); ++n) {
+    units += PairAt(text, units) ? 2 : 1;
   }
-  return joined;
+  return units;
 }
 
 }  // namespace besedka

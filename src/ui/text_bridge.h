@@ -1,7 +1,8 @@
-// The window's side of the text boundary: Qt shows Unicode, the engine keeps
-// Windows-1251 bytes.
+// The Qt window's side of the text boundary: Qt shows Unicode, the engine
+// and the window model keep Windows-1251 bytes.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -19,8 +20,14 @@ std::string ToEngine(const QString& text);
 // character, so nothing is lost.
 QString FromEngine(std::string_view bytes);
 
-// The text with every line break (CR LF, a lone CR, a lone LF) turned into one
-// blank: what the one-line input keeps of a pasted block of lines.
-QString JoinLines(const QString& text);
+// The code points of a QString: a surrogate pair is one, a lone surrogate
+// half is U+FFFD.
+std::u32string ToCodePoints(const QString& text);
+QString FromCodePoints(std::u32string_view code_points);
+
+// How many code points the first units UTF-16 units of text hold, and how
+// many UTF-16 units the first code_points code points take.
+std::size_t CodePointsBefore(const QString& text, qsizetype units);
+qsizetype UnitsBefore(const QString& text, std::size_t code_points);
 
 }  // namespace besedka

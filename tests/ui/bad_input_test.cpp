@@ -62,18 +62,20 @@ struct Harness {
     put("Base\\X.Dat", {"Грубо."});
     files.Put("Base\\Log.Tovrel", "");
 
-    form = std::make_unique<TForm1>(dialogue, errors);
-    form->findChild<QTimer*>(QStringLiteral("Timer2"))->stop();
-    form->Timer3Timer();
-    Edit1()->setText(QStringLiteral("привет"));
-    form->SpeedButton1Click();
+    window = std::make_unique<MainWindow>(dialogue, errors);
+    window->findChild<QTimer*>(QStringLiteral("IdleTimer"))->stop();
+    window->Model().OnLoadingTick();
+    InputLine()->setText(QStringLiteral("привет"));
+    window->Model().OnSay();
     for (const char* name : kFiles) before[name] = *files.Contents(name);
     writes_before = files.writes();
     // The die shows 2: a long phrase goes on to the lists like any other.
     random.Push({1});
   }
 
-  QLineEdit* Edit1() const { return form->findChild<QLineEdit*>(QStringLiteral("Edit1")); }
+  QLineEdit* InputLine() const {
+    return window->findChild<QLineEdit*>(QStringLiteral("InputLine"));
+  }
 
   Lines FileLines(const char* name) {
     LineStore store(&files);
@@ -85,10 +87,10 @@ struct Harness {
   // shown and answered, the phrase filed once into "Base\W2.Dat" and added
   // as a key, no other file touched. Gives the first difference, or empty.
   QString SayAndCheck(const std::string& phrase, const std::string& reply) {
-    form->SpeedButton1Click();
+    window->Model().OnSay();
     const auto differs = [](const char* what) { return QString::fromUtf8(what); };
     if (!errors.messages.isEmpty()) return differs("an error: ") + errors.messages.join(", ");
-    if (!Edit1()->text().isEmpty()) return differs("the input line was not cleared");
+    if (!InputLine()->text().isEmpty()) return differs("the input line was not cleared");
     const ChatView& chat = dialogue.Chat();
     if (chat.Count() != 4) return differs("the chat view does not hold two turns");
     if (chat.Get(2) != phrase) {
@@ -118,7 +120,7 @@ struct Harness {
   testing::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
   RecordingReporter errors;
-  std::unique_ptr<TForm1> form;
+  std::unique_ptr<MainWindow> window;
   std::map<std::string, std::string> before;
   int writes_before = 0;
 };
@@ -166,6 +168,32 @@ void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
        },
        QString(254, QChar(u'а')) + QStringLiteral("б"),
        "А"_w + Repeated("а", 253) + "б."_w, "Ответ."_w},
+      // Wherever the caret stands, the line keeps what it held and the
+      // first character typed; the second is refused.
+      {"two typed at the start of 254",
+       [](QLineEdit* edit) {
+         Type(edit, QString(254, QChar(u'а')));
+         edit->home(false);
+         Type(edit, QStringLiteral("бв"));
+       },
+       QStringLiteral("б") + QString(254, QChar(u'а')),
+       "Б"_w + Repeated("а", 254) + "."_w, "Ответ."_w},
+      {"two typed in the middle of 254",
+       [](QLineEdit* edit) {
+         Type(edit, QString(254, QChar(u'а')));
+         edit->setCursorPosition(100);
+         Type(edit, QStringLiteral("бв"));
+       },
+       QString(100, QChar(u'а')) + QStringLiteral("б") + QString(154, QChar(u'а')),
+       "А"_w + Repeated("а", 99) + "б"_w + Repeated("а", 154) + "."_w, "Ответ."_w},
+      {"a paste at the start of 250 keeps what fits",
+       [](QLineEdit* edit) {
+         Type(edit, QString(250, QChar(u'а')));
+         edit->home(false);
+         Paste(edit, QStringLiteral("вставка"));
+       },
+       QStringLiteral("встав") + QString(250, QChar(u'а')),
+       "Встав"_w + Repeated("а", 250) + "."_w, "Ответ."_w},
       {"256 characters pasted", [](QLineEdit* edit) { Paste(edit, QString(256, QChar(u'ж'))); },
        QString(255, QChar(u'ж')), "Ж"_w + Repeated("ж", 254) + ".", "Ответ."_w},
       // An emoji is one character, as it is one byte for the engine.
@@ -216,9 +244,9 @@ void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
   };
   for (const auto& c : kCases) {
     Harness h;
-    c.enter(h.Edit1());
-    QVERIFY2(h.Edit1()->text() == c.held,
-             qPrintable(QString::fromUtf8(c.what) + ": the line holds " + h.Edit1()->text()));
+    c.enter(h.InputLine());
+    QVERIFY2(h.InputLine()->text() == c.held,
+             qPrintable(QString::fromUtf8(c.what) + ": the line holds " + h.InputLine()->text()));
     const QString problem = h.SayAndCheck(c.phrase, c.reply);
     QVERIFY2(problem.isEmpty(), qPrintable(QString::fromUtf8(c.what) + ": " + problem));
   }
@@ -233,8 +261,8 @@ void BadInputTest::overlongPastesAreCutToTheLine() {
   for (int i = 0; i < 200; ++i) emoji += Emoji();
   for (const QString& pasted : {lines, emoji}) {
     Harness h;
-    Paste(h.Edit1(), pasted);
-    const std::string held = ToEngine(h.Edit1()->text());
+    Paste(h.InputLine(), pasted);
+    const std::string held = ToEngine(h.InputLine()->text());
     QVERIFY(!held.empty());
     QVERIFY(held.size() <= 255);
     QVERIFY(held.find_first_of("\r\n") == std::string::npos);

@@ -1,12 +1,13 @@
 // The text boundary between the widgets (Unicode) and the engine
-// (Windows-1251), and the input line's joining of pasted lines.
+// (Windows-1251), and the input line's validator, which counts characters
+// where Qt counts UTF-16 units.
 #include <string>
 
 #include <QLineEdit>
 #include <QtTest>
 
 #include "cp1251_literals.h"
-#include "ui/one_line_validator.h"
+#include "ui/input_line_validator.h"
 #include "ui/text_bridge.h"
 
 namespace besedka {
@@ -20,9 +21,9 @@ class TextBridgeTest : public QObject {
   void toEngine_data();
   void toEngine();
   void everyByteSurvivesTheRoundTrip();
-  void joinLines_data();
-  void joinLines();
+  void codePointsAndUnits();
   void inputLineJoinsInsertedLines();
+  void inputLineCountsCharactersNotUnits();
 };
 
 void TextBridgeTest::toEngine_data() {
@@ -55,26 +56,18 @@ void TextBridgeTest::everyByteSurvivesTheRoundTrip() {
   QCOMPARE(FromEngine("Ёж"_w), QStringLiteral("Ёж"));
 }
 
-void TextBridgeTest::joinLines_data() {
-  QTest::addColumn<QString>("text");
-  QTest::addColumn<QString>("joined");
-  QTest::newRow("LF") << QStringLiteral("a\nb") << QStringLiteral("a b");
-  QTest::newRow("CR LF is one break") << QStringLiteral("a\r\nb") << QStringLiteral("a b");
-  QTest::newRow("lone CR") << QStringLiteral("a\rb") << QStringLiteral("a b");
-  QTest::newRow("LF CR is two") << QStringLiteral("a\n\rb") << QStringLiteral("a  b");
-  QTest::newRow("trailing break") << QStringLiteral("a\r\n") << QStringLiteral("a ");
-  QTest::newRow("one line") << QStringLiteral("a b") << QStringLiteral("a b");
-}
-
-void TextBridgeTest::joinLines() {
-  QFETCH(QString, text);
-  QFETCH(QString, joined);
-  QCOMPARE(JoinLines(text), joined);
+void TextBridgeTest::codePointsAndUnits() {
+  const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "b") + QChar(0xD800);
+  QCOMPARE(ToCodePoints(text), (std::u32string{U'a', U'\U0001F600', U'b', U'\uFFFD'}));
+  QCOMPARE(FromCodePoints(U"a\U0001F600b"), QString::fromUtf8("a\xF0\x9F\x98\x80" "b"));
+  QCOMPARE(CodePointsBefore(text, 3), std::size_t{2});
+  QCOMPARE(UnitsBefore(text, 2), qsizetype{3});
+  QCOMPARE(UnitsBefore(text, 10), text.size());
 }
 
 void TextBridgeTest::inputLineJoinsInsertedLines() {
   QLineEdit edit;
-  edit.setValidator(new OneLineValidator(255, &edit));
+  edit.setValidator(new InputLineValidator(&edit));
   edit.insert(QStringLiteral("один\nдва"));
   QCOMPARE(edit.text(), QStringLiteral("один два"));
   QCOMPARE(edit.cursorPosition(), 8);
@@ -82,6 +75,17 @@ void TextBridgeTest::inputLineJoinsInsertedLines() {
   edit.insert(QStringLiteral("\r\nс\r\n"));
   QCOMPARE(edit.text(), QStringLiteral("один с  два"));
   QCOMPARE(edit.cursorPosition(), 7);
+}
+
+void TextBridgeTest::inputLineCountsCharactersNotUnits() {
+  QLineEdit edit;
+  edit.setValidator(new InputLineValidator(&edit));
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+  edit.insert(emoji.repeated(254));
+  edit.setCursorPosition(2);  // after the first emoji
+  edit.insert(QStringLiteral("ab"));
+  QCOMPARE(edit.text(), emoji + QStringLiteral("a") + emoji.repeated(253));
+  QCOMPARE(edit.cursorPosition(), 3);
 }
 
 }  // namespace besedka

@@ -1,0 +1,255 @@
+// The window model's events.
+#include "window/window_model.h"
+
+#include <exception>
+#include <utility>
+#include <vector>
+
+#include "base/cp1251.h"
+#include "engine/dialogue.h"
+#include "window/farewell_drift.h"
+
+namespace besedka {
+namespace {
+
+// The idle timer's interval, and the retries of a failed loading sequence:
+// a zero-interval timer would spin behind an open error box.
+constexpr int kSecondMs = 1000;
+// The first tick of the loading sequence comes as soon as the events run.
+constexpr int kLoadingFirstMs = 0;
+// One frame of the screen, so that every step of the drift is seen.
+constexpr int kFarewellStepMs = 16;
+
+const std::string& LoadingText() {
+  static const std::string text = Utf8ToCp1251("Идёт загрузка подождите...");
+  return text;
+}
+
+const std::string& LoadedText() {
+  static const std::string text = Utf8ToCp1251("Загрузка окончена");
+  return text;
+}
+
+const std::string& LearnedCountLabel() {
+  static const std::string text = Utf8ToCp1251("Загружено фраз выученных программой: ");
+  return text;
+}
+
+std::size_t PanelIndex(StatusPanel panel) { return panel == StatusPanel::kLoading ? 0 : 1; }
+
+}  // namespace
+
+WindowModel::WindowModel(Dialogue& dialogue, WindowView& view, ErrorDisplay errors)
+    : dialogue_(dialogue), view_(view), errors_(errors) {}
+
+// --- Failures ------------------------------------------------------------------
+
+template <typename Body>
+void WindowModel::Guarded(Source source, Body&& body) {
+  try {
+    body();
+  } catch (const std::exception& failure) {
+    Report(failure.what(), source);
+  }
+}
+
+void WindowModel::Report(std::string_view message, Source source) {
+  if (errors_ == ErrorDisplay::kPrinted) {
+    if (source == Source::kIdleSecond) {
+      if (message == last_idle_error_) return;
+      last_idle_error_ = message;
+    }
+    view_.ShowError(message);
+    return;
+  }
+  // Timers tick on behind a modal box; a repeating failure must not stack
+  // boxes on top of the one the user has not closed yet.
+  if (error_box_open_) return;
+  error_box_open_ = true;
+  view_.ShowError(message);
+  error_box_open_ = false;
+}
+
+// --- Events --------------------------------------------------------------------
+
+void WindowModel::OnCreated() {
+  view_.StartTimer(WindowTimer::kIdleSecond, kSecondMs);
+  view_.StartTimer(WindowTimer::kLoadingSequence, kLoadingFirstMs);
+  FollowInputLine();
+  Guarded(Source::kCommand, [this] {
+    const CommandOutcome outcome = dialogue_.LoadKnowledge();
+    if (!outcome.ok()) Report(outcome.error, Source::kCommand);
+  });
+}
+
+void WindowModel::OnLoadingTick() {
+  if (closed_ || loaded_) return;
+  // Should this attempt fail or wait, the next comes a second later.
+  if (!loading_retries_) {
+    loading_retries_ = true;
+    view_.StartTimer(WindowTimer::kLoadingSequence, kSecondMs);
+  }
+  // While an error box is open the sequence waits; it would only fail again.
+  if (error_box_open_) return;
+  Guarded(Source::kCommand, [this] {
+    SetStatus(StatusPanel::kLoading, LoadingText());
+    SetInputReadOnly(true);
+    SetSayEnabled(false);
+    const LoadOutcome outcome = dialogue_.CountLearnedPhrases();
+    if (!outcome.ok()) {
+      Report(outcome.error, Source::kCommand);
+      return;
+    }
+    SetStatus(StatusPanel::kLearnedCount, LearnedCountLabel() + std::to_string(outcome.learned));
+    SetInputReadOnly(false);
+    SetSayEnabled(true);
+    SetStatus(StatusPanel::kLoading, LoadedText());
+    view_.StopTimer(WindowTimer::kLoadingSequence);
+    loaded_ = true;
+    // From here on the button follows the input line again.
+    FollowInputLine();
+  });
+}
+
+void WindowModel::OnSecond() {
+  if (closed_) return;
+  Guarded(Source::kIdleSecond, [this] {
+    const IdleOutcome outcome = dialogue_.IdleTick();
+    if (outcome.remarked) {
+      ShowNewChatLines();
+      last_idle_error_.clear();
+    }
+    if (!outcome.error.empty()) Report(outcome.error, Source::kIdleSecond);
+  });
+}
+
+void WindowModel::OnFarewellTick() {
+  if (closed_ || !farewell_running_) return;
+  Guarded(Source::kCommand, [this] {
+    ++farewell_ticks_;
+    if (farewell_ticks_ >= kFarewellSteps) {
+      // Stopped before "Выход" runs: behind its error box further steps
+      // would run it again and again.
+      farewell_running_ = false;
+      view_.StopTimer(WindowTimer::kFarewellStep);
+      // A failed "Выход" has been shown; the window stays where it is.
+      if (!RunExit()) return;
+    }
+    // The last step moves the window too, after "Выход" has closed it.
+    view_.SetFrame(NextFarewellFrame(view_.Frame(), view_.SmallestFrame()));
+  });
+}
+
+void WindowModel::OnInputChanged(std::string_view text) {
+  input_.assign(text);
+  FollowInputLine();
+}
+
+void WindowModel::OnSay() {
+  if (closed_) return;
+  Guarded(Source::kCommand, [this] {
+    const SayOutcome outcome = dialogue_.Say(input_);
+    ShowNewChatLines();
+    if (outcome.completed) {
+      ClearInputLine();
+      last_idle_error_.clear();
+    }
+    if (outcome.farewell) StartFarewell();
+    if (!outcome.error.empty()) Report(outcome.error, Source::kCommand);
+  });
+}
+
+void WindowModel::OnNewDialogue() {
+  if (closed_) return;
+  Guarded(Source::kCommand, [this] {
+    dialogue_.NewDialogue();
+    view_.ClearChat();
+    shown_chat_lines_ = 0;
+    ClearInputLine();
+  });
+}
+
+void WindowModel::OnExit() {
+  if (closed_) return;
+  Guarded(Source::kCommand, [this] { RunExit(); });
+}
+
+void WindowModel::OnFocusLeftInput() {
+  if (closed_) return;
+  FollowInputLine();
+}
+
+void WindowModel::OnClosed() {
+  if (closed_) return;
+  closed_ = true;
+  farewell_running_ = false;
+  // The run ends with the window: no tick may come after it, least of all a
+  // farewell step that would write the log.
+  view_.StopTimer(WindowTimer::kIdleSecond);
+  view_.StopTimer(WindowTimer::kLoadingSequence);
+  view_.StopTimer(WindowTimer::kFarewellStep);
+}
+
+// --- What the window shows -------------------------------------------------------
+
+const std::string& WindowModel::StatusText(StatusPanel panel) const {
+  return status_[PanelIndex(panel)];
+}
+
+void WindowModel::SetStatus(StatusPanel panel, std::string text) {
+  status_[PanelIndex(panel)] = std::move(text);
+  view_.SetStatus(panel, status_[PanelIndex(panel)]);
+}
+
+void WindowModel::SetSayEnabled(bool enabled) {
+  say_enabled_ = enabled;
+  view_.SetSayEnabled(enabled);
+}
+
+void WindowModel::SetInputReadOnly(bool read_only) {
+  input_read_only_ = read_only;
+  view_.SetInputReadOnly(read_only);
+}
+
+void WindowModel::FollowInputLine() {
+  SetSayEnabled(!input_.empty());
+  view_.FocusInput();
+}
+
+void WindowModel::ClearInputLine() {
+  input_.clear();
+  view_.ClearInput();
+  FollowInputLine();
+}
+
+void WindowModel::ShowNewChatLines() {
+  const std::vector<ChatLine>& lines = dialogue_.Chat().Lines();
+  if (lines.size() < shown_chat_lines_) {
+    view_.ClearChat();
+    shown_chat_lines_ = 0;
+  }
+  for (; shown_chat_lines_ < lines.size(); ++shown_chat_lines_) {
+    const ChatLine& line = lines[shown_chat_lines_];
+    view_.AppendChatLine(line.text, line.colour);
+  }
+}
+
+void WindowModel::StartFarewell() {
+  // A farewell while the farewell runs changes nothing: the count goes on.
+  if (farewell_running_) return;
+  farewell_running_ = true;
+  view_.StartTimer(WindowTimer::kFarewellStep, kFarewellStepMs);
+}
+
+bool WindowModel::RunExit() {
+  const CommandOutcome outcome = dialogue_.Exit();
+  if (!outcome.ok()) {
+    Report(outcome.error, Source::kCommand);
+    return false;
+  }
+  view_.Close();
+  OnClosed();
+  return true;
+}
+
+}  // namespace besedka

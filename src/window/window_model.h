@@ -1,0 +1,122 @@
+// The window model: everything the main window does that is not drawing.
+// Start-up and its status texts, the input line's state, the commands, the
+// idle second, the farewell and the error policy, in standard C++, with time
+// passing only as calls, so that tests step it exactly.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "window/window_view.h"
+
+namespace besedka {
+
+class Dialogue;
+
+// The model drives one view and one dialogue, both of which must outlive it.
+// The view forwards every event of the window to the On... call of the same
+// name and draws what the model tells it to. A failure that ends an event is
+// shown through the view's ShowError with its message exactly as raised, and
+// the window goes on with the next event.
+class WindowModel {
+ public:
+  // How the view shows failures.
+  enum class ErrorDisplay {
+    // In a box that stays open until the user closes it, while the timers
+    // tick on behind it: at most one box is open at a time, and a failure
+    // raised while one is open is not shown again on top of it.
+    kBox,
+    // Printed, as on a terminal: nothing stays open, and a failure of the
+    // idle second that repeats the one printed last is printed once, until
+    // a remark or a turn succeeds.
+    kPrinted,
+  };
+
+  WindowModel(Dialogue& dialogue, WindowView& view, ErrorDisplay errors = ErrorDisplay::kBox);
+  WindowModel(const WindowModel&) = delete;
+  WindowModel& operator=(const WindowModel&) = delete;
+
+  // --- Events -------------------------------------------------------------
+
+  // The window and its controls exist, before it is shown: starts the idle
+  // second and the loading sequence, and loads the knowledge file.
+  void OnCreated();
+  // A tick of the loading sequence: shows the loading state, loads the
+  // knowledge file, shows the count of learned phrases and opens the input
+  // line. A failed attempt keeps the input line closed and is retried once
+  // a second; while an error box is open the sequence waits.
+  void OnLoadingTick();
+  // A second of the idle timer: after 60 to 90 seconds of silence, a remark.
+  void OnSecond();
+  // A step of the farewell: moves and shrinks the window; the 80th step runs
+  // "Выход" first, and a failed "Выход" ends the farewell where it stands.
+  void OnFarewellTick();
+
+  // The input line now holds text (Windows-1251, as InputToEngine gives it).
+  void OnInputChanged(std::string_view text);
+  // "Сказать" or the Insert key: says the input line's text, whatever the
+  // button's state; an empty line says nothing.
+  void OnSay();
+  // "Новый диалог": empties the chat view, the transcript and the input line.
+  void OnNewDialogue();
+  // "Выход": writes the log block and closes the window; a failure leaves it
+  // open.
+  void OnExit();
+  // The keyboard focus went to another control of the window.
+  void OnFocusLeftInput();
+  // The window has closed, by "Выход" or otherwise: no tick is handled after.
+  void OnClosed();
+
+  // --- What the window shows ------------------------------------------------
+
+  const std::string& StatusText(StatusPanel panel) const;
+  // The loading sequence has run to its end.
+  bool Loaded() const { return loaded_; }
+  bool SayEnabled() const { return say_enabled_; }
+  bool InputReadOnly() const { return input_read_only_; }
+  const std::string& InputText() const { return input_; }
+  // Farewell steps taken so far; never reset.
+  int FarewellTicks() const { return farewell_ticks_; }
+  bool FarewellRunning() const { return farewell_running_; }
+  bool ErrorBoxOpen() const { return error_box_open_; }
+  bool Closed() const { return closed_; }
+
+ private:
+  // Where a failure comes from: the idle second repeats its own.
+  enum class Source { kCommand, kIdleSecond };
+
+  template <typename Body>
+  void Guarded(Source source, Body&& body);
+  void Report(std::string_view message, Source source);
+
+  void SetStatus(StatusPanel panel, std::string text);
+  void SetSayEnabled(bool enabled);
+  void SetInputReadOnly(bool read_only);
+  // The button and the Insert key follow the input line; the focus goes
+  // back to it.
+  void FollowInputLine();
+  void ShowNewChatLines();
+  void ClearInputLine();
+  void StartFarewell();
+  // "Выход"; true when the log block was written and the window closed.
+  bool RunExit();
+
+  Dialogue& dialogue_;
+  WindowView& view_;
+  const ErrorDisplay errors_;
+
+  std::string status_[2];
+  std::string input_;
+  bool say_enabled_ = false;
+  bool input_read_only_ = false;
+  bool loaded_ = false;
+  bool loading_retries_ = false;
+  std::size_t shown_chat_lines_ = 0;
+  int farewell_ticks_ = 0;
+  bool farewell_running_ = false;
+  bool error_box_open_ = false;
+  std::string last_idle_error_;
+  bool closed_ = false;
+};
+
+}  // namespace besedka

@@ -1,0 +1,121 @@
+// The input line's rules: 255 characters at most, line breaks as blanks, and
+// an edit past the limit keeps what was there and what fits of the new.
+#include "window/input_line.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "window/farewell_drift.h"
+
+namespace besedka {
+namespace {
+
+using Edit = InputEdit<char32_t>;
+
+// The line after inserting `inserted` at `at` into `before`, as an edit
+// control proposes it: the caret just after the inserted text.
+Edit Insert(const std::u32string& before, std::size_t at, const std::u32string& inserted) {
+  std::u32string proposed = before;
+  proposed.insert(at, inserted);
+  return FitInputEdit<char32_t>(before, proposed, at + inserted.size());
+}
+
+std::u32string Repeat(char32_t c, std::size_t n) { return std::u32string(n, c); }
+
+TEST(InputLineTest, AtTheLimitTypingKeepsWhatWasTypedWhereverTheCaret) {
+  const std::u32string full_but_one = Repeat(U'а', 200) + Repeat(U'б', 54);
+  for (const std::size_t caret : {std::size_t{0}, std::size_t{100}, std::size_t{254}}) {
+    const Edit first = Insert(full_but_one, caret, U"x");
+    ASSERT_EQ(first.text.size(), 255u) << caret;
+    EXPECT_EQ(first.text[caret], U'x') << caret;
+    EXPECT_EQ(first.caret, caret + 1);
+    // The second character is refused; nothing at the end goes.
+    const Edit second = Insert(first.text, first.caret, U"y");
+    EXPECT_EQ(second, first) << caret;
+  }
+}
+
+TEST(InputLineTest, PasteKeepsWhatFitsAtTheCaret) {
+  const struct {
+    const char* what;
+    std::u32string before;
+    std::size_t at;
+    std::u32string pasted;
+    std::u32string expected;
+    std::size_t caret;
+  } cases[] = {
+      {"into an empty line", U"", 0, Repeat(U'ж', 300), Repeat(U'ж', 255), 255},
+      {"at the start of a long line", Repeat(U'а', 250), 0, U"12345678",
+       U"12345" + Repeat(U'а', 250), 5},
+      {"in the middle", U"ab" + Repeat(U'я', 250), 1, U"XYZW",
+       U"aXYZb" + Repeat(U'я', 250), 4},
+      {"with room for all", U"ab", 1, U"XY", U"aXYb", 3},
+      // Repeated letters do not confuse where the paste went.
+      {"among the same letters", Repeat(U'а', 253), 10, U"аааа", Repeat(U'а', 255), 12},
+      {"emoji count one each", U"", 0, Repeat(U'\U0001F600', 256), Repeat(U'\U0001F600', 255),
+       255},
+  };
+  for (const auto& c : cases) {
+    const Edit edit = Insert(c.before, c.at, c.pasted);
+    EXPECT_EQ(edit.text, c.expected) << c.what;
+    EXPECT_EQ(edit.caret, c.caret) << c.what;
+  }
+}
+
+TEST(InputLineTest, LineBreaksBecomeBlanksBeforeTheLimitCounts) {
+  const struct {
+    std::u32string pasted;
+    std::u32string expected;
+  } cases[] = {
+      {U"a\nb", U"a b"},   {U"a\r\nb", U"a b"},   {U"a\rb", U"a b"},
+      {U"a\n\rb", U"a  b"}, {U"a\r\n", U"a "},    {U"\r\n\n", U"  "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Insert(U"", 0, c.pasted), (Edit{c.expected, c.expected.size()}));
+  }
+  // The caret follows the joined text.
+  EXPECT_EQ(Insert(U"одинdva", 4, U"\r\nс\r\n"), (Edit{U"один с dva", 7}));
+  // A break near the limit is one blank, so one more letter fits.
+  const Edit edit = Insert(U"", 0, Repeat(U'ж', 250) + U"\r\nабвгд");
+  EXPECT_EQ(edit.text, Repeat(U'ж', 250) + U" абвг");
+}
+
+TEST(InputLineTest, TextSetWholeKeepsItsFirstCharacters) {
+  // Not an insertion at the caret: the caret at the start of new text.
+  const std::u32string set = Repeat(U'к', 300);
+  const Edit edit = FitInputEdit<char32_t>(U"другое", set, 0);
+  EXPECT_EQ(edit.text, Repeat(U'к', 255));
+  EXPECT_EQ(edit.caret, 0u);
+}
+
+TEST(InputLineTest, BytesFollowTheSameRules) {
+  const std::string typed(300, 'z');
+  EXPECT_EQ(FitInputEdit<char>("", typed, typed.size()).text, std::string(255, 'z'));
+  EXPECT_EQ(FitInputEdit<char>("", "a\r\nb", 4).text, "a b");
+}
+
+TEST(InputLineTest, EngineTextIsOneByteACharacter) {
+  EXPECT_EQ(InputToEngine(U"Ёж"), "\xA8\xE6");
+  EXPECT_EQ(InputToEngine(U"a\U0001F600b中"), "a?b?");
+  EXPECT_EQ(InputToEngine(U"\uFFFD"), "?");
+}
+
+TEST(FarewellDriftTest, EachStepMovesAndShrinksDownToTheSmallest) {
+  const struct {
+    FrameRect frame;
+    FrameSize smallest;
+    FrameRect next;
+  } cases[] = {
+      {{300, 200, 569, 407}, {120, 30}, {297, 198, 559, 399}},
+      {{0, 0, 125, 35}, {120, 30}, {-3, -2, 120, 30}},
+      {{-10, -5, 120, 30}, {120, 30}, {-13, -7, 120, 30}},
+      {{5, 5, 300, 31}, {120, 30}, {2, 3, 290, 30}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(NextFarewellFrame(c.frame, c.smallest), c.next);
+  }
+}
+
+}  // namespace
+}  // namespace besedka
