@@ -97,21 +97,21 @@ int FindInBase(const std::string& text, const std::vector<std::string>& names,
     bool any_opened = false;
     for (std::string_view file : kPhraseBaseFiles) {
       const std::string name = "Base\\" + std::string(file);
+      const std::string shown_name =
+          "Base" + std::string(1, std::filesystem::path::preferred_separator) + std::string(file);
       try {
         store.LoadFromFile(name);
       } catch (const StoreError& error) {
         // A file the base lacks has nothing to find; one that would not
         // read to its end is worth knowing about.
         if (error.what() != "Cannot open file " + name) {
-          err << "besedka-base: " << Describe(error, name) << "\n";
+          err << "besedka-base: " << Describe(error, shown_name) << "\n";
           failed = true;
         }
         continue;
       }
       any_opened = true;
-      PrintMatches(store, "Base" + std::string(1, std::filesystem::path::preferred_separator) +
-                              std::string(file),
-                   search, out);
+      PrintMatches(store, shown_name, search, out);
     }
     if (!any_opened && !failed) {
       err << "besedka-base: no phrase base file in the folder Base of the current folder\n";

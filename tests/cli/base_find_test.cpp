@@ -9,6 +9,7 @@
 #include "base/rich_text.h"
 #include "base_tool_runner.h"
 #include "cp1251_literals.h"
+#include "fault_file_system.h"
 #include "memory_file_system.h"
 
 namespace besedka {
@@ -120,6 +121,13 @@ TEST(BaseFindTest, TroubleExitsWithTwoAndATextNoLineCanHoldWithOne) {
   EXPECT_EQ(result.err,
             "besedka-base: no phrase base line can hold the text: Windows-1251 has no form "
             "for 日 (U+65E5), 本 (U+672C)\n");
+
+  // A file of the base that opens but will not read is not passed over.
+  testing::FaultFileSystem faulty(memory);
+  faulty.FailRead("Base\\Words.Dat", ReadStatus::kReadFailed);
+  result = Find(faulty, {"чай"});
+  EXPECT_EQ(result.code, 2);
+  EXPECT_EQ(result.err, "besedka-base: Failed to Load Stream (" + InBase("Words.Dat") + ")\n");
 
   result = Find(memory, {});
   EXPECT_EQ(result.code, 2);
