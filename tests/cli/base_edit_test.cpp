@@ -121,9 +121,12 @@ TEST_F(BaseEditTest, TheLineFindNamesIsTheLineToChangeInTheEditor) {
   const std::string prefix = "Base" + std::string(1, std::filesystem::path::preferred_separator) +
                              "Words.Dat:";
   ASSERT_TRUE(found.starts_with(prefix)) << found;
-  const std::string line = found.substr(prefix.size(), found.find(':', prefix.size()) - prefix.size());
+  const std::string line =
+      found.substr(prefix.size(), found.find(':', prefix.size()) - prefix.size());
 
-  settings_.editor = Editor("sed.sh", "sed '" + line + "s/Глупость какая\\.;//' \"$1\" > \"$1.new\" && mv \"$1.new\" \"$1\"");
+  settings_.editor =
+      Editor("sed.sh", "sed '" + line + "s/Глупость какая\\.;//' \"$1\" > \"$1.new\"" +
+                           " && mv \"$1.new\" \"$1\"");
   const Result result = Edit();
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(LinesOnDisk(), W({"Заголовок", "КАК ДЕЛА?^Хорошо.;", "ПРИВЕТ^Привет!;"}));
@@ -141,11 +144,13 @@ TEST_F(BaseEditTest, NoChangeOrAFailingEditorSavesNothingAndRemovesTheCopy) {
       {"leaves the copy alone", "exit 0", 0,
        "besedka-base: no change; Base/Words.Dat is left as it was\n"},
       {"writes the same lines with other line ends",
-       "printf 'Заголовок\\r\\nКАК ДЕЛА?^Хорошо.;Глупость какая.;\\r\\nПРИВЕТ^Привет!;' > \"$1\"",
+       "printf 'Заголовок\\r\\nКАК ДЕЛА?^Хорошо.;Глупость какая.;\\r\\n"
+       "ПРИВЕТ^Привет!;' > \"$1\"",
        0, "besedka-base: no change; Base/Words.Dat is left as it was\n"},
       {"fails after changing the copy", "echo more >> \"$1\"; exit 3", 1,
        " ended with status 3; Base/Words.Dat is left as it was\n"},
-      {"is killed", "echo more >> \"$1\"; kill -KILL $$", 1, "; Base/Words.Dat is left as it was\n"},
+      {"is killed", "echo more >> \"$1\"; kill -KILL $$", 1,
+       "; Base/Words.Dat is left as it was\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -233,8 +238,8 @@ TEST_F(BaseEditTest, TheEditorCommandMayHoldArgumentsAndThePathIsOneArgument) {
   folder_.MakeFolder(awkward);
   settings_.temp_folder = folder_ / awkward;
   const std::string editor =
-      Editor("args.sh", "for argument in \"$@\"; do echo \"$argument\"; done > " +
-                            Quoted(folder_ / "args.txt") + "\nfor last in \"$@\"; do :; done\ncat " +
+      Editor("args.sh", "printf '%s\\n' \"$@\" > " + Quoted(folder_ / "args.txt") +
+                            "\nfor last in \"$@\"; do :; done\n" + "cat " +
                             Quoted(folder_ / "corrected.txt") + " > \"$last\"");
   settings_.editor = editor + " --wait 'two words'";
   const Result result = Edit();
