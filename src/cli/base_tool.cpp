@@ -1,4 +1,4 @@
-// The line-store tool: cat, count and save of phrase base files.
+// The line-store tool: its usage, and cat, count and save of phrase base files.
 #include "cli/base_tool.h"
 
 #include <istream>
@@ -10,55 +10,72 @@
 #include "base/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "cli/base_edit.h"
+#include "cli/base_find.h"
+#include "cli/utf8_lines.h"
 
 namespace besedka {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: besedka-base COMMAND FILE\n"
-    "Shows or writes a phrase base file as besedka loads and saves it.\n"
+    "Usage: besedka-base COMMAND ARGUMENTS\n"
+    "Shows, searches and corrects a phrase base file as besedka loads and saves it.\n"
     "\n"
     "  cat FILE    print the lines of FILE as UTF-8, one per line\n"
     "  count FILE  print the number of lines of FILE\n"
     "  save FILE   replace FILE with the UTF-8 lines of standard input, saved\n"
     "              as a Windows-1251 Rich Text document; waits while besedka,\n"
     "              run from the current folder, is in the middle of a turn\n"
+    "  find TEXT [FILE...]\n"
+    "              print the lines that hold TEXT, ignoring letter case, as\n"
+    "              FILE:LINE:TEXT, LINE counting from 1 as editors (and edit)\n"
+    "              count lines. Without FILE it searches the phrase base files\n"
+    "              in Base: Words.Dat, W1.Dat, W2.Dat, Pause.Dat, Povtor.Dat,\n"
+    "              BigString.Dat and X.Dat (name Base/Log.Tovrel to search\n"
+    "              the conversation log). Exit status 0 found, 1 not found,\n"
+    "              2 a file could not be read\n"
+    "  edit FILE   open the lines of FILE as UTF-8 text in your editor and,\n"
+    "              when it ends with success and the text has changed, save\n"
+    "              them as besedka saves the file (as save does). Nothing is\n"
+    "              saved when FILE changed meanwhile (besedka learned\n"
+    "              something) or a character has no Windows-1251 form: your\n"
+    "              edited copy is then kept and its path shown. The editor is\n"
+    "              VISUAL, else EDITOR, else editor, nano or vi (Notepad on\n"
+    "              Windows); one that returns at once needs its option to\n"
+    "              wait: EDITOR=\"code --wait\"\n"
     "  --help      show this text\n"
     "\n"
     "FILE is relative to the current folder or absolute; \\ and / both separate\n"
     "folders, and letter case does not matter for names that exist.\n"
-    "Exit status: 0 done, 1 a file or the input could not be used, 2 wrong usage.\n";
-
-constexpr std::string_view kUtf8ByteOrderMark = "\xEF\xBB\xBF";
+    "\n"
+    "To take back a reply besedka learned wrongly, in the folder that holds Base:\n"
+    "  besedka-base find \"глупость\"\n"
+    "      Base/Words.Dat:12:КАК ДЕЛА?^Хорошо.;Глупость какая.;\n"
+    "  besedka-base edit Base/Words.Dat\n"
+    "then delete the reply with its ; on line 12, save and leave the editor.\n"
+    "\n"
+    "Exit status: 0 done, 1 a file, the input or the edit could not be used\n"
+    "(for find: nothing found), 2 wrong usage.\n";
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "besedka-base: " << problem << " (see besedka-base --help)\n";
   return 2;
 }
 
-// The lines of the input, converted to Windows-1251. A line end is LF or
-// CR LF; a last line without one still counts, an empty input has no lines.
+// The lines of the input, converted to Windows-1251 (see SplitUtf8Lines).
 // Fails, naming the first such line, when a line is not UTF-8 or holds a
 // character that Windows-1251 lacks: saving it would silently put "?" in
 // its place.
 bool ReadInputLines(std::istream& in, LineStore* store, std::string* problem) {
-  std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  std::string_view rest = input;
-  if (rest.starts_with(kUtf8ByteOrderMark)) rest.remove_prefix(kUtf8ByteOrderMark.size());
-  int number = 0;
-  while (!rest.empty()) {
-    const size_t end = rest.find('\n');
-    std::string_view line = rest.substr(0, end);
-    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 1);
-    if (line.ends_with('\r')) line.remove_suffix(1);
-    ++number;
-    std::string converted = Utf8ToCp1251(line);
-    if (Cp1251ToUtf8(converted) != line) {
-      *problem = "line " + std::to_string(number) +
+  const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::vector<std::string_view> lines = SplitUtf8Lines(input);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (!Cp1251Problem(lines[i]).empty()) {
+      *problem = "line " + std::to_string(i + 1) +
                  " of the input is not UTF-8 text that Windows-1251 can hold";
       return false;
     }
-    store->Add(converted);
+    store->Add(Utf8ToCp1251(lines[i]));
   }
   return true;
 }
@@ -67,19 +84,31 @@ bool ReadInputLines(std::istream& in, LineStore* store, std::string* problem) {
 
 int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
                 std::ostream& out, std::ostream& err, FileSystem& files) {
+  return RunBaseTool(args, in, out, err, files, EditSettings::FromProcess());
+}
+
+int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
+                std::ostream& out, std::ostream& err, FileSystem& files,
+                const EditSettings& edit) {
   if (args.size() == 1 && (args[0] == "--help" || args[0] == "-h")) {
     out << kUsage;
     return 0;
   }
   if (args.empty()) return UsageError(err, "a command is missing");
   const std::string& command = args[0];
-  if (command != "cat" && command != "count" && command != "save") {
+  if (command == "find") {
+    if (args.size() < 2) return UsageError(err, "'find' needs the TEXT to look for");
+    return FindInBase(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out,
+                      err, files);
+  }
+  if (command != "cat" && command != "count" && command != "save" && command != "edit") {
     return UsageError(err, "unknown command '" + command + "'");
   }
   if (args.size() != 2) {
     return UsageError(err, "'" + command + "' takes exactly one FILE");
   }
   const std::string& name = args[1];
+  if (command == "edit") return EditBaseFile(name, edit, err, files);
 
   LineStore store(&files);
   try {

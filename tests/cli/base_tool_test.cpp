@@ -4,15 +4,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "base/rich_text.h"
+#include "base_tool_runner.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
@@ -27,19 +26,8 @@ using testing::operator""_w;
 using testing::TempFolder;
 using testing::W;
 
-struct Result {
-  int code;
-  std::string out;
-  std::string err;
-};
-
-Result RunTool(FileSystem& files, std::vector<std::string> args, const std::string& input = "") {
-  std::istringstream in(input);
-  std::ostringstream out;
-  std::ostringstream err;
-  int code = RunBaseTool(args, in, out, err, files);
-  return {code, out.str(), err.str()};
-}
+using Result = testing::ToolResult;
+using testing::RunTool;
 
 class BaseToolTest : public ::testing::Test {
  protected:
@@ -87,6 +75,9 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
       {"Привет\nКак дела?\n", W({"Привет", "Как дела?"})},
       {"Привет\r\nКак дела?", W({"Привет", "Как дела?"})},
       {"one\n\n", {"one", ""}},
+      // A lone CR ends a line, as in plain text files: kept inside a line it
+      // would read back as two.
+      {"one\rtwo\r\n", {"one", "two"}},
       {"\xEF\xBB\xBFwith mark\n", {"with mark"}},
       {"", {}},
   };
@@ -159,8 +150,10 @@ TEST_F(BaseToolTest, WrongUsageExitsWithTwo) {
 TEST_F(BaseToolTest, HelpDescribesTheCommands) {
   Result result = RunTool(memory_, {"--help"});
   EXPECT_EQ(result.code, 0);
-  EXPECT_TRUE(result.out.starts_with("Usage: besedka-base COMMAND FILE\n"));
-  for (const char* command : {"cat FILE", "count FILE", "save FILE"}) {
+  EXPECT_TRUE(result.out.starts_with("Usage: besedka-base COMMAND ARGUMENTS\n"));
+  for (const char* command :
+       {"cat FILE", "count FILE", "save FILE", "find TEXT [FILE...]", "edit FILE", "VISUAL",
+        "EDITOR", "besedka-base find \"глупость\"", "besedka-base edit Base/Words.Dat"}) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(result.err, "");
@@ -185,20 +178,13 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
 
 // The installed program, run as a user would: bytes pass through unchanged.
 TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
-  const std::filesystem::path program =
-      std::filesystem::path(BESEDKA_BINARY_DIR) / "src/app/besedka-base";
-  if (!std::filesystem::exists(program)) GTEST_SKIP() << "besedka-base is not built";
+  const std::filesystem::path program = testing::BuiltBaseTool();
+  if (program.empty()) GTEST_SKIP() << "besedka-base is not built";
   TempFolder folder;
   folder.Write("Base/X.Dat", "Фу.\r\n\r\n"_w);
   const std::string command = "cd '" + folder.path().string() + "' && '" + program.string() +
                               "' cat 'base\\x.dat' 2>&1; echo \"exit $?\"";
-  FILE* pipe = ::popen(command.c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[256];
-  while (size_t got = std::fread(buffer, 1, sizeof buffer, pipe)) output.append(buffer, got);
-  ::pclose(pipe);
-  EXPECT_EQ(output, "Фу.\n\nexit 0\n");
+  EXPECT_EQ(testing::ShellOutput(command), "Фу.\n\nexit 0\n");
 }
 
 #endif  // !_WIN32

@@ -1,0 +1,141 @@
+// besedka-base find: searching phrase base files ignoring letter case.
+#include "cli/base_find.h"
+
+#include <array>
+#include <filesystem>
+#include <ostream>
+#include <string_view>
+
+#include "base/cp1251.h"
+#include "base/line_store.h"
+#include "cli/utf8_lines.h"
+
+namespace besedka {
+namespace {
+
+// The files searched when none is named: every file the program answers
+// from, the knowledge file first.
+constexpr std::array<std::string_view, 7> kPhraseBaseFiles = {
+    "Words.Dat", "W1.Dat", "W2.Dat", "Pause.Dat", "Povtor.Dat", "BigString.Dat", "X.Dat"};
+
+// The capital of every Windows-1251 letter that has one, every other byte
+// left as it is.
+class CaseFolding {
+ public:
+  CaseFolding() {
+    for (int b = 0; b < 0x100; ++b) {
+      const char32_t code_point = Cp1251ToUnicode(static_cast<unsigned char>(b));
+      char32_t capital = code_point;
+      if (code_point >= U'a' && code_point <= U'z') {
+        capital = code_point - 0x20;
+      } else if (code_point >= 0x0430 && code_point <= 0x044F) {  // а..я
+        capital = code_point - 0x20;
+      } else if (code_point >= 0x0450 && code_point <= 0x045F) {  // ѐ..џ, ё among them
+        capital = code_point - 0x50;
+      } else if (code_point == 0x0491) {  // ґ
+        capital = 0x0490;
+      }
+      const char folded = UnicodeToCp1251(capital);
+      table_[b] = Cp1251ToUnicode(static_cast<unsigned char>(folded)) == capital
+                      ? folded
+                      : static_cast<char>(b);
+    }
+  }
+
+  std::string Fold(std::string_view text) const {
+    std::string folded(text);
+    for (char& c : folded) c = table_[static_cast<unsigned char>(c)];
+    return folded;
+  }
+
+ private:
+  std::array<char, 0x100> table_;
+};
+
+const CaseFolding& Folding() {
+  static const CaseFolding folding;
+  return folding;
+}
+
+// The store's message, with the file's name when the message lacks it.
+std::string Describe(const StoreError& error, const std::string& name) {
+  const std::string message = error.what();
+  if (message.find(name) != std::string::npos) return message;
+  return message + " (" + name + ")";
+}
+
+struct Search {
+  std::string folded_text;
+  bool found = false;
+};
+
+// Prints the matching lines of a loaded file.
+void PrintMatches(const LineStore& store, const std::string& shown_name, Search& search,
+                  std::ostream& out) {
+  const std::vector<std::string>& lines = store.Lines();
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (Folding().Fold(lines[i]).find(search.folded_text) == std::string::npos) continue;
+    out << shown_name << ':' << i + 1 << ':' << Cp1251ToUtf8(lines[i]) << '\n';
+    search.found = true;
+  }
+}
+
+}  // namespace
+
+int FindInBase(const std::string& text, const std::vector<std::string>& names,
+               std::ostream& out, std::ostream& err, FileSystem& files) {
+  if (const std::string problem = Cp1251Problem(text); !problem.empty()) {
+    err << "besedka-base: no phrase base line can hold the text: Windows-1251 has no form "
+           "for "
+        << problem << "\n";
+    return 1;
+  }
+  Search search{Folding().Fold(Utf8ToCp1251(text))};
+  bool failed = false;
+  LineStore store(&files);
+  if (names.empty()) {
+    bool any_opened = false;
+    for (std::string_view file : kPhraseBaseFiles) {
+      const std::string name = "Base\\" + std::string(file);
+      const std::string shown_name =
+          "Base" + std::string(1, std::filesystem::path::preferred_separator) + std::string(file);
+      try {
+        store.LoadFromFile(name);
+      } catch (const StoreError& error) {
+        // A file the base lacks has nothing to find; one that would not
+        // read to its end is worth knowing about.
+        if (error.what() != "Cannot open file " + name) {
+          err << "besedka-base: " << Describe(error, shown_name) << "\n";
+          failed = true;
+        }
+        continue;
+      }
+      any_opened = true;
+      PrintMatches(store, shown_name, search, out);
+    }
+    if (!any_opened && !failed) {
+      err << "besedka-base: no phrase base file in the folder Base of the current folder\n";
+      return 2;
+    }
+  } else {
+    for (const std::string& name : names) {
+      try {
+        store.LoadFromFile(name);
+      } catch (const StoreError& error) {
+        err << "besedka-base: " << Describe(error, name) << "\n";
+        failed = true;
+        continue;
+      }
+      PrintMatches(store, name, search, out);
+    }
+  }
+  out.flush();
+  if (!out) {
+    err << "besedka-base: cannot write to standard output\n";
+    return 2;
+  }
+  if (failed) return 2;
+  return search.found ? 0 : 1;
+}
+
+}  // namespace besedka
