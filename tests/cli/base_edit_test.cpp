@@ -261,7 +261,7 @@ TEST_F(BaseEditTest, TheFileIsCheckedAndSavedUnderTheBaseLock) {
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(files.calls(), (std::vector<std::string>{"read Base\\Words.Dat", "lock",
                                                      "read Base\\Words.Dat",
-                                                     "replace Base\\Words.Dat"}));
+                                                     "replace Base\\Words.Dat", "unlock"}));
   EXPECT_EQ(memory.locks_held(), 0);
   EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), WriteRichText(kLinesAfter));
 
