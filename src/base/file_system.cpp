@@ -5,21 +5,9 @@
 #include <utility>
 
 namespace besedka {
-namespace {
-
-class StringSink : public ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    content.append(bytes);
-    return true;
-  }
-  std::string content;
-};
-
-}  // namespace
 
 ReadStatus FileSystem::ReadFile(std::string_view name, std::string* content) {
-  StringSink collected;
+  ByteCollector collected;
   const ReadStatus status = ReadFileInPieces(name, collected);
   if (status == ReadStatus::kOk) *content = std::move(collected.content);
   return status;

@@ -35,4 +35,15 @@ class ByteSink {
   virtual bool Write(std::string_view bytes) = 0;
 };
 
+// Keeps every byte it is given, in order.
+class ByteCollector : public ByteSink {
+ public:
+  bool Write(std::string_view bytes) override {
+    content.append(bytes);
+    return true;
+  }
+
+  std::string content;
+};
+
 }  // namespace besedka

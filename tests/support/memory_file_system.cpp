@@ -17,15 +17,6 @@ class MemoryLock : public BaseLock {
   int* held_;
 };
 
-class StringSink : public ByteSink {
- public:
-  bool Write(std::string_view bytes) override {
-    content.append(bytes);
-    return true;
-  }
-  std::string content;
-};
-
 }  // namespace
 
 ReadStatus MemoryFileSystem::ReadFileInPieces(std::string_view name, ByteSink& sink) {
@@ -44,7 +35,7 @@ ReadStatus MemoryFileSystem::ReadFileInPieces(std::string_view name, ByteSink& s
 WriteStatus MemoryFileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
   ++writes_;
   if (files_[FileKey(name)].read_only) return WriteStatus::kCannotCreate;
-  StringSink collected;
+  ByteCollector collected;
   if (!write(collected)) return WriteStatus::kWriteFailed;
   File& file = files_[FileKey(name)];
   file.content = std::move(collected.content);
