@@ -76,11 +76,6 @@ void PhraseBaseStore::Delete(int i) {
   store_.Delete(i);
 }
 
-void PhraseBaseStore::Clear() {
-  pristine_ = false;
-  store_.Clear();
-}
-
 LineStore& PhraseBaseStore::Raw() {
   pristine_ = false;
   return store_;

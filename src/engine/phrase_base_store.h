@@ -37,7 +37,6 @@ class PhraseBaseStore {
   const std::string& Get(int i) const { return store_.Get(i); }
   void Add(std::string_view text);
   void Delete(int i);
-  void Clear();
   const std::vector<std::string>& Lines() const { return store_.Lines(); }
 
   // The line store itself, for a caller that changes it directly (the log

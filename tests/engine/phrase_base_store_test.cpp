@@ -119,7 +119,7 @@ TEST(PhraseBaseStoreTest, BehavesAsAPlainLineStore) {
     const std::string& name = names[pick(names.size())];
     const std::string& text = texts[pick(texts.size())];
     std::string what;
-    switch (pick(7)) {
+    switch (pick(6)) {
       case 0:
       case 1: {
         what = "load";
@@ -156,11 +156,6 @@ TEST(PhraseBaseStoreTest, BehavesAsAPlainLineStore) {
         plain_disk.Put(name, content);
         break;
       }
-      case 6:
-        what = "clear";
-        ours.Clear();
-        plain.Clear();
-        break;
     }
     ASSERT_EQ(ours.Lines(), plain.Lines()) << "step " << step << ": " << what;
     for (const std::string& file : names) {
