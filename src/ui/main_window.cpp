@@ -109,6 +109,9 @@ void MainWindow::BuildFrames() {
 void MainWindow::BuildChatView() {
   chat_view_ = new QTextEdit(chat_frame_);
   chat_view_->setObjectName(QStringLiteral("ChatView"));
+  chat_view_->setAccessibleName(QStringLiteral("Разговор"));
+  chat_view_->setAccessibleDescription(
+      QStringLiteral("Ваши фразы чёрным и ответы программы красным, новые внизу"));
   chat_view_->setReadOnly(true);
   chat_view_->setAcceptRichText(false);
   chat_view_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -119,6 +122,9 @@ void MainWindow::BuildChatView() {
 void MainWindow::BuildInputLine() {
   input_line_ = new QLineEdit(input_frame_);
   input_line_->setObjectName(QStringLiteral("InputLine"));
+  input_line_->setAccessibleName(QStringLiteral("Ваша фраза"));
+  input_line_->setAccessibleDescription(
+      QStringLiteral("Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert"));
   // The validator holds the line to its rules; QLineEdit's own limit counts
   // UTF-16 units and cuts the end, so it stays at its default, far above.
   input_line_->setValidator(new InputLineValidator(input_line_));
@@ -127,6 +133,9 @@ void MainWindow::BuildInputLine() {
   say_button_ = new QToolButton(input_frame_);
   say_button_->setObjectName(QStringLiteral("SayButton"));
   say_button_->setText(QStringLiteral("Сказать"));
+  say_button_->setAccessibleName(QStringLiteral("Сказать"));
+  say_button_->setAccessibleDescription(
+      QStringLiteral("Сказать программе фразу из строки ввода; то же делает клавиша Insert"));
   say_button_->setAutoRaise(true);
   say_button_->setFocusPolicy(Qt::NoFocus);
 }
