@@ -253,11 +253,11 @@ void MainWindow::PaintControls() {
 }
 
 QSize MainWindow::HeldSize() const {
-  const QSize frames = layout_.FramesExtent();
+  const QSize controls = layout_.ControlsExtent();
   const QSize menu = menuBar()->sizeHint();
   const QSize status = statusBar()->sizeHint();
-  return QSize(std::max({frames.width(), menu.width(), status.width()}),
-               menu.height() + frames.height() + status.height());
+  return QSize(std::max({controls.width(), menu.width(), status.width()}),
+               menu.height() + controls.height() + status.height());
 }
 
 void MainWindow::GrowToHold() {
@@ -406,7 +406,12 @@ bool MainWindow::event(QEvent* event) {
       (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
        event->type() == QEvent::WindowActivate)) {
     const QMargins margins = FrameMargins();
-    if (margins != fitted_margins_ && !margins.isNull()) {
+    // While the window manager is still framing the window, the frame may
+    // be reported empty or smaller than the window; only a frame around the
+    // window tells its margins.
+    const bool framed = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+                        margins.bottom() >= 0 && !margins.isNull();
+    if (framed && margins != fitted_margins_) {
       frame_refit_pending_ = false;
       FitFrameAndCentre();
     }

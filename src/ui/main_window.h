@@ -67,8 +67,8 @@ class MainWindow : public QMainWindow, private WindowView {
   void FollowDesktop();
   void LayOut();
   void PaintControls();
-  // The client size that holds the menu bar, the frames and the status bar
-  // with its texts, at their fonts.
+  // The client size that holds the menu bar, the controls and the status
+  // bar with its texts, at their fonts.
   QSize HeldSize() const;
   // Enlarges the window to HeldSize() where it is smaller, so that no text
   // is cut; never shrinks it.

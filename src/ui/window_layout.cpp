@@ -25,9 +25,11 @@ QRect Scaled(const QRect& rect, double scale) {
 
 }  // namespace
 
-QSize WindowLayout::FramesExtent() const {
-  const QRect frames = chat_frame.united(input_frame);
-  return QSize(frames.right() + 1, frames.bottom() + 1);
+QSize WindowLayout::ControlsExtent() const {
+  const QRect controls = chat_view.translated(chat_frame.topLeft())
+                             .united(input_line.translated(input_frame.topLeft()))
+                             .united(say_button.translated(input_frame.topLeft()));
+  return QSize(controls.right() + 1, controls.bottom() + 1);
 }
 
 double FontScale(double desktop_points) {

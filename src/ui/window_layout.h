@@ -23,9 +23,10 @@ struct WindowLayout {
   QRect input_line;
   QRect say_button;
 
-  // The part of the client area, from its top left corner, that the two
-  // frames take.
-  QSize FramesExtent() const;
+  // The part of the client area, from its top left corner, that the
+  // controls take. The frames' own borders may reach past it, to tuck under
+  // the status bar as in the designed window.
+  QSize ControlsExtent() const;
 };
 
 // How many times larger than designed the window is drawn for a desktop

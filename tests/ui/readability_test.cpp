@@ -258,11 +258,12 @@ void ReadabilityTest::noTextIsCutAtTheFont() {
       check(input_frame.contains(h.InputLine()->geometry()) &&
                 input_frame.contains(h.SayButton()->geometry()),
             "a control leaves its frame");
-      const QSize client = window.centralWidget()->size();
-      for (const char* name : {"ChatFrame", "InputFrame"}) {
-        const QRect frame_rect = h.Child<QWidget>(name)->geometry();
-        check(frame_rect.right() < client.width() && frame_rect.bottom() < client.height(),
-              "a frame is hidden under the window's edge or the status bar");
+      const QRect client(QPoint(0, 0), window.centralWidget()->size());
+      for (QWidget* control : {static_cast<QWidget*>(h.ChatView()),
+                               static_cast<QWidget*>(h.InputLine()),
+                               static_cast<QWidget*>(h.SayButton())}) {
+        const QRect place(control->mapTo(window.centralWidget(), QPoint(0, 0)), control->size());
+        check(client.contains(place), "a control is hidden under the window's edge or the status bar");
       }
     };
 
