@@ -273,8 +273,15 @@ void MainWindow::changeEvent(QEvent* event) {
   // The desktop's theme or font changed while the program runs.
   if (event->type() == QEvent::PaletteChange) PaintControls();
   if (event->type() == QEvent::FontChange) {
-    LayOut();
-    GrowToHold();
+    // Queued: the status bar and the menu bar take the new font after the
+    // window does, and their sizes count.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          LayOut();
+          GrowToHold();
+        },
+        Qt::QueuedConnection);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -210,21 +211,29 @@ void ReadabilityTest::noTextIsCutAtTheFont() {
     const char* font;
     QFont desktop;
     bool designed_size;
+    bool set_while_running;
   } kFonts[] = {
-      {"default", QApplication::font(), true},
-      {"16 points", large, false},
+      {"default", QApplication::font(), true, false},
+      {"16 points", large, false, false},
+      {"16 points, set while the window is open", large, false, true},
   };
   // A base that has learned ten thousand phrases: the longest count text.
   std::string words = Lines({"СЛОВА"});
   for (int i = 0; i < 10000; ++i) words += Lines({"КЛЮЧ" + std::to_string(i) + "^Да.;"});
 
   for (const auto& font : kFonts) {
-    FontForTest desktop(font.desktop);
+    std::optional<FontForTest> desktop;
+    if (!font.set_while_running) desktop.emplace(font.desktop);
     Harness h;
     h.files.Remove("Base\\Words.Dat");
     MainWindow& window = h.Create();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
+    if (font.set_while_running) {
+      desktop.emplace(font.desktop);
+      // The change reaches the window through its events, as from the desktop.
+      QTRY_VERIFY(h.ChatView()->fontInfo().pixelSize() > 11);
+    }
     auto* status = h.Child<QStatusBar>("StatusBar");
     auto* loading = h.Child<QLabel>("LoadingPanel");
     auto* count = h.Child<QLabel>("LearnedCountPanel");
