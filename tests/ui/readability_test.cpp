@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
-#include <optional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -36,24 +35,18 @@ Rgb ToRgb(QRgb pixel) {
 }
 Rgb ToRgb(const QColor& colour) { return ToRgb(colour.rgb()); }
 
-// The desktop's theme or font for one test, the application's own again
-// afterwards.
-class PaletteForTest {
+// The desktop's theme and font as they were before a test changed them, set
+// back when the test ends.
+class DesktopRestorer {
  public:
-  explicit PaletteForTest(const QPalette& palette) { QApplication::setPalette(palette); }
-  ~PaletteForTest() { QApplication::setPalette(saved_); }
+  ~DesktopRestorer() {
+    QApplication::setPalette(palette_);
+    QApplication::setFont(font_);
+  }
 
  private:
-  QPalette saved_ = QApplication::palette();
-};
-
-class FontForTest {
- public:
-  explicit FontForTest(const QFont& font) { QApplication::setFont(font); }
-  ~FontForTest() { QApplication::setFont(saved_); }
-
- private:
-  QFont saved_ = QApplication::font();
+  QPalette palette_ = QApplication::palette();
+  QFont font_ = QApplication::font();
 };
 
 QPalette Palette(const char* window, const char* window_text, const char* base,
@@ -157,7 +150,8 @@ void ReadabilityTest::chatLinesReadOnEveryTheme() {
       {"high contrast", HighContrastPalette(), false},
   };
   for (const auto& theme : kThemes) {
-    PaletteForTest desktop(theme.palette);
+    DesktopRestorer restorer;
+    QApplication::setPalette(theme.palette);
     Harness h;
     h.Show();
     const QColor button_face = theme.palette.color(QPalette::Button);
@@ -191,7 +185,8 @@ void ReadabilityTest::chatLinesReadOnEveryTheme() {
 
 void ReadabilityTest::aThemeChangedWhileRunningIsFollowed() {
   const QPalette light = QApplication::style()->standardPalette();
-  PaletteForTest desktop(light);
+  DesktopRestorer restorer;
+  QApplication::setPalette(light);
   Harness h;
   h.Show();
   // The change reaches the window through its events, as from the desktop.
@@ -222,15 +217,15 @@ void ReadabilityTest::noTextIsCutAtTheFont() {
   for (int i = 0; i < 10000; ++i) words += Lines({"КЛЮЧ" + std::to_string(i) + "^Да.;"});
 
   for (const auto& font : kFonts) {
-    std::optional<FontForTest> desktop;
-    if (!font.set_while_running) desktop.emplace(font.desktop);
+    DesktopRestorer restorer;
+    if (!font.set_while_running) QApplication::setFont(font.desktop);
     Harness h;
     h.files.Remove("Base\\Words.Dat");
     MainWindow& window = h.Create();
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     if (font.set_while_running) {
-      desktop.emplace(font.desktop);
+      QApplication::setFont(font.desktop);
       // The change reaches the window through its events, as from the desktop.
       QTRY_VERIFY(h.ChatView()->fontInfo().pixelSize() > 11);
     }
