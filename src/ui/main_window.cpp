@@ -33,6 +33,8 @@
 namespace besedka {
 namespace {
 
+// The status bar's designed height and its panels' designed widths, each
+// the least: a larger status font or a longer text takes more.
 constexpr int kLeastStatusBarHeight = 19;
 constexpr int kLoadingPanelLeastWidth = 150;
 constexpr int kCountPanelLeastWidth = 50;
@@ -123,8 +125,8 @@ void MainWindow::BuildInputLine() {
   input_line_ = new QLineEdit(input_frame_);
   input_line_->setObjectName(QStringLiteral("InputLine"));
   input_line_->setAccessibleName(QStringLiteral("Ваша фраза"));
-  input_line_->setAccessibleDescription(
-      QStringLiteral("Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert"));
+  input_line_->setAccessibleDescription(QStringLiteral(
+      "Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert"));
   // The validator holds the line to its rules; QLineEdit's own limit counts
   // UTF-16 units and cuts the end, so it stays at its default, far above.
   input_line_->setValidator(new InputLineValidator(input_line_));

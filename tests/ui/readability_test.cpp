@@ -4,7 +4,6 @@
 // more at twice the scale.
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <string>
 
 #include <QAbstractTextDocumentLayout>
@@ -12,7 +11,6 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QLabel>
-#include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
 #include <QStyle>
