@@ -2,10 +2,14 @@
 // event handed to the window model, and the drawing the model asks for.
 #include "ui/main_window.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QEvent>
+#include <QFontInfo>
 #include <QFrame>
 #include <QKeySequence>
 #include <QLabel>
@@ -24,53 +28,41 @@
 #include "ui/error_reporter.h"
 #include "ui/input_line_validator.h"
 #include "ui/text_bridge.h"
+#include "window/chat_colours.h"
 
 namespace besedka {
 namespace {
 
-// The outer size of the window, title bar, menu bar and borders included.
-constexpr QSize kOuterSize(569, 407);
+// The status bar's designed height and its panels' designed widths, each
+// the least: a larger status font or a longer text takes more.
+constexpr int kLeastStatusBarHeight = 19;
+constexpr int kLoadingPanelLeastWidth = 150;
+constexpr int kCountPanelLeastWidth = 50;
 
-// Places of the frames and their controls, in pixels from the parent's
-// client area; they never move when the window is resized.
-constexpr QRect kChatFrame(0, 0, 561, 313);
-constexpr QRect kChatView(3, 5, 554, 304);
-constexpr QRect kInputFrame(0, 312, 561, 30);
-constexpr QRect kInputLine(3, 5, 462, 21);
-constexpr QRect kSayButton(469, 5, 89, 22);
-
-constexpr int kStatusBarHeight = 19;
-constexpr int kLoadingPanelWidth = 150;
-constexpr int kCountPanelMinWidth = 50;
-
-const QColor kUserColour(0, 0, 0);
-const QColor kReplyColour(255, 0, 0);
+QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
+Rgb ToRgb(const QColor& colour) {
+  return Rgb{static_cast<std::uint8_t>(colour.red()), static_cast<std::uint8_t>(colour.green()),
+             static_cast<std::uint8_t>(colour.blue())};
+}
 
 // The window's font: small and plain, close to the classic dialog font of
-// the desktop this program comes from, whichever of these is installed.
-QFont WindowFont() {
+// the desktop this program comes from, whichever of these is installed;
+// scale times its designed height.
+QFont WindowFont(double scale) {
   QFont font;
   font.setFamilies({QStringLiteral("MS Sans Serif"), QStringLiteral("Microsoft Sans Serif"),
                     QStringLiteral("Tahoma"), QStringLiteral("DejaVu Sans"),
                     QStringLiteral("Nimbus Sans")});
-  font.setPixelSize(11);
+  font.setPixelSize(qRound(kDesignedFontPixels * scale));
   return font;
 }
 
 // A frame that shows only a raised 3-D border, as an empty tab control does.
-QFrame* MakeFrame(QWidget* parent, const char* name, const QRect& geometry) {
+QFrame* MakeFrame(QWidget* parent, const char* name) {
   auto* frame = new QFrame(parent);
   frame->setObjectName(QString::fromLatin1(name));
   frame->setFrameStyle(QFrame::WinPanel | QFrame::Raised);
-  frame->setGeometry(geometry);
   return frame;
-}
-
-// The background of an editable control in the button-face colour.
-void PaintButtonFace(QWidget* widget) {
-  QPalette palette = widget->palette();
-  palette.setColor(QPalette::Base, palette.color(QPalette::Button));
-  widget->setPalette(palette);
 }
 
 }  // namespace
@@ -87,6 +79,7 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* paren
   BuildStatusBar();
   BuildTimers();
   ConnectEvents();
+  FollowDesktop();
   model_.OnCreated();
 }
 
@@ -103,45 +96,48 @@ void MainWindow::BuildWindow() {
   setWindowTitle(QStringLiteral("Разработчик: Бравтуш. v1.20"));
   // Until the frame is known the outer size is taken as the client size;
   // the first show fits it.
-  resize(kOuterSize);
+  resize(kDesignedOuterSize);
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
-  client->setFont(WindowFont());
   setCentralWidget(client);
 }
 
 void MainWindow::BuildFrames() {
   // Placed by hand, with no layout: resizing the window leaves them alone.
-  chat_frame_ = MakeFrame(centralWidget(), "ChatFrame", kChatFrame);
-  input_frame_ = MakeFrame(centralWidget(), "InputFrame", kInputFrame);
+  chat_frame_ = MakeFrame(centralWidget(), "ChatFrame");
+  input_frame_ = MakeFrame(centralWidget(), "InputFrame");
 }
 
 void MainWindow::BuildChatView() {
   chat_view_ = new QTextEdit(chat_frame_);
   chat_view_->setObjectName(QStringLiteral("ChatView"));
-  chat_view_->setGeometry(kChatView);
+  chat_view_->setAccessibleName(QStringLiteral("Разговор"));
+  chat_view_->setAccessibleDescription(
+      QStringLiteral("Ваши фразы чёрным и ответы программы красным, новые внизу"));
   chat_view_->setReadOnly(true);
   chat_view_->setAcceptRichText(false);
   chat_view_->setLineWrapMode(QTextEdit::WidgetWidth);
   chat_view_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   chat_view_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-  PaintButtonFace(chat_view_);
 }
 
 void MainWindow::BuildInputLine() {
   input_line_ = new QLineEdit(input_frame_);
   input_line_->setObjectName(QStringLiteral("InputLine"));
-  input_line_->setGeometry(kInputLine);
+  input_line_->setAccessibleName(QStringLiteral("Ваша фраза"));
+  input_line_->setAccessibleDescription(QStringLiteral(
+      "Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert"));
   // The validator holds the line to its rules; QLineEdit's own limit counts
   // UTF-16 units and cuts the end, so it stays at its default, far above.
   input_line_->setValidator(new InputLineValidator(input_line_));
-  PaintButtonFace(input_line_);
   // Enter runs no command: returnPressed is left unconnected.
 
   say_button_ = new QToolButton(input_frame_);
   say_button_->setObjectName(QStringLiteral("SayButton"));
-  say_button_->setGeometry(kSayButton);
   say_button_->setText(QStringLiteral("Сказать"));
+  say_button_->setAccessibleName(QStringLiteral("Сказать"));
+  say_button_->setAccessibleDescription(
+      QStringLiteral("Сказать программе фразу из строки ввода; то же делает клавиша Insert"));
   say_button_->setAutoRaise(true);
   say_button_->setFocusPolicy(Qt::NoFocus);
 }
@@ -175,20 +171,17 @@ void MainWindow::BuildStatusBar() {
   QStatusBar* bar = statusBar();
   bar->setObjectName(QStringLiteral("StatusBar"));
   bar->setSizeGripEnabled(true);
-  bar->setFixedHeight(kStatusBarHeight);
 
+  // Each panel at least its designed width, and as wide as its text needs.
   loading_panel_ = new QLabel(bar);
   loading_panel_->setObjectName(QStringLiteral("LoadingPanel"));
-  loading_panel_->setFixedWidth(kLoadingPanelWidth);
+  loading_panel_->setMinimumWidth(kLoadingPanelLeastWidth);
   learned_count_panel_ = new QLabel(bar);
   learned_count_panel_->setObjectName(QStringLiteral("LearnedCountPanel"));
-  learned_count_panel_->setMinimumWidth(kCountPanelMinWidth);
+  learned_count_panel_->setMinimumWidth(kCountPanelLeastWidth);
   for (QLabel* panel : {loading_panel_, learned_count_panel_}) {
     panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setIndent(2);
-    // The bar's height is fixed: a panel takes what the bar leaves it,
-    // rather than spilling over the bar's lower edge.
-    panel->setSizePolicy(panel->sizePolicy().horizontalPolicy(), QSizePolicy::Ignored);
   }
   bar->addWidget(loading_panel_);
   // The last panel takes the rest of the bar, up to its right end.
@@ -219,13 +212,88 @@ void MainWindow::ConnectEvents() {
   connect(farewell_timer_, &QTimer::timeout, this, [this] { model_.OnFarewellTick(); });
 }
 
+// --- The desktop's font and colours -------------------------------------------
+
+void MainWindow::FollowDesktop() {
+  LayOut();
+  PaintControls();
+}
+
+void MainWindow::LayOut() {
+  font_scale_ = FontScale(QFontInfo(QApplication::font()).pointSizeF());
+  centralWidget()->setFont(WindowFont(font_scale_));
+  // What the controls need at that font: the input line its text's height,
+  // the button its caption.
+  layout_ = LayOutWindow(font_scale_, input_line_->minimumSizeHint().height(),
+                         say_button_->sizeHint());
+  chat_frame_->setGeometry(layout_.chat_frame);
+  chat_view_->setGeometry(layout_.chat_view);
+  input_frame_->setGeometry(layout_.input_frame);
+  input_line_->setGeometry(layout_.input_line);
+  say_button_->setGeometry(layout_.say_button);
+  // The main window makes its status bar as tall as the bar's least height:
+  // the designed one, or what the status font needs where that is more.
+  statusBar()->setMinimumHeight(
+      std::max(kLeastStatusBarHeight, statusBar()->sizeHint().height()));
+}
+
+void MainWindow::PaintControls() {
+  const QPalette desktop = QApplication::palette();
+  const QColor button_face = desktop.color(QPalette::Button);
+  // The chat view's lines are black and red whatever the theme, so its
+  // background is the button face only where both read on it.
+  QPalette chat = chat_view_->palette();
+  chat.setColor(QPalette::Base, ToQColor(ChatBackground(ToRgb(button_face))));
+  chat.setColor(QPalette::Text, ToQColor(ColourOf(LineColour::kUser)));
+  chat_view_->setPalette(chat);
+  // The input line's text follows the theme, in the colour it gives for
+  // text on the button face.
+  QPalette input = input_line_->palette();
+  input.setColor(QPalette::Base, button_face);
+  input.setColor(QPalette::Text, desktop.color(QPalette::ButtonText));
+  input_line_->setPalette(input);
+}
+
+QSize MainWindow::HeldSize() const {
+  const QSize controls = layout_.ControlsExtent();
+  const QSize menu = menuBar()->sizeHint();
+  const QSize status = statusBar()->sizeHint();
+  return QSize(std::max({controls.width(), menu.width(), status.width()}),
+               menu.height() + controls.height() + status.height());
+}
+
+void MainWindow::GrowToHold() {
+  // Before the first show the fitting sees to it; once the farewell places
+  // the window, nothing else does.
+  if (!shown_once_ || placed_by_farewell_) return;
+  const QSize grown = size().expandedTo(HeldSize());
+  if (grown != size()) resize(grown);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // The desktop's theme or font changed while the program runs.
+  if (event->type() == QEvent::PaletteChange) PaintControls();
+  if (event->type() == QEvent::FontChange) {
+    // Queued: the status bar and the menu bar take the new font after the
+    // window does, and their sizes count.
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          LayOut();
+          GrowToHold();
+        },
+        Qt::QueuedConnection);
+  }
+}
+
 // --- Drawing what the model says ---------------------------------------------
 
 void MainWindow::AppendChatLine(std::string_view text, LineColour colour) {
   QTextCursor cursor(chat_view_->document());
   cursor.movePosition(QTextCursor::End);
   QTextCharFormat format;
-  format.setForeground(colour == LineColour::kReply ? kReplyColour : kUserColour);
+  format.setForeground(ToQColor(ColourOf(colour)));
   if (!chat_view_->document()->isEmpty()) cursor.insertBlock();
   // The block's own format too, so that an empty line takes the colour.
   cursor.setBlockCharFormat(format);
@@ -250,6 +318,7 @@ void MainWindow::SetSayEnabled(bool enabled) {
 void MainWindow::SetStatus(StatusPanel panel, std::string_view text) {
   QLabel* label = panel == StatusPanel::kLoading ? loading_panel_ : learned_count_panel_;
   label->setText(FromEngine(text));
+  GrowToHold();
 }
 
 void MainWindow::ShowError(std::string_view message) {
@@ -284,6 +353,7 @@ FrameSize MainWindow::SmallestFrame() const {
 void MainWindow::SetFrame(const FrameRect& frame) {
   // From here on the farewell alone places the window.
   frame_refit_pending_ = false;
+  placed_by_farewell_ = true;
   // move() places the frame's corner, resize() sets the client size.
   const QMargins margins = FrameMargins();
   move(frame.left, frame.top);
@@ -314,10 +384,15 @@ QMargins MainWindow::FrameMargins() const {
 
 void MainWindow::FitFrameAndCentre() {
   fitted_margins_ = FrameMargins();
-  resize(kOuterSize.shrunkBy(fitted_margins_));
+  // The designed size at the designed font, in proportion at a larger one,
+  // and larger still where what the window holds needs it.
+  const QSize designed(qRound(kDesignedOuterSize.width() * font_scale_),
+                       qRound(kDesignedOuterSize.height() * font_scale_));
+  const QSize outer = designed.expandedTo(HeldSize().grownBy(fitted_margins_));
+  resize(outer.shrunkBy(fitted_margins_));
   const QRect desktop = screen()->availableGeometry();
   // move() places the frame's corner.
-  move(desktop.center() - QPoint(kOuterSize.width() / 2, kOuterSize.height() / 2));
+  move(desktop.center() - QPoint(outer.width() / 2, outer.height() / 2));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -340,7 +415,12 @@ bool MainWindow::event(QEvent* event) {
       (event->type() == QEvent::Move || event->type() == QEvent::Resize ||
        event->type() == QEvent::WindowActivate)) {
     const QMargins margins = FrameMargins();
-    if (margins != fitted_margins_ && !margins.isNull()) {
+    // While the window manager is still framing the window, the frame may
+    // be reported empty or smaller than the window; only a frame around the
+    // window tells its margins.
+    const bool framed = margins.left() >= 0 && margins.top() >= 0 && margins.right() >= 0 &&
+                        margins.bottom() >= 0 && !margins.isNull();
+    if (framed && margins != fitted_margins_) {
       frame_refit_pending_ = false;
       FitFrameAndCentre();
     }

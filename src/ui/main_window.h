@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include "ui/window_layout.h"
 #include "window/window_model.h"
 #include "window/window_view.h"
 
@@ -47,6 +48,7 @@ class MainWindow : public QMainWindow, private WindowView {
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -59,6 +61,18 @@ class MainWindow : public QMainWindow, private WindowView {
   void BuildStatusBar();
   void BuildTimers();
   void ConnectEvents();
+
+  // The desktop's font and colours: the layout at its font, the controls
+  // painted for its theme, again whenever either changes.
+  void FollowDesktop();
+  void LayOut();
+  void PaintControls();
+  // The client size that holds the menu bar, the controls and the status
+  // bar with its texts, at their fonts.
+  QSize HeldSize() const;
+  // Enlarges the window to HeldSize() where it is smaller, so that no text
+  // is cut; never shrinks it.
+  void GrowToHold();
 
   // WindowView: drawing what the model says.
   void AppendChatLine(std::string_view text, LineColour colour) override;
@@ -101,7 +115,11 @@ class MainWindow : public QMainWindow, private WindowView {
   QTimer* idle_timer_ = nullptr;
   QTimer* farewell_timer_ = nullptr;
 
+  WindowLayout layout_;
+  double font_scale_ = 1.0;
+
   bool shown_once_ = false;
+  bool placed_by_farewell_ = false;
   // The window manager may report the frame only after the first show; the
   // outer size is fitted again once, when it does, unless the farewell has
   // begun to place the window.

@@ -23,113 +23,15 @@
 #include <QtTest>
 
 #include "base/rich_text.h"
-#include "cp1251_literals.h"
-#include "engine/dialogue.h"
-#include "fixed_date_time.h"
-#include "memory_file_system.h"
-#include "scripted_random.h"
-#include "ui/error_reporter.h"
 #include "ui/main_window.h"
+#include "window_harness.h"
 
 namespace besedka {
 namespace {
 
-using testing::FixedDateTime;
-using testing::MemoryFileSystem;
-using testing::ScriptedRandom;
-using testing::operator""_w;
-
-// Records each message instead of opening a box.
-class CapturingReporter : public ErrorReporter {
- public:
-  void ShowError(QWidget* /*parent*/, const QString& message) override { messages << message; }
-  QStringList messages;
-};
-
-std::string Lines(std::initializer_list<std::string_view> utf8_lines) {
-  std::string text;
-  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-  return text;
-}
-
-// Types text as key presses, one character at a time (QTest::keyClicks
-// cannot type letters outside Latin-1).
-void Type(QWidget* widget, const QString& text) {
-  for (QChar c : text) {
-    QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
-  }
-}
-
-// The window with its engine over an in-memory base in which statements get
-// "Ответ." and questions "Вопрос?".
-struct Harness {
-  Harness() {
-    files.Put("Base\\Words.Dat", Lines({"СЛОВА"}));
-    files.Put("Base\\W1.Dat", Lines({"Вопрос?"}));
-    files.Put("Base\\W2.Dat", Lines({"Ответ."}));
-    files.Put("Base\\Pause.Dat", Lines({"Пауза."}));
-    files.Put("Base\\Povtor.Dat", Lines({"Повтор."}));
-    files.Put("Base\\BigString.Dat", Lines({"Длинно."}));
-    files.Put("Base\\X.Dat", Lines({"Грубо."}));
-    files.Put("Base\\Log.Tovrel", "");
-  }
-
-  // Creates the window; the idle timer is stopped, so that only the test
-  // passes time.
-  MainWindow& Create() {
-    window = std::make_unique<MainWindow>(dialogue, errors);
-    Child<QTimer>("IdleTimer")->stop();
-    return *window;
-  }
-  MainWindow& Start() {
-    Create();
-    window->Model().OnLoadingTick();
-    return *window;
-  }
-  // Started, shown and active, as the user sees it.
-  MainWindow& Show() {
-    Start();
-    window->show();
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window.get())) qWarning("window not active");
-    return *window;
-  }
-
-  template <typename T>
-  T* Child(const char* name) const {
-    T* child = window->findChild<T*>(QString::fromLatin1(name));
-    if (child == nullptr) qFatal("no child %s", name);
-    return child;
-  }
-  QLineEdit* InputLine() const { return Child<QLineEdit>("InputLine"); }
-  QTextEdit* ChatView() const { return Child<QTextEdit>("ChatView"); }
-  QToolButton* SayButton() const { return Child<QToolButton>("SayButton"); }
-  QAction* Action(const char* name) const { return Child<QAction>(name); }
-  QString Panel(const char* name) const { return Child<QLabel>(name)->text(); }
-
-  // The chat view as drawn: each line's text and colour.
-  struct ShownLine {
-    QString text;
-    QColor colour;
-    bool operator==(const ShownLine&) const = default;
-  };
-  std::vector<ShownLine> Shown() const {
-    std::vector<ShownLine> lines;
-    const QTextDocument* document = ChatView()->document();
-    if (document->isEmpty()) return lines;
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-      lines.push_back({block.text(), block.charFormat().foreground().color()});
-    }
-    return lines;
-  }
-
-  MemoryFileSystem files;
-  ScriptedRandom random;
-  FixedDateTime clock;
-  Dialogue dialogue{files, random, clock};
-  CapturingReporter errors;
-  std::unique_ptr<MainWindow> window;
-};
+using testing::Harness;
+using testing::Lines;
+using testing::Type;
 
 QRect Frame(const QWidget& window) { return window.frameGeometry(); }
 
