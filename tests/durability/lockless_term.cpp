@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
+#include "cli/console.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
@@ -37,6 +38,7 @@ class LocklessFileSystem : public besedka::FileSystem {
 }  // namespace
 
 int main() {
+  besedka::SetUpStandardStreams();
   LocklessFileSystem files(besedka::MakeDiskFileSystem(std::filesystem::current_path()));
   auto random = besedka::MakeClockRandomSource();
   auto clock = besedka::MakeSystemDateTimeSource();
