@@ -11,11 +11,13 @@
 
 #include <filesystem>
 #include <string>
-#include <vector>
+
+#include "base/wide_text.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using besedka::QuotedCommandLineWord;
 
 // Where this program lies, and so the programs and the starter base.
 fs::path ProgramFolder() {
@@ -106,24 +108,6 @@ bool MakeUserBase(const fs::path& starter, const fs::path& data, std::wstring* p
   return true;
 }
 
-// One word of a command line, quoted so that CommandLineToArgvW gives it
-// back exactly.
-std::wstring QuotedWord(const std::wstring& word) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(2 * backslashes, L'\\');
-  return quoted + L"\"";
-}
-
 bool IsHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
 // Started from a script, with its standard handles given, the launcher says
@@ -162,10 +146,10 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   fs::path program = programs / L"besedka.exe";
   const bool window = Exists(program);
   if (!window) program = programs / L"besedka-term.exe";
-  std::wstring command_line = QuotedWord(program.native());
+  std::wstring command_line = QuotedCommandLineWord(program.native());
   int argc = 0;
   if (LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc)) {
-    for (int i = 1; i < argc; ++i) command_line += L" " + QuotedWord(argv[i]);
+    for (int i = 1; i < argc; ++i) command_line += L" " + QuotedCommandLineWord(argv[i]);
     LocalFree(argv);
   }
 

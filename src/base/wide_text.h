@@ -21,4 +21,8 @@ std::filesystem::path Utf8ToPath(std::string_view utf8);
 // A path as UTF-8, for messages and for names compared with the program's.
 std::string PathToUtf8(const std::filesystem::path& path);
 
+// One word of a command line for CreateProcessW, quoted so that the program
+// started gets it back exactly from CommandLineToArgvW.
+std::wstring QuotedCommandLineWord(std::wstring_view word);
+
 }  // namespace besedka

@@ -36,4 +36,23 @@ std::string PathToUtf8(const std::filesystem::path& path) {
   return WideToUtf8(path.native());
 }
 
+std::wstring QuotedCommandLineWord(std::wstring_view word) {
+  std::wstring quoted = L"\"";
+  std::size_t backslashes = 0;
+  for (wchar_t c : word) {
+    if (c == L'\\') {
+      ++backslashes;
+      continue;
+    }
+    // Backslashes before a quote are doubled, and the quote escaped; others
+    // stand for themselves.
+    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
+    quoted += c;
+    backslashes = 0;
+  }
+  // Before the closing quote they are doubled.
+  quoted.append(2 * backslashes, L'\\');
+  return quoted + L"\"";
+}
+
 }  // namespace besedka

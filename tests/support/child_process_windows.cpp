@@ -16,25 +16,6 @@ namespace {
 // The exit status TerminateProcess gives the child, told apart by Kill.
 constexpr UINT kKilledStatus = 0xDEAD;
 
-// One word of a command line, quoted so that the child's CommandLineToArgvW
-// gives it back exactly.
-std::wstring QuotedWord(const std::wstring& word) {
-  std::wstring quoted = L"\"";
-  std::size_t backslashes = 0;
-  for (wchar_t c : word) {
-    if (c == L'\\') {
-      ++backslashes;
-      continue;
-    }
-    // Backslashes before a quote are doubled, and the quote escaped.
-    quoted.append(c == L'"' ? 2 * backslashes + 1 : backslashes, L'\\');
-    quoted += c;
-    backslashes = 0;
-  }
-  quoted.append(2 * backslashes, L'\\');
-  return quoted + L"\"";
-}
-
 // A pipe whose parent's end is not inherited; the child's end is, for
 // CreateProcessW only, and closed in the parent once the child has it.
 void MakePipe(HANDLE* read_end, HANDLE* write_end, bool child_reads) {
@@ -95,8 +76,8 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   // Absolute, so that a path without a drive (as a build on Linux names
   // its files) is taken on the current drive.
   const std::filesystem::path program_path = std::filesystem::absolute(program);
-  std::wstring command_line = QuotedWord(program_path.native());
-  for (const std::string& arg : args) command_line += L" " + QuotedWord(Utf8ToWide(arg));
+  std::wstring command_line = QuotedCommandLineWord(program_path.native());
+  for (const std::string& arg : args) command_line += L" " + QuotedCommandLineWord(Utf8ToWide(arg));
   const std::wstring folder = std::filesystem::absolute(working_dir).native();
 
   STARTUPINFOW startup = {};
