@@ -50,8 +50,12 @@ int RunOnConsole(TerminalSession& session, HANDLE console) {
         WaitForSingleObject(console, static_cast<DWORD>(std::max<long long>(wait.count(), 0)));
     if (waited == WAIT_FAILED) break;
     if (waited == WAIT_OBJECT_0 && KeyPressWaiting(console)) {
+      // A line longer than one read comes in several.
       std::string line;
-      const bool more = input.Read(&line);
+      bool more = true;
+      do {
+        more = input.Read(&line);
+      } while (more && !line.empty() && line.back() != '\n');
       lines.Take(line, session);
       if (!more) {
         lines.Finish(session);

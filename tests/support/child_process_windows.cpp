@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "base/wide_text.h"
@@ -86,11 +87,18 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   startup.hStdInput = in_read;
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
-  const BOOL started = CreateProcessW(program_path.c_str(), command_line.data(), nullptr,
-                                      nullptr, TRUE, CREATE_NO_WINDOW, nullptr, folder.c_str(),
-                                      &startup, &p.process);
+  // Under Wine a start fails now and then for want of a resource of the
+  // moment; a test is about the program, not about that.
+  BOOL started = FALSE;
+  DWORD error = 0;
+  for (int attempt = 0; !started && attempt < 3; ++attempt) {
+    if (attempt > 0) Sleep(100);
+    started = CreateProcessW(program_path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                             CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &p.process);
+    error = GetLastError();
+  }
   for (HANDLE child_end : {in_read, out_write, err_write}) CloseHandle(child_end);
-  if (!started) throw std::runtime_error("CreateProcessW failed");
+  if (!started) throw std::runtime_error("CreateProcessW failed, error " + std::to_string(error));
   p.out_reader = std::thread([&p] { p.Collect(p.out_read, &p.out); });
   p.err_reader = std::thread([&p] { p.Collect(p.err_read, &p.err); });
 }
