@@ -87,8 +87,9 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   startup.hStdInput = in_read;
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
-  // Under Wine a start fails now and then for want of a resource of the
-  // moment; a test is about the program, not about that.
+  // A start that fails is tried twice more: under Wine, one of the crash
+  // test's thousands of starts once failed and never again; the tests are
+  // about the programs, not about that.
   BOOL started = FALSE;
   DWORD error = 0;
   for (int attempt = 0; !started && attempt < 3; ++attempt) {
