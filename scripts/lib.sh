@@ -52,6 +52,23 @@ besedka_need_packages() {
 # What every build needs: compiler, CMake and the Qt Widgets headers.
 BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev)
 
+# What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
+# compiler, Wine, NSIS for the installer, GoogleTest's sources, and the Russian locale.
+BESEDKA_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 nsis googletest
+                          libxxhash-dev locales)
+
+# Makes a locale such as ru_RU.UTF-8 unless it is installed (needs the package locales).
+besedka_need_locale() {
+  local name="$1" language="${1%%.*}" charset="${1#*.}"
+  # locale -a spells ru_RU.UTF-8 as ru_RU.utf8.
+  if locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | tr -d '-' |
+     grep -qx "$(printf '%s' "$name" | tr '[:upper:]' '[:lower:]' | tr -d '-')"; then
+    return 0
+  fi
+  besedka_say "making the locale $name"
+  besedka_as_root localedef -i "$language" -f "$charset" "$name"
+}
+
 besedka_jobs() {
   nproc 2>/dev/null || echo 2
 }

@@ -5,22 +5,15 @@
 #include <system_error>
 #include <vector>
 
-#ifdef _WIN32
-#include <fcntl.h>
-#include <io.h>
-#include <stdio.h>
-#endif
-
 #include "base/file_system.h"
 #include "cli/base_tool.h"
+#include "cli/console.h"
 
 int main(int argc, char** argv) {
-#ifdef _WIN32
-  // The bytes pass through unchanged: no CR added to or taken from line ends.
-  _setmode(_fileno(stdin), _O_BINARY);
-  _setmode(_fileno(stdout), _O_BINARY);
-#endif
-  std::vector<std::string> args(argv + 1, argv + argc);
+  // On Windows the bytes of pipes and files pass through unchanged: no CR
+  // added to or taken from line ends.
+  besedka::SetUpStandardStreams();
+  const std::vector<std::string> args = besedka::CommandLineArguments(argc, argv);
   std::error_code error;
   std::filesystem::path working_dir = std::filesystem::current_path(error);
   if (error) {

@@ -5,27 +5,23 @@
 #include <iostream>
 #include <string>
 #include <system_error>
-
-#ifdef _WIN32
-#include <io.h>
-#define BESEDKA_ISATTY(fd) _isatty(fd)
-#else
-#include <unistd.h>
-#define BESEDKA_ISATTY(fd) isatty(fd)
-#endif
+#include <vector>
 
 #include "base/file_system.h"
 #include "base/memory_reuse.h"
+#include "cli/console.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
 
 int main(int argc, char** argv) {
+  besedka::SetUpStandardStreams();
   besedka::KeepFreedMemoryForReuse();
-  if (argc > 1) {
-    const std::string arg = argv[1];
-    if (argc == 2 && (arg == "--help" || arg == "-h")) {
+  const std::vector<std::string> args = besedka::CommandLineArguments(argc, argv);
+  if (!args.empty()) {
+    const std::string& arg = args.front();
+    if (args.size() == 1 && (arg == "--help" || arg == "-h")) {
       std::cout << besedka::TerminalUsage();
       return 0;
     }
@@ -45,8 +41,8 @@ int main(int argc, char** argv) {
   auto clock = besedka::MakeSystemDateTimeSource();
   besedka::Dialogue dialogue(*files, *random, *clock);
 
-  const bool terminal = BESEDKA_ISATTY(fileno(stdout)) != 0;
-  besedka::TerminalSession session(dialogue, std::cout, std::cerr, terminal);
+  besedka::TerminalSession session(dialogue, std::cout, std::cerr,
+                                   besedka::StandardOutputTakesColour());
   session.Start();
   return besedka::RunTerminalSession(session, fileno(stdin));
 }

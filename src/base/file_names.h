@@ -14,8 +14,8 @@ namespace besedka {
 // several spellings that differ only in case the first in byte order wins.
 // A component that is not there at all (nor is its folder) is kept as given,
 // so that a file about to be created gets the name the program asked for.
-// "." and ".." are kept as they are. On Windows, whose file systems ignore
-// case themselves, the name is only joined to working_dir.
+// "." and ".." are kept as they are. Names are UTF-8. On Windows, whose file
+// systems ignore case themselves, the name is only joined to working_dir.
 std::filesystem::path ResolveFileName(const std::filesystem::path& working_dir,
                                       std::string_view name);
 
@@ -26,7 +26,8 @@ std::filesystem::path ExactFileName(const std::filesystem::path& working_dir,
                                     std::string_view name);
 
 // True when two file name components are the same but for letter case
-// (Unicode case folding for UTF-8 names, ASCII folding for other bytes).
+// (Unicode case folding for UTF-8 names, on Windows the file systems' own
+// comparison; ASCII folding for other bytes).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
 }  // namespace besedka

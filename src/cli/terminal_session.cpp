@@ -2,18 +2,8 @@
 // commands, and the chat view's new lines are printed as they come.
 #include "cli/terminal_session.h"
 
-#include <chrono>
 #include <ostream>
 #include <string>
-
-#ifdef _WIN32
-#include <iostream>
-#else
-#include <poll.h>
-#include <unistd.h>
-
-#include <cerrno>
-#endif
 
 #include "base/cp1251.h"
 #include "engine/chat_view.h"
@@ -149,67 +139,5 @@ std::string TerminalUsage() {
          "\n" +
          TerminalCommandsHelp();
 }
-
-#ifdef _WIN32
-
-// No polling of the console here: lines are said as they come, without idle
-// remarks.
-int RunTerminalSession(TerminalSession& session, int /*input_fd*/) {
-  std::string line;
-  while (!session.finished() && std::getline(std::cin, line)) {
-    session.HandleLine(line);
-  }
-  return 0;
-}
-
-#else
-
-int RunTerminalSession(TerminalSession& session, int input_fd) {
-  using Clock = std::chrono::steady_clock;
-  constexpr auto kTick = std::chrono::seconds(1);
-  auto next_tick = Clock::now() + kTick;
-  std::string pending;
-  char buffer[4096];
-
-  while (!session.finished()) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        next_tick - Clock::now());
-    pollfd input{input_fd, POLLIN, 0};
-    const int ready =
-        poll(&input, 1, wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0) {
-      if (input.revents & POLLNVAL) break;
-      const ssize_t got = read(input_fd, buffer, sizeof buffer);
-      if (got < 0 && errno != EINTR && errno != EAGAIN) break;
-      if (got == 0) {
-        // End of input: a last line without its LF is still said.
-        if (!pending.empty()) session.HandleLine(pending);
-        break;
-      }
-      if (got > 0) {
-        pending.append(buffer, static_cast<std::size_t>(got));
-        std::size_t start = 0;
-        for (std::size_t end; !session.finished() &&
-                              (end = pending.find('\n', start)) != std::string::npos;
-             start = end + 1) {
-          session.HandleLine(std::string_view(pending).substr(start, end - start));
-        }
-        pending.erase(0, start);
-      }
-    }
-    // The idle timer ticks once a second whatever the input does; after a
-    // stall it ticks once, not once for every second missed.
-    const auto now = Clock::now();
-    if (!session.finished() && now >= next_tick) {
-      session.Tick();
-      next_tick += kTick;
-      if (next_tick <= now) next_tick = now + kTick;
-    }
-  }
-  return 0;
-}
-
-#endif
 
 }  // namespace besedka

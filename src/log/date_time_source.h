@@ -18,9 +18,10 @@ class DateTimeSource {
   virtual std::string LongTime() = 0;
 };
 
-// The local clock and the system's regional formats (QLocale::system()),
-// the time without its time zone, as FormatLogDate and FormatLogTime in
-// log/regional_format.h write them for a named locale.
+// The local clock and the system's regional formats (the user's regional
+// settings on Windows, QLocale::system() elsewhere), the time without its
+// time zone, as FormatLogDate and FormatLogTime in log/regional_format.h
+// write them for a named locale.
 std::unique_ptr<DateTimeSource> MakeSystemDateTimeSource();
 
 }  // namespace besedka

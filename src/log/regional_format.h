@@ -15,8 +15,9 @@ std::string FormatLogDate(int year, int month, int day,
 // The time in the long time format of the locale, without a time zone,
 // Windows-1251: the hour with a leading zero only when the format asks for
 // one, minutes and seconds of two digits, and the AM/PM designator of
-// 12-hour locales: "9:05:07" for ru_RU, "9:05:07 AM" for en_US. An invalid
-// time gives the empty text.
+// 12-hour locales: "9:05:07" for ru_RU, "9:05:07 AM" for en_US. The formats
+// are the system's locale data (Qt's on Linux, Windows' own on Windows), so
+// they may differ between systems. An invalid time gives the empty text.
 std::string FormatLogTime(int hour, int minute, int second,
                           std::string_view locale_name);
 

@@ -1,12 +1,14 @@
-// Tests that the program's file names find their files on a case-sensitive
-// disk whatever the letter case and the separator.
+// Tests that the program's file names find their files on disk whatever the
+// letter case and the separator.
 #include "base/file_names.h"
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "base/file_system.h"
 #include "temp_folder.h"
 
 namespace besedka {
@@ -36,11 +38,38 @@ TEST(SameNameIgnoringCaseTest, FoldsLettersOnly) {
   }
 }
 
-#ifndef _WIN32
+// Through the disk file system, on every system: on Windows the file
+// systems ignore case themselves, elsewhere the names are resolved.
+TEST(DiskFileNamesTest, FindFilesIgnoringCaseWithEitherSeparator) {
+  TempFolder folder;
+  folder.Write("base/words.dat", "words");
+  folder.Write("БАЗА/Слова.txt", "слова");
+  auto files = MakeDiskFileSystem(folder.path());
+  const struct {
+    const char* name;
+    const char* content;
+  } cases[] = {
+      {"Base\\Words.Dat", "words"},
+      {"BASE/WORDS.DAT", "words"},
+      {"база\\слова.TXT", "слова"},
+      {"БАЗА/СЛОВА.txt", "слова"},
+  };
+  for (const auto& c : cases) {
+    std::string read;
+    EXPECT_EQ(files->ReadFile(c.name, &read), ReadStatus::kOk) << c.name;
+    EXPECT_EQ(read, c.content) << c.name;
+  }
+}
 
 // What a name resolves to, relative to the folder of the files on disk.
 class ResolveFileNameTest : public ::testing::Test {
  protected:
+  void SetUp() override {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows' file systems ignore case themselves: names are only joined";
+#endif
+  }
+
   std::string Resolve(std::string_view name) {
     return ResolveFileName(folder_.path(), name)
         .lexically_relative(folder_.path())
@@ -103,8 +132,6 @@ TEST_F(ResolveFileNameTest, AbsoluteNamesAreResolvedFromTheRoot) {
 TEST_F(ResolveFileNameTest, EmptyWorkingDirectoryMeansTheCurrentOne) {
   EXPECT_EQ(ResolveFileName("", "Nowhere\\File.Dat"), std::filesystem::path("Nowhere/File.Dat"));
 }
-
-#endif  // !_WIN32
 
 }  // namespace
 }  // namespace besedka

@@ -315,8 +315,6 @@ TEST(LineStoreWithoutFilesTest, LoadAndSaveFail) {
   EXPECT_EQ(store.Lines(), (Lines{"transcript line"}));
 }
 
-#ifndef _WIN32
-
 // The same store over a real folder: each failure reports its message and
 // leaves the file on disk byte for byte as it was.
 class LineStoreOnDiskTest : public ::testing::Test {
@@ -351,7 +349,10 @@ TEST_F(LineStoreOnDiskTest, MissingFileCannotBeOpened) {
 TEST_F(LineStoreOnDiskTest, ReadOnlyFileIsNotReplaced) {
   const std::string old_content = "Как дела?\r\nНормально.\r\n"_w;
   folder_.Write("Base/W1.Dat", old_content);
-  ::chmod((folder_ / "Base/W1.Dat").c_str(), 0444);
+  // Read-only: the mode without write permission, on Windows the attribute.
+  std::filesystem::permissions(folder_ / "Base/W1.Dat", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read |
+                                                            std::filesystem::perms::others_read);
   store_.LoadFromFile("Base\\W1.Dat");
   store_.Add("Зачем?"_w);
   EXPECT_EQ(ErrorOf([&] { store_.SaveToFile("Base\\W1.Dat"); }),
@@ -368,6 +369,9 @@ TEST_F(LineStoreOnDiskTest, MissingFolderCannotBeCreated) {
 }
 
 TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a limit on the size of files (setrlimit), which Windows lacks";
+#else
   const std::string old_content = WriteRichText(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
   folder_.Write("Base/Words.Dat", old_content);
   store_.LoadFromFile("Base\\Words.Dat");
@@ -388,6 +392,7 @@ TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream\"";
   EXPECT_EQ(folder_.Read("Base/Words.Dat"), old_content);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"Words.Dat"}));
+#endif
 }
 
 TEST(LineStoreOnProcTest, ReadFailureAfterOpeningFailsToLoad) {
@@ -398,8 +403,6 @@ TEST(LineStoreOnProcTest, ReadFailureAfterOpeningFailsToLoad) {
   EXPECT_EQ(ErrorOf([&] { store.LoadFromFile("mem"); }), "Failed to Load Stream");
   EXPECT_EQ(store.Lines(), (Lines{"kept"}));
 }
-
-#endif  // !_WIN32
 
 }  // namespace
 }  // namespace besedka

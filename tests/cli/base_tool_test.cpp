@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "base/line_store.h"
 #include "base/rich_text.h"
 #include "base_tool_runner.h"
+#include "child_process.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
@@ -159,35 +162,52 @@ TEST_F(BaseToolTest, HelpDescribesTheCommands) {
   EXPECT_EQ(result.err, "");
 }
 
-#ifndef _WIN32
-
 TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   TempFolder folder;
   folder.Write("base/w1.dat", "Как дела?\n"_w);
   auto files = MakeDiskFileSystem(folder.path());
-  const std::string absolute = (folder.path() / "BASE" / "W1.DAT").string();
+  const std::string absolute = testing::Utf8Of(folder.path() / "BASE" / "W1.DAT");
 
   EXPECT_EQ(RunTool(*files, {"cat", absolute}).out, "Как дела?\n");
   Result saved = RunTool(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
   EXPECT_EQ(saved.code, 0) << saved.err;
-  // The file, replaced where it was, and the base lock taken while saving.
+  // The file, replaced where it was and as it was spelt, and the base lock
+  // taken while saving.
   EXPECT_EQ(folder.List("base"), (std::set<std::string>{".besedka.lock", "w1.dat"}));
   EXPECT_EQ(folder.Read("base/w1.dat"), WriteRichText(W({"Как дела?", "Зачем?"})));
   EXPECT_EQ(RunTool(*files, {"count", absolute}).out, "2\n");
 }
 
-// The installed program, run as a user would: bytes pass through unchanged.
+// The program, run as a user would: the words of its command line reach it
+// as typed, Cyrillic too, and the bytes of its input and output pass through
+// unchanged (no CR added on Windows).
 TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
-  const std::filesystem::path program = testing::BuiltBaseTool();
-  if (program.empty()) GTEST_SKIP() << "besedka-base is not built";
+  const std::filesystem::path program = BESEDKA_BASE_PROGRAM;
+  ASSERT_TRUE(std::filesystem::exists(program)) << "build besedka-base first: " << program;
   TempFolder folder;
   folder.Write("Base/X.Dat", "Фу.\r\n\r\n"_w);
-  const std::string command = "cd '" + folder.path().string() + "' && '" + program.string() +
-                              "' cat 'base\\x.dat' 2>&1; echo \"exit $?\"";
-  EXPECT_EQ(testing::ShellOutput(command), "Фу.\n\nexit 0\n");
+  folder.Write("Base/Слова.Dat", "Раз\rДва\r"_w);
+  const struct {
+    std::vector<std::string> args;
+    std::string input;
+    std::string out;
+  } cases[] = {
+      {{"cat", "base\\x.dat"}, "", "Фу.\n\n"},
+      {{"count", "BASE/слова.DAT"}, "", "2\n"},
+      {{"save", "Base\\Новый.Dat"}, "Первая\r\nВторая\n", ""},
+      {{"cat", "Base\\Новый.Dat"}, "", "Первая\nВторая\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.args));
+    testing::ChildProcess tool(program, folder.path(), c.args);
+    tool.Write(c.input);
+    tool.CloseInput();
+    EXPECT_EQ(tool.Wait(), 0);
+    EXPECT_EQ(tool.out(), c.out);
+    EXPECT_EQ(tool.err(), "");
+  }
+  EXPECT_EQ(folder.Read("Base/Новый.Dat"), WriteRichText(W({"Первая", "Вторая"})));
 }
-
-#endif  // !_WIN32
 
 }  // namespace
 }  // namespace besedka

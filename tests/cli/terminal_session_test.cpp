@@ -3,33 +3,37 @@
 #include "cli/terminal_session.h"
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
-#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "child_process.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
+#include "temp_folder.h"
 
 namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ChildProcess;
 using testing::FixedDateTime;
 using testing::MemoryFileSystem;
 using testing::ScriptedRandom;
+using testing::TempFolder;
 using testing::W;
 using testing::operator""_w;
 
@@ -265,80 +269,66 @@ TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
 
 // --- besedka-term through a pipe -------------------------------------------
 
-const fs::path kTermBinary = fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
+const fs::path kTermBinary = BESEDKA_TERM_PROGRAM;
 
 struct RunResult {
   int status = -1;
   std::string out, err;
 };
 
-std::string ReadWholeFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void WriteWholeFile(const fs::path& path, std::string_view content) {
-  std::ofstream out(path, std::ios::binary);
-  out << content;
-}
-
 class TermProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kTermBinary)) << "build besedka-term first: " << kTermBinary;
-    std::string pattern = (fs::temp_directory_path() / "besedka-term-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    fs::create_directory(dir_ / "Base");
     for (const BaseFile& file : SmallBase()) WriteFile(file.name, file.content);
   }
 
-  void TearDown() override {
-    if (!dir_.empty()) fs::remove_all(dir_);
-  }
-
-  // "Base\X.Dat" as a path under the working folder.
-  fs::path PathOf(std::string_view name) const {
+  // "Base\X.Dat" relative to the working folder, "/" between folders.
+  static std::string Relative(std::string_view name) {
     std::string relative(name);
-    for (char& c : relative) if (c == '\\') c = '/';
-    return dir_ / relative;
+    for (char& c : relative) {
+      if (c == '\\') c = '/';
+    }
+    return relative;
   }
   void WriteFile(std::string_view name, std::string_view content) {
-    WriteWholeFile(PathOf(name), content);
+    folder_.Write(Relative(name), content);
   }
-  std::string FileBytes(std::string_view name) { return ReadWholeFile(PathOf(name)); }
+  std::string FileBytes(std::string_view name) { return folder_.Read(Relative(name)); }
+  fs::path PathOf(std::string_view name) const { return folder_ / Relative(name); }
 
   // The lines of a file as the program loads it.
   std::vector<std::string> FileLines(std::string_view name) {
-    auto files = MakeDiskFileSystem(dir_);
+    auto files = MakeDiskFileSystem(folder_.path());
     LineStore store(files.get());
     store.LoadFromFile(name);
     return store.Lines();
   }
 
-  // Runs besedka-term in the working folder with the output of a shell
-  // command as its standard input.
-  RunResult Run(const std::string& feeder, const std::string& args = "") {
-    const std::string command = "cd '" + dir_.string() + "' && " + feeder + " | '" +
-                                kTermBinary.string() + "'" + args +
-                                " > out.txt 2> err.txt";
+  // Runs besedka-term in the working folder, feeding it the pieces of input
+  // with the given pause before each after the first, then the end of input.
+  RunResult Run(const std::vector<std::string>& pieces,
+                std::chrono::milliseconds pause = std::chrono::milliseconds(0),
+                const std::vector<std::string>& args = {}) {
+    ChildProcess term(kTermBinary, folder_.path(), args);
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+      if (i > 0) std::this_thread::sleep_for(pause);
+      term.Write(pieces[i]);
+    }
+    term.CloseInput();
     RunResult result;
-    const int status = std::system(command.c_str());
-    if (WIFEXITED(status)) result.status = WEXITSTATUS(status);
-    result.out = ReadWholeFile(dir_ / "out.txt");
-    result.err = ReadWholeFile(dir_ / "err.txt");
+    result.status = term.Wait();
+    result.out = term.out();
+    result.err = term.err();
     return result;
   }
 
   // Runs it with the given text as its whole input.
-  RunResult RunWithInput(std::string_view input, const std::string& args = "") {
-    WriteWholeFile(dir_ / "in.txt", input);
-    return Run("cat in.txt", args);
+  RunResult RunWithInput(std::string_view input, const std::vector<std::string>& args = {}) {
+    return Run({std::string(input)}, std::chrono::milliseconds(0), args);
   }
 
-  fs::path dir_;
+  TempFolder folder_;
 };
 
 TEST_F(TermProgramTest, LearningTurnChangesTheListsAndEndOfInputWritesNoLog) {
@@ -390,22 +380,23 @@ TEST_F(TermProgramTest, MissingListPrintsTheErrorAndGoesOn) {
 }
 
 TEST_F(TermProgramTest, ExitCommandAfterInputThatCameLater) {
-  const RunResult run = Run("(printf 'привет\\n'; sleep 2; printf '/exit\\n')");
+  const RunResult run = Run({"привет\n", "/exit\n"}, std::chrono::seconds(2));
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\n");
   EXPECT_EQ(FileLines("Base\\Log.Tovrel").size(), 9u);
 }
 
 TEST_F(TermProgramTest, HelpAndWrongArguments) {
-  const RunResult help = RunWithInput("", " --help");
+  const RunResult help = RunWithInput("", {"--help"});
   EXPECT_EQ(help.status, 0);
   EXPECT_NE(help.out.find("/exit"), std::string::npos);
   EXPECT_EQ(help.err, "");
 
-  const RunResult wrong = RunWithInput("", " --nonsense");
+  // Cyrillic in the word: it reaches the program and the error as typed.
+  const RunResult wrong = RunWithInput("", {"--чепуха"});
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, "");
-  EXPECT_NE(wrong.err.find("--nonsense"), std::string::npos);
+  EXPECT_NE(wrong.err.find("лишний аргумент: --чепуха\n"), std::string::npos) << wrong.err;
 }
 
 }  // namespace

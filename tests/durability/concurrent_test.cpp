@@ -23,14 +23,13 @@ namespace besedka::durability {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ChildProcess;
 
 constexpr int kTurnsEach = 500;
 
 fs::path Program() {
-  if (std::getenv("BESEDKA_STRESS_WITHOUT_LOCK") != nullptr) {
-    return fs::path(BESEDKA_DURABILITY_DIR) / "lockless_term";
-  }
-  return fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
+  if (std::getenv("BESEDKA_STRESS_WITHOUT_LOCK") != nullptr) return BESEDKA_LOCKLESS_PROGRAM;
+  return BESEDKA_TERM_PROGRAM;
 }
 
 // How often the filing order switches from one program's phrases to the

@@ -1,4 +1,5 @@
-// besedka-term killed with SIGKILL at random moments of its learning turns:
+// besedka-term killed at random moments of its learning turns (SIGKILL, on
+// Windows TerminateProcess):
 // after every kill each phrase base file is whole and holds everything that
 // a completed turn wrote, and the next turn leaves no temporary file behind.
 #include <gtest/gtest.h>
@@ -20,8 +21,9 @@ namespace besedka::durability {
 namespace {
 
 using namespace std::chrono_literals;
+using testing::ChildProcess;
 
-const fs::path kTerm = fs::path(BESEDKA_BINARY_DIR) / "src/app/besedka-term";
+const fs::path kTerm = BESEDKA_TERM_PROGRAM;
 
 constexpr int kKills = 400;
 // More than a child gets through before its kill, even in memory on a fast

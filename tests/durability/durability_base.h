@@ -3,7 +3,9 @@
 // files are whole and hold every completed turn.
 #pragma once
 
+#ifndef _WIN32
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +29,7 @@
 #include "base/line_store.h"
 #include "base/rich_text.h"
 #include "engine/normalize.h"
+#include "temp_folder.h"
 
 namespace besedka::durability {
 
@@ -34,33 +37,22 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // A fresh folder under parent, removed with everything in it at the end.
-class ScratchFolder {
+class ScratchFolder : public testing::TempFolder {
  public:
-  explicit ScratchFolder(const fs::path& parent) {
-    std::string pattern = (parent / "besedka-durability-XXXXXX").string();
-    if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-  ~ScratchFolder() {
-    std::error_code error;
-    fs::remove_all(path_, error);
-  }
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
+  explicit ScratchFolder(const fs::path& parent)
+      : TempFolder(parent, "besedka-durability-") {}
 };
 
 // A folder in memory where the machine has one (/dev/shm), for runs of many
-// turns: on a disk every turn waits for three syncs. Otherwise the temporary
-// folder.
+// turns: on a disk every turn waits for three syncs. Otherwise (and always
+// on Windows) the temporary folder.
 inline fs::path MemoryBackedFolder() {
+#ifndef _WIN32
   std::error_code error;
   if (fs::is_directory("/dev/shm", error) && ::access("/dev/shm", W_OK) == 0) {
     return "/dev/shm";
   }
+#endif
   return fs::temp_directory_path();
 }
 

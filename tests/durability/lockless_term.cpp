@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "base/file_system.h"
+#include "cli/console.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
@@ -30,6 +31,7 @@ class LocklessFileSystem : public besedka::FileSystemWrapper {
 }  // namespace
 
 int main() {
+  besedka::SetUpStandardStreams();
   LocklessFileSystem files(besedka::MakeDiskFileSystem(std::filesystem::current_path()));
   auto random = besedka::MakeClockRandomSource();
   auto clock = besedka::MakeSystemDateTimeSource();

@@ -1,4 +1,5 @@
-// The local date and time in the regional formats, for the log block.
+// The local date and time in the regional formats, for the log block, from
+// Qt's locale data and the locale that LC_ALL, LC_TIME or LANG name.
 #include <QDate>
 #include <QLocale>
 #include <QString>
@@ -121,7 +122,6 @@ QLocale NamedLocale(std::string_view name) {
   return QLocale(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
 }
 
-#ifndef _WIN32
 // The locale whose formats QLocale::system() reports for dates and times on
 // Unix-like systems: the one named by LC_ALL, LC_TIME or LANG.
 QLocale TimeLocale() {
@@ -136,7 +136,6 @@ QLocale TimeLocale() {
   }
   return QLocale::c();
 }
-#endif
 
 class SystemDateTimeSource : public DateTimeSource {
  public:
@@ -148,12 +147,7 @@ class SystemDateTimeSource : public DateTimeSource {
 
   std::string LongTime() override {
     const QLocale locale = QLocale::system();
-#ifdef _WIN32
-    // Windows gives the user's own regional format, leading zero or not.
-    const bool hour_without_zero = false;
-#else
     const bool hour_without_zero = HourWithoutZero(TimeLocale());
-#endif
     const QString format =
         LogTimeFormat(locale.timeFormat(QLocale::LongFormat), hour_without_zero);
     return ToLogText(locale.toString(QTime::currentTime(), format));

@@ -1,4 +1,5 @@
-// Finding the program's file names on disk whatever their letter case.
+// Finding the program's file names on a POSIX disk whatever their letter
+// case, folder by folder.
 #include "base/file_names.h"
 
 #include <QString>
@@ -27,7 +28,6 @@ std::string FoldCase(std::string_view name) {
   return folded;
 }
 
-#ifndef _WIN32
 bool IsSeparator(char c) { return c == '\\' || c == '/'; }
 
 // The spelling under which component exists in folder: itself when it is
@@ -50,7 +50,6 @@ std::optional<std::string> FindEntry(const fs::path& folder,
   }
   return best;
 }
-#endif
 
 }  // namespace
 
@@ -59,22 +58,15 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
 }
 
 fs::path ExactFileName(const fs::path& working_dir, std::string_view name) {
-#ifdef _WIN32
-  return working_dir / fs::path(std::string(name));
-#else
   std::string spelt(name);
   for (char& c : spelt) {
     if (c == '\\') c = '/';
   }
   if (!spelt.empty() && spelt.front() == '/') return fs::path(spelt);
   return working_dir / spelt;
-#endif
 }
 
 fs::path ResolveFileName(const fs::path& working_dir, std::string_view name) {
-#ifdef _WIN32
-  return working_dir / fs::path(std::string(name));
-#else
   const bool absolute = !name.empty() && IsSeparator(name.front());
   fs::path current = absolute ? fs::path("/") : working_dir;
   // Below a component that is missing nothing can exist, so the rest of the
@@ -101,7 +93,6 @@ fs::path ResolveFileName(const fs::path& working_dir, std::string_view name) {
     current /= component;
   }
   return current;
-#endif
 }
 
 }  // namespace besedka

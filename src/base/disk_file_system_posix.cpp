@@ -1,13 +1,17 @@
-// The real file system: whole-file reads, durable replacement (write a
-// temporary file beside the target, sync it, rename it over the target) and
-// the phrase base lock, which also clears away the temporary files of writers
-// that died part way.
+// The real file system on POSIX systems: whole-file reads, durable
+// replacement (write a temporary file beside the target, sync it, rename it
+// over the target) and the phrase base lock (flock), which also clears away
+// the temporary files of writers that died part way.
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstdint>
 #include <memory>
-#include <random>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -15,31 +19,12 @@
 
 #include "base/file_names.h"
 #include "base/file_system.h"
-
-#ifdef _WIN32
-#include <windows.h>
-
-#include <QFile>
-#include <QFileInfo>
-#include <QSaveFile>
-#include <QString>
-#else
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
+#include "base/temporary_names.h"
 
 namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The lock file that LockBase holds, inside the folder Base.
-constexpr char kLockFileName[] = ".besedka.lock";
-
-#ifndef _WIN32
 
 // Closes a descriptor on every way out.
 class Descriptor {
@@ -113,35 +98,6 @@ class DescriptorSink : public ByteSink {
  private:
   int fd_;
 };
-
-// The letters of the random part of a temporary file's name.
-constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-constexpr std::size_t kRandomPartLength = 6;
-constexpr std::string_view kTemporarySuffix = ".tmp";
-
-// A name no other writer is using: ".Words.Dat.k3x9qa.tmp".
-std::string TemporaryName(const std::string& target_name) {
-  thread_local std::mt19937 random(std::random_device{}() ^
-                                   static_cast<std::uint32_t>(::getpid()));
-  std::uniform_int_distribution<int> pick(0, sizeof(kLetters) - 2);
-  // Leaves room for the suffix within the longest file name most systems take.
-  std::string name = "." + target_name.substr(0, 200) + ".";
-  for (std::size_t i = 0; i < kRandomPartLength; ++i) name += kLetters[pick(random)];
-  return name + std::string(kTemporarySuffix);
-}
-
-// Whether a name has the shape TemporaryName gives: a dot, a target name, a
-// dot, six of kLetters, ".tmp".
-bool IsTemporaryName(std::string_view name) {
-  constexpr std::size_t kTail = 1 + kRandomPartLength + kTemporarySuffix.size();
-  if (name.size() < 2 + kTail || name.front() != '.') return false;
-  if (!name.ends_with(kTemporarySuffix)) return false;
-  const std::string_view random_part =
-      name.substr(name.size() - kTemporarySuffix.size() - kRandomPartLength,
-                  kRandomPartLength);
-  return name[name.size() - kTail] == '.' &&
-         random_part.find_first_not_of(kLetters) == std::string_view::npos;
-}
 
 // Removes the temporary files that replaces in the folder left behind: a
 // writer killed between creating its temporary file and renaming it over the
@@ -339,90 +295,6 @@ class DiskFileSystem : public FileSystem {
   fs::path cleared_folder_;
   timespec cleared_folder_time_{-1, -1};
 };
-
-#else  // _WIN32
-
-QString ToQString(const fs::path& path) {
-  return QString::fromStdWString(path.wstring());
-}
-
-class WindowsBaseLock : public BaseLock {
- public:
-  explicit WindowsBaseLock(HANDLE file) : file_(file) {}
-  ~WindowsBaseLock() override {
-    OVERLAPPED whole = {};
-    UnlockFileEx(file_, 0, MAXDWORD, MAXDWORD, &whole);
-    CloseHandle(file_);
-  }
-
- private:
-  HANDLE file_;
-};
-
-class DiskFileSystem : public FileSystem {
- public:
-  explicit DiskFileSystem(fs::path working_dir)
-      : working_dir_(std::move(working_dir)) {}
-
-  ReadStatus ReadFile(std::string_view name, std::string* content) override {
-    const QString path = ToQString(ResolveFileName(working_dir_, name));
-    if (QFileInfo(path).isDir()) return ReadStatus::kCannotOpen;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return ReadStatus::kCannotOpen;
-    QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError) return ReadStatus::kReadFailed;
-    content->assign(data.constData(), static_cast<size_t>(data.size()));
-    return ReadStatus::kOk;
-  }
-
-  WriteStatus ReplaceFile(std::string_view name, std::string_view content) override {
-    const QString path = ToQString(ResolveFileName(working_dir_, name));
-    const QFileInfo info(path);
-    if (info.exists()) {
-      if (!info.isFile()) return WriteStatus::kCannotCreate;
-      constexpr QFileDevice::Permissions kAnyWrite =
-          QFileDevice::WriteOwner | QFileDevice::WriteUser |
-          QFileDevice::WriteGroup | QFileDevice::WriteOther;
-      if (!(info.permissions() & kAnyWrite)) return WriteStatus::kCannotCreate;
-    }
-    // QSaveFile writes a temporary file, flushes it to disk and moves it
-    // over the target; a failure removes the temporary file.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) return WriteStatus::kCannotCreate;
-    const qint64 size = static_cast<qint64>(content.size());
-    if (file.write(content.data(), size) != size) {
-      file.cancelWriting();
-      return WriteStatus::kWriteFailed;
-    }
-    return file.commit() ? WriteStatus::kOk : WriteStatus::kWriteFailed;
-  }
-
-  std::unique_ptr<BaseLock> LockBase() override {
-    const fs::path folder = ResolveFileName(working_dir_, "Base");
-    std::error_code error;
-    if (!fs::is_directory(folder, error)) return nullptr;
-    const std::wstring lock_path = (folder / kLockFileName).wstring();
-    constexpr DWORD kShare = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = CreateFileW(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE, kShare,
-                              nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (file == INVALID_HANDLE_VALUE) {
-      file = CreateFileW(lock_path.c_str(), GENERIC_READ, kShare, nullptr,
-                         OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    }
-    if (file == INVALID_HANDLE_VALUE) return nullptr;
-    OVERLAPPED whole = {};
-    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, MAXDWORD, MAXDWORD, &whole)) {
-      CloseHandle(file);
-      return nullptr;
-    }
-    return std::make_unique<WindowsBaseLock>(file);
-  }
-
- private:
-  fs::path working_dir_;
-};
-
-#endif
 
 }  // namespace
 
