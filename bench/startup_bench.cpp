@@ -27,8 +27,8 @@
 #include "engine/random_source.h"
 #include "generated_base.h"
 #include "log/date_time_source.h"
-#include "ui/error_reporter.h"
-#include "ui/main_window.h"
+#include "qt/error_reporter.h"
+#include "qt/main_window.h"
 
 namespace besedka {
 namespace {

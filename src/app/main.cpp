@@ -9,8 +9,8 @@
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
-#include "ui/error_reporter.h"
-#include "ui/main_window.h"
+#include "qt/error_reporter.h"
+#include "qt/main_window.h"
 
 int main(int argc, char* argv[]) {
   besedka::KeepFreedMemoryForReuse();

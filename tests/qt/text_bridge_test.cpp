@@ -7,8 +7,8 @@
 #include <QtTest>
 
 #include "cp1251_literals.h"
-#include "ui/input_line_validator.h"
-#include "ui/text_bridge.h"
+#include "qt/input_line_validator.h"
+#include "qt/text_bridge.h"
 
 namespace besedka {
 

@@ -20,9 +20,9 @@
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
-#include "ui/error_reporter.h"
-#include "ui/main_window.h"
-#include "ui/text_bridge.h"
+#include "qt/error_reporter.h"
+#include "qt/main_window.h"
+#include "qt/text_bridge.h"
 
 namespace besedka {
 namespace {

@@ -1,5 +1,5 @@
 // The application's modal error box.
-#include "ui/error_reporter.h"
+#include "qt/error_reporter.h"
 
 #include <QApplication>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
 // The window's layout at a font: the designed places, scaled and grown.
-#include "ui/window_layout.h"
+#include "qt/window_layout.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // Fitting each edit of the Qt input line to the input line's rules.
-#include "ui/input_line_validator.h"
+#include "qt/input_line_validator.h"
 
-#include "ui/text_bridge.h"
+#include "qt/text_bridge.h"
 #include "window/input_line.h"
 
 namespace besedka {

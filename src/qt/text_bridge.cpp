@@ -1,5 +1,5 @@
 // Conversion between QString and the engine's Windows-1251 text.
-#include "ui/text_bridge.h"
+#include "qt/text_bridge.h"
 
 #include <QList>
 

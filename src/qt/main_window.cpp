@@ -1,6 +1,6 @@
 // The main window on Qt: its controls, menu, status bar and timers, each
 // event handed to the window model, and the drawing the model asks for.
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -25,9 +25,9 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "ui/error_reporter.h"
-#include "ui/input_line_validator.h"
-#include "ui/text_bridge.h"
+#include "qt/error_reporter.h"
+#include "qt/input_line_validator.h"
+#include "qt/text_bridge.h"
 #include "window/chat_colours.h"
 
 namespace besedka {

@@ -23,7 +23,7 @@
 #include <QtTest>
 
 #include "base/rich_text.h"
-#include "ui/main_window.h"
+#include "qt/main_window.h"
 #include "window_harness.h"
 
 namespace besedka {
