@@ -76,8 +76,7 @@ char32_t Cp1251ToUnicode(unsigned char byte) {
   return kCp1251High[byte - 0x80];
 }
 
-char UnicodeToCp1251(char32_t code_point) {
-  if (code_point < 0x80) return static_cast<char>(code_point);
+char cp1251::FromOtherUnicode(char32_t code_point) {
   if (code_point > 0xFFFF) return '?';
   return Reverse().Get(static_cast<char16_t>(code_point));
 }

@@ -41,6 +41,14 @@ bool IsRichText(std::string_view content);
 // memory bounded by it; nesting needs no recursion.
 std::vector<std::string> ReadRichTextLines(std::string_view content);
 
+// How a reader goes through runs of text. kVector reads sixteen bytes at a
+// time where the processor allows it and byte by byte elsewhere; kScalar
+// always reads byte by byte. Both give exactly the same lines: kScalar is
+// there so that tests and fuzzing can show it.
+enum class RichTextRuns { kVector, kScalar };
+
+std::vector<std::string> ReadRichTextLines(std::string_view content, RichTextRuns runs);
+
 // Reads a Rich Text document that arrives in pieces, giving each line to the
 // sink as soon as it is complete. Whatever the split, the sink receives
 // exactly the lines ReadRichTextLines gives for the whole document, in the
@@ -50,7 +58,7 @@ std::vector<std::string> ReadRichTextLines(std::string_view content);
 class RichTextReader {
  public:
   // Lines go to sink, which must outlive the reader.
-  explicit RichTextReader(LineSink& sink);
+  explicit RichTextReader(LineSink& sink, RichTextRuns runs = RichTextRuns::kVector);
   ~RichTextReader();
   RichTextReader(const RichTextReader&) = delete;
   RichTextReader& operator=(const RichTextReader&) = delete;

@@ -43,7 +43,9 @@ enum class RichTextWord : std::uint8_t {
 };
 
 // What a control word (its letters, without backslash or parameter) means to
-// the reader.
+// the reader. \par and \u followed by a number, the words of nearly every
+// line and character, are told by the token reader itself; \u alone means
+// nothing.
 RichTextWord LookUpRichTextWord(std::string_view name);
 
 }  // namespace besedka
