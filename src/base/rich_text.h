@@ -34,7 +34,9 @@ bool IsRichText(std::string_view content);
 // - Destinations that hold no text of the document (font, colour and style
 //   tables, information, pictures, objects, headers, footers, footnotes,
 //   field instructions, list tables, numbering text, {\*...}) are skipped;
-//   a field's result is text. Formatting never changes the text.
+//   a field's result is text. Text written twice, for old readers and for
+//   those that know Unicode ({\upr{...}{\*\ud{...}}}), is read once, from
+//   its Unicode twin. Formatting never changes the text.
 //
 // Malformed input never fails and never reads outside the content: whatever
 // can be read is returned. Time is linear in the size of the content and

@@ -30,7 +30,8 @@ using Entry = std::pair<std::string_view, RichTextWord>;
 // headers and footers, footnotes and comments, field instructions (the
 // field's result, \fldrslt, is text), numbering text the reader would
 // regenerate (\pntext, \listtext), index and contents entries, shapes, and
-// data stores.
+// data stores. Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}},
+// is read once, from its Unicode twin.
 constexpr std::array kWords = {
     Entry{"aftncn", W::kSkipDestination},
     Entry{"aftnsep", W::kSkipDestination},
@@ -169,8 +170,8 @@ constexpr std::array kWords = {
     Entry{"title", W::kSkipDestination},
     Entry{"txe", W::kSkipDestination},
     Entry{"uc", W::kUc},
-    Entry{"ud", W::kSkipDestination},
-    Entry{"upr", W::kSkipDestination},
+    Entry{"ud", W::kUd},
+    Entry{"upr", W::kUpr},
     Entry{"userprops", W::kSkipDestination},
     Entry{"wgrffmtfilter", W::kSkipDestination},
     Entry{"xe", W::kSkipDestination},

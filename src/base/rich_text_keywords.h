@@ -40,6 +40,10 @@ enum class RichTextWord : std::uint8_t {
   kBin,
   // A destination whose content is no text of the document.
   kSkipDestination,
+  // Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}}: \upr opens
+  // the pair, \ud the Unicode twin.
+  kUpr,
+  kUd,
 };
 
 // What a control word (its letters, without backslash or parameter) means to

@@ -44,6 +44,13 @@ enum class Destination : std::uint8_t {
   kText,       // the document's text
   kFontTable,  // font definitions: numbers, charsets, code pages
   kSkip,       // nothing in it is text
+  // Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}}, where it
+  // stands in the text: the group of \upr (kTwins) and each group right
+  // inside it (kTwin) hold no text until \ud makes its group text again, so
+  // the Unicode twin is read, once, as readers that know \upr show it.
+  // Deeper groups of the ANSI twin are skipped.
+  kTwins,
+  kTwin,
 };
 
 struct GroupState {
@@ -170,9 +177,15 @@ class RichTextReader::Parser {
     skip_ = 0;
     if (stack_.size() >= kMaxStoredDepth) {
       ++unstored_depth_;
-    } else {
-      stack_.push_back(stack_.empty() ? GroupState{} : stack_.back());
+      return;
     }
+    GroupState state = stack_.empty() ? GroupState{} : stack_.back();
+    if (state.destination == Destination::kTwins) {
+      state.destination = Destination::kTwin;
+    } else if (state.destination == Destination::kTwin) {
+      state.destination = Destination::kSkip;
+    }
+    stack_.push_back(state);
   }
 
   // False when the outermost group has closed.
@@ -354,8 +367,9 @@ class RichTextReader::Parser {
     switch (c) {
       case '*':
         // Marks a destination to skip when the reader does not know it;
-        // this reader takes no text from any of them.
-        Top().destination = Destination::kSkip;
+        // this reader takes no text from any of them, but for the Unicode
+        // twin that {\*\ud ...} holds.
+        if (Top().destination != Destination::kTwin) Top().destination = Destination::kSkip;
         return;
       case '\r':
       case '\n':
@@ -404,6 +418,10 @@ class RichTextReader::Parser {
     if (destination == Destination::kSkip) return;
     if (destination == Destination::kFontTable) {
       FontTableWord(word, has_parameter, parameter);
+      return;
+    }
+    if (destination == Destination::kTwins || destination == Destination::kTwin) {
+      if (word == W::kUd && destination == Destination::kTwin) Top().destination = Destination::kText;
       return;
     }
     if (skip_ > 0) {
@@ -478,6 +496,9 @@ class RichTextReader::Parser {
         return;
       case W::kSkipDestination:
         Top().destination = Destination::kSkip;
+        return;
+      case W::kUpr:
+        Top().destination = Destination::kTwins;
         return;
       default:
         return;

@@ -229,6 +229,19 @@ TEST_P(RichTextReaderTest, DestinationsWithoutText) {
   });
 }
 
+TEST_P(RichTextReaderTest, TextWrittenTwiceIsReadOnceFromItsUnicodeTwin) {
+  ExpectCases({
+      {"in a paragraph", "{\\rtf1 a{\\upr{x}{\\*\\ud{y}}}b\\par}", {"ayb"}},
+      {"the twin's characters", "{\\rtf1{\\upr{??}{\\*\\ud{\\u1044?\\u1072?}}}}", {"Да"}},
+      {"formatting and groups in both", "{\\rtf1{\\upr{\\b x{\\i z}}{\\*\\ud{\\b y{\\i w}}}}}", {"yw"}},
+      {"paragraph marks in both", "{\\rtf1{\\upr{x\\par z}{\\*\\ud{y\\par w}}}}", {"y", "w"}},
+      {"a skipped destination in both", "{\\rtf1{\\upr{\\title x}{\\*\\ud{\\title y}}}a}", {"a"}},
+      {"in the document information", "{\\rtf1{\\info{\\upr{\\title x}{\\*\\ud{\\title y}}}}a}", {"a"}},
+      {"a Unicode twin alone", "{\\rtf1 a{\\*\\ud{y}}b}", {"ab"}},
+      {"text after the pair", "{\\rtf1{\\upr{x}{\\*\\ud{y}}} z\\par}", {"y z"}},
+  });
+}
+
 TEST_P(RichTextReaderTest, MalformedInputLoadsWhatCanBeRead) {
   ExpectCases({
       {"empty", "", {}},
@@ -367,7 +380,7 @@ INSTANTIATE_TEST_SUITE_P(OtherWriters, RichTextFixtureTest,
 TEST(RichTextFixtureListTest, EveryWriterHasAFixture) {
   const std::vector<std::string> names = FixtureNames();
   for (const char* name : {"richedit_1251", "wordpad_1252", "libreoffice_text", "libreoffice_html",
-                           "pandoc", "textedit_mac", "word_processor", "cut_off"}) {
+                           "pandoc", "textedit_mac", "word_processor", "unicode_twins", "cut_off"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }
