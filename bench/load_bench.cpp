@@ -1,6 +1,7 @@
 // Loading a 10 MB knowledge file in the program's own process: the line
 // store's load of the Rich Text file (read and parse) against a plain read of
-// the same bytes, and against the load of the same lines kept as plain text.
+// the same bytes, and against the load of the same lines kept as plain text,
+// in Windows-1251 and in UTF-8 as today's editors save it.
 // Goal: the Rich Text load within 4x the plain read. The comparison with
 // other Rich Text readers, run as whole commands, is in scripts/bench.
 //
@@ -16,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "base/cp1251.h"
 #include "base/file_system.h"
 #include "base/memory_reuse.h"
 #include "base/line_store.h"
@@ -33,6 +35,7 @@ struct Corpus {
   bool generated = false;  // root is ours to remove
   std::string rich;        // the bytes of Words.Dat
   std::string plain;       // the same lines as CR LF text
+  std::string utf8;        // the same text in UTF-8, without a mark
 };
 
 Corpus& TheCorpus() {
@@ -53,6 +56,8 @@ void Prepare(Corpus& corpus) {
     corpus.plain += "\r\n";
   }
   bench::WriteRaw(corpus.root / "Base" / "Words.txt", corpus.plain);
+  corpus.utf8 = Cp1251ToUtf8(corpus.plain);
+  bench::WriteRaw(corpus.root / "Base" / "Words.utf8.txt", corpus.utf8);
 }
 
 void Sizes(benchmark::State& state, const std::string& bytes) {
@@ -102,6 +107,20 @@ void BM_LoadPlainText(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadPlainText)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The same lines in UTF-8 without a mark: told from Windows-1251 only at
+// the end, and then turned into it.
+void BM_LoadUtf8Text(benchmark::State& state) {
+  const Corpus& corpus = TheCorpus();
+  std::unique_ptr<FileSystem> files = MakeDiskFileSystem(corpus.root);
+  LineStore store(files.get());
+  for (auto _ : state) {
+    store.LoadFromFile("Base\\Words.utf8.txt");
+    benchmark::DoNotOptimize(store.Count());
+  }
+  Sizes(state, corpus.utf8);
+}
+BENCHMARK(BM_LoadUtf8Text)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The parse alone, from bytes in memory.
 void BM_ParseRichText(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
@@ -135,6 +154,7 @@ int main(int argc, char** argv) {
     std::filesystem::remove_all(corpus.root, error);
   } else {
     std::filesystem::remove(corpus.root / "Base" / "Words.txt", error);
+    std::filesystem::remove(corpus.root / "Base" / "Words.utf8.txt", error);
   }
   benchmark::Shutdown();
   return 0;

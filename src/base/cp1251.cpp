@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 
+#include "base/text_encodings.h"
+
 namespace besedka {
 namespace {
 
@@ -66,8 +68,6 @@ void AppendUtf8(char32_t cp, std::string* out) {
   }
 }
 
-bool IsContinuation(unsigned char b) { return (b & 0xC0) == 0x80; }
-
 }  // namespace
 
 char32_t Cp1251ToUnicode(unsigned char byte) {
@@ -76,8 +76,7 @@ char32_t Cp1251ToUnicode(unsigned char byte) {
   return kCp1251High[byte - 0x80];
 }
 
-char UnicodeToCp1251(char32_t code_point) {
-  if (code_point < 0x80) return static_cast<char>(code_point);
+char cp1251::FromOtherUnicode(char32_t code_point) {
   if (code_point > 0xFFFF) return '?';
   return Reverse().Get(static_cast<char16_t>(code_point));
 }
@@ -94,62 +93,11 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
   return out;
 }
 
-// Decodes well-formed UTF-8 (no overlong forms, no surrogates, nothing past
-// U+10FFFF). A malformed sequence gives one '?' for its longest start that
-// could have begun a valid character, so a stray lead byte swallows none of
-// the characters after it.
 std::string Utf8ToCp1251(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
-  const size_t n = utf8.size();
-  size_t i = 0;
-  while (i < n) {
-    const unsigned char lead = p[i];
-    if (lead < 0x80) {
-      out.push_back(static_cast<char>(lead));
-      ++i;
-      continue;
-    }
-    int length = 0;
-    char32_t cp = 0;
-    // The range allowed for the second byte rules out overlong forms,
-    // surrogates and code points past U+10FFFF.
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-      length = 2;
-      cp = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-      length = 3;
-      cp = lead & 0x0F;
-      if (lead == 0xE0) low = 0xA0;
-      if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-      length = 4;
-      cp = lead & 0x07;
-      if (lead == 0xF0) low = 0x90;
-      if (lead == 0xF4) high = 0x8F;
-    }
-    if (length == 0) {  // a continuation byte or a byte that never leads
-      out.push_back('?');
-      ++i;
-      continue;
-    }
-    size_t j = i + 1;
-    bool ok = true;
-    for (int k = 1; k < length; ++k, ++j) {
-      const unsigned char b = j < n ? p[j] : 0;
-      const bool in_range =
-          j < n && (k == 1 ? (b >= low && b <= high) : IsContinuation(b));
-      if (!in_range) {
-        ok = false;
-        break;
-      }
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    out.push_back(ok ? UnicodeToCp1251(cp) : '?');
-    i = j;
-  }
+  std::string out;  // Decode makes room for the whole at once
+  Utf8Decoder decoder;
+  decoder.Decode(utf8, out);
+  decoder.Finish(out);
   return out;
 }
 

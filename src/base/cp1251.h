@@ -10,9 +10,19 @@ namespace besedka {
 // which the code page leaves undefined, maps to U+0098 so that no byte is lost.
 char32_t Cp1251ToUnicode(unsigned char byte);
 
+namespace cp1251 {
+// UnicodeToCp1251 for code points outside ASCII and the Russian letters.
+char FromOtherUnicode(char32_t code_point);
+}  // namespace cp1251
+
 // The Windows-1251 byte of a code point, or '?' when the code page has none.
-// U+0098 gives back 0x98.
-char UnicodeToCp1251(char32_t code_point);
+// U+0098 gives back 0x98. Inline for ASCII and the letters А-я, which are
+// nearly all the text of a Russian document.
+inline char UnicodeToCp1251(char32_t code_point) {
+  if (code_point < 0x80) return static_cast<char>(code_point);
+  if (code_point - 0x0410 < 0x40) return static_cast<char>(0xC0 + (code_point - 0x0410));
+  return cp1251::FromOtherUnicode(code_point);
+}
 
 // The Unicode code point of a Windows-1252 byte (bytes the code page leaves
 // undefined map to the C1 control of the same value).

@@ -1,12 +1,11 @@
 // The line store: loading, saving and editing the lines of one file.
 #include "base/line_store.h"
 
-#include <optional>
 #include <utility>
 
+#include "base/content_reader.h"
 #include "base/file_system.h"
 #include "base/line_sink.h"
-#include "base/plain_text.h"
 #include "base/rich_text.h"
 
 namespace besedka {
@@ -17,86 +16,34 @@ const std::string& EmptyText() {
   return empty;
 }
 
-// Gives each piece to the file, then to the copy.
+// Gives each piece to a sink (the file written, the reader of the file
+// read), then to the copy when there is one.
 class TeeSink : public ByteSink {
  public:
-  TeeSink(ByteSink& file, ByteSink* copy) : file_(file), copy_(copy) {}
+  TeeSink(ByteSink& first, ByteSink* copy) : first_(first), copy_(copy) {}
   bool Write(std::string_view bytes) override {
-    if (!file_.Write(bytes)) return false;
+    if (!first_.Write(bytes)) return false;
     return copy_ == nullptr || copy_->Write(bytes);
   }
 
  private:
-  ByteSink& file_;
+  ByteSink& first_;
   ByteSink* copy_;
 };
 
-// Reads a file's content as it arrives: Rich Text when it starts with
-// "{\rtf" (after blanks and line breaks), plain text otherwise. The bytes are
-// held back only until that can be told.
-class ContentReader : public ByteSink {
- public:
-  ContentReader(LineSink& lines, ByteSink* copy_to) : lines_(lines), copy_to_(copy_to) {}
-
-  bool Write(std::string_view piece) override {
-    if (copy_to_ != nullptr && !copy_to_->Write(piece)) return false;
-    if (rich_) {
-      rich_->Feed(piece);
-    } else if (plain_) {
-      plain_->Feed(piece);
-    } else {
-      head_.append(piece);
-      if (CanTell()) Decide();
-    }
-    return true;
-  }
-
-  void Finish() {
-    if (!rich_ && !plain_) Decide();
-    if (rich_) rich_->Finish();
-    if (plain_) plain_->Finish();
-  }
-
- private:
-  // Enough is there once "{\rtf" would fit after the leading blanks, or a
-  // byte there already differs from it.
-  bool CanTell() const {
-    const std::size_t start = head_.find_first_not_of(" \t\r\n");
-    if (start == std::string::npos) return false;
-    constexpr std::string_view kMark = "{\\rtf";
-    const std::string_view after = std::string_view(head_).substr(start);
-    return after.size() >= kMark.size() || !kMark.starts_with(after);
-  }
-
-  void Decide() {
-    if (IsRichText(head_)) {
-      rich_.emplace(lines_);
-      rich_->Feed(head_);
-    } else {
-      plain_.emplace(lines_);
-      plain_->Feed(head_);
-    }
-    head_.clear();
-    head_.shrink_to_fit();
-  }
-
-  LineSink& lines_;
-  ByteSink* copy_to_;
-  std::string head_;
-  std::optional<RichTextReader> rich_;
-  std::optional<PlainTextReader> plain_;
-};
-
-class LineCounter : public LineSink {
+// Counts lines; UTF-8 has as many as the bytes it was read in.
+class LineCounter : public ContentLineSink {
  public:
   void Line(std::string_view) override { ++count; }
+  void LinesWereUtf8() override {}
   std::int64_t count = 0;
 };
 
 // Reads the file's lines into the sink, or throws the load's StoreError.
-void Read(FileSystem& files, std::string_view name, LineSink& lines, ByteSink* copy_to) {
-  ContentReader reader(lines, copy_to);
-  switch (files.ReadFileInPieces(name, reader)) {
+void Read(FileSystem& files, std::string_view name, ContentLineSink& lines, ByteSink* copy_to) {
+  ContentReader reader(lines);
+  TeeSink tee(reader, copy_to);
+  switch (files.ReadFileInPieces(name, tee)) {
     case ReadStatus::kOk:
       break;
     case ReadStatus::kCannotOpen:
@@ -119,7 +66,7 @@ std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
 
 void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
   if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
-  LineCollector collector;
+  ContentLineCollector collector;
   Read(*files_, name, collector, copy_to);
   lines_ = std::move(collector.lines);
 }

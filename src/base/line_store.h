@@ -32,8 +32,9 @@ class LineStore {
   // throws StoreError from LoadFromFile and SaveToFile.
   explicit LineStore(FileSystem* files = nullptr);
 
-  // Replaces the whole content with the lines of the file: Rich Text when
-  // the file is a Rich Text document, plain text otherwise. On failure the
+  // Replaces the whole content with the lines of the file, read in the form
+  // it was saved in (ContentReader): a Rich Text document, or plain text in
+  // Windows-1251, UTF-8 or UTF-16, turned into Windows-1251. On failure the
   // store keeps what it held and StoreError is thrown.
   // The file is read in pieces, parsed as they arrive; every piece is also
   // given to copy_to when there is one.

@@ -34,12 +34,22 @@ bool IsRichText(std::string_view content);
 // - Destinations that hold no text of the document (font, colour and style
 //   tables, information, pictures, objects, headers, footers, footnotes,
 //   field instructions, list tables, numbering text, {\*...}) are skipped;
-//   a field's result is text. Formatting never changes the text.
+//   a field's result is text. Text written twice, for old readers and for
+//   those that know Unicode ({\upr{...}{\*\ud{...}}}), is read once, from
+//   its Unicode twin. Formatting never changes the text.
 //
 // Malformed input never fails and never reads outside the content: whatever
 // can be read is returned. Time is linear in the size of the content and
 // memory bounded by it; nesting needs no recursion.
 std::vector<std::string> ReadRichTextLines(std::string_view content);
+
+// How a reader goes through runs of text. kVector reads sixteen bytes at a
+// time where the processor allows it and byte by byte elsewhere; kScalar
+// always reads byte by byte. Both give exactly the same lines: kScalar is
+// there so that tests and fuzzing can show it.
+enum class RichTextRuns { kVector, kScalar };
+
+std::vector<std::string> ReadRichTextLines(std::string_view content, RichTextRuns runs);
 
 // Reads a Rich Text document that arrives in pieces, giving each line to the
 // sink as soon as it is complete. Whatever the split, the sink receives
@@ -50,7 +60,7 @@ std::vector<std::string> ReadRichTextLines(std::string_view content);
 class RichTextReader {
  public:
   // Lines go to sink, which must outlive the reader.
-  explicit RichTextReader(LineSink& sink);
+  explicit RichTextReader(LineSink& sink, RichTextRuns runs = RichTextRuns::kVector);
   ~RichTextReader();
   RichTextReader(const RichTextReader&) = delete;
   RichTextReader& operator=(const RichTextReader&) = delete;

@@ -12,11 +12,11 @@ namespace {
 using W = RichTextWord;
 using Entry = std::pair<std::string_view, RichTextWord>;
 
-// Sorted by name, so the names that start with one letter stand together;
-// the static_assert below keeps it so.
+// Sorted by name, so that a repeat cannot hide; the static_assert below
+// keeps it so.
 //
-// Line ends: \par ends a paragraph, and each table cell (\cell, \nestcell)
-// is a line of its own. \line, a line break inside a paragraph, ends a line
+// Line ends: \par (told by the token reader) ends a paragraph, and each
+// table cell (\cell, \nestcell) is a line of its own. \line, a line break inside a paragraph, ends a line
 // just as \par does, since a reader of the document sees a new line begin
 // there. \page, \column and \sect break the text, and the text after one
 // starts a new line; but word processors put such a break in a paragraph
@@ -30,7 +30,8 @@ using Entry = std::pair<std::string_view, RichTextWord>;
 // headers and footers, footnotes and comments, field instructions (the
 // field's result, \fldrslt, is text), numbering text the reader would
 // regenerate (\pntext, \listtext), index and contents entries, shapes, and
-// data stores.
+// data stores. Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}},
+// is read once, from its Unicode twin.
 constexpr std::array kWords = {
     Entry{"aftncn", W::kSkipDestination},
     Entry{"aftnsep", W::kSkipDestination},
@@ -132,7 +133,6 @@ constexpr std::array kWords = {
     Entry{"operator", W::kSkipDestination},
     Entry{"page", W::kBreak},
     Entry{"panose", W::kSkipDestination},
-    Entry{"par", W::kPar},
     Entry{"pc", W::kPc},
     Entry{"pca", W::kPca},
     Entry{"pgdsctbl", W::kSkipDestination},
@@ -169,10 +169,9 @@ constexpr std::array kWords = {
     Entry{"themedata", W::kSkipDestination},
     Entry{"title", W::kSkipDestination},
     Entry{"txe", W::kSkipDestination},
-    Entry{"u", W::kU},
     Entry{"uc", W::kUc},
-    Entry{"ud", W::kSkipDestination},
-    Entry{"upr", W::kSkipDestination},
+    Entry{"ud", W::kUd},
+    Entry{"upr", W::kUpr},
     Entry{"userprops", W::kSkipDestination},
     Entry{"wgrffmtfilter", W::kSkipDestination},
     Entry{"xe", W::kSkipDestination},
@@ -187,31 +186,47 @@ constexpr bool NamesAreSorted() {
 }
 static_assert(NamesAreSorted(), "kWords must be sorted by name, without repeats");
 
-// The names starting with each letter, a run of the sorted table, so that a
-// look-up compares the lengths of a few names and the text of fewer.
-struct Run {
-  std::uint16_t begin = 0;
-  std::uint16_t end = 0;
-};
+// An open-addressed hash table of the names: a look-up of a known word
+// usually compares one name, and that of an unknown word seldom any, with no
+// call into the C library. Every byte of the document's control words goes
+// through here.
+constexpr std::size_t kSlots = 1024;
+static_assert(kWords.size() < kSlots / 4, "the table must stay sparse");
 
-constexpr std::array<Run, 26> MakeRuns() {
-  std::array<Run, 26> runs{};
-  for (std::size_t i = 0; i < kWords.size(); ++i) {
-    Run& run = runs[static_cast<std::size_t>(kWords[i].first[0] - 'a')];
-    if (run.begin == run.end) run.begin = static_cast<std::uint16_t>(i);
-    run.end = static_cast<std::uint16_t>(i + 1);
-  }
-  return runs;
+constexpr std::size_t Hash(std::string_view name) {
+  const std::size_t n = name.size();
+  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+  return (n * 131 + at(0) * 31 + at(n / 2) * 7 + at(n - 1)) % kSlots;
 }
-constexpr std::array<Run, 26> kRuns = MakeRuns();
+
+// The index of each name in kWords plus one, 0 for an empty slot.
+constexpr std::array<std::uint8_t, kSlots> MakeSlots() {
+  std::array<std::uint8_t, kSlots> slots{};
+  for (std::size_t i = 0; i < kWords.size(); ++i) {
+    std::size_t slot = Hash(kWords[i].first);
+    while (slots[slot] != 0) slot = (slot + 1) % kSlots;
+    slots[slot] = static_cast<std::uint8_t>(i + 1);
+  }
+  return slots;
+}
+static_assert(kWords.size() < 255, "slots hold an index below 255");
+constexpr std::array<std::uint8_t, kSlots> kSlotTable = MakeSlots();
+
+bool SameName(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
 RichTextWord LookUpRichTextWord(std::string_view name) {
-  if (name.empty() || name[0] < 'a' || name[0] > 'z') return RichTextWord::kUnknown;
-  const Run run = kRuns[static_cast<std::size_t>(name[0] - 'a')];
-  for (std::size_t i = run.begin; i < run.end; ++i) {
-    if (kWords[i].first.size() == name.size() && kWords[i].first == name) return kWords[i].second;
+  if (name.empty()) return RichTextWord::kUnknown;
+  for (std::size_t slot = Hash(name); kSlotTable[slot] != 0; slot = (slot + 1) % kSlots) {
+    const Entry& entry = kWords[kSlotTable[slot] - 1];
+    if (SameName(entry.first, name)) return entry.second;
   }
   return RichTextWord::kUnknown;
 }

@@ -40,10 +40,16 @@ enum class RichTextWord : std::uint8_t {
   kBin,
   // A destination whose content is no text of the document.
   kSkipDestination,
+  // Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}}: \upr opens
+  // the pair, \ud the Unicode twin.
+  kUpr,
+  kUd,
 };
 
 // What a control word (its letters, without backslash or parameter) means to
-// the reader.
+// the reader. \par and \u followed by a number, the words of nearly every
+// line and character, are told by the token reader itself; \u alone means
+// nothing.
 RichTextWord LookUpRichTextWord(std::string_view name);
 
 }  // namespace besedka

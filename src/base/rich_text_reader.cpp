@@ -5,50 +5,52 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <memory>
 #include <unordered_map>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#include <tmmintrin.h>
-#endif
 
 #include "base/code_pages.h"
 #include "base/cp1251.h"
 #include "base/rich_text.h"
 #include "base/rich_text_keywords.h"
+#include "base/rich_text_tokens.h"
+#include "base/rich_text_vector.h"
 
 namespace besedka {
 namespace {
+
+using rich_text::Token;
+using rich_text::TokenKind;
 
 // Groups nested deeper than this share the state of the deepest stored one;
 // real documents stay far below it, and it bounds the memory a malformed
 // document can take.
 constexpr std::size_t kMaxStoredDepth = 1000;
 
-// The most of the document one text run reads: the line buffer is made
+// The most of the document one vector run reads: the line buffer is made
 // large enough for it before the run, so it never outgrows the longest line
 // by more than this.
-constexpr std::size_t kRunLimit = 64 * 1024;
+constexpr std::size_t kVectorRunLimit = 64 * 1024;
+
+// After a vector run that read little, text is read without them for this
+// many bytes, twice as many after each such run up to the longest.
+constexpr std::size_t kShortestVectorPause = 64;
+constexpr std::size_t kLongestVectorPause = 4096;
 
 // A token cut by the end of a piece is completed with this many bytes of
 // the next piece at a time.
 constexpr std::size_t kJoinBytes = 64;
 
-// The only token that can be cut and still be longer than this is a control
-// word with an absurdly long name or number; it is then shortened to one
-// that means the same.
-constexpr std::size_t kCarryLimit = 64;
-
-// A name longer than every control word the reader knows (the longest has
-// 18 letters) is unknown; a cut word keeps this many of its letters.
-constexpr std::size_t kKeptNameLetters = 33;
-
 enum class Destination : std::uint8_t {
   kText,       // the document's text
   kFontTable,  // font definitions: numbers, charsets, code pages
   kSkip,       // nothing in it is text
+  // Text written twice, {\upr{ANSI text}{\*\ud{Unicode text}}}, where it
+  // stands in the text: the group of \upr (kTwins) and each group right
+  // inside it (kTwin) hold no text until \ud makes its group text again, so
+  // the Unicode twin is read, once, as readers that know \upr show it.
+  // Deeper groups of the ANSI twin are skipped.
+  kTwins,
+  kTwin,
 };
 
 struct GroupState {
@@ -57,213 +59,22 @@ struct GroupState {
   Destination destination = Destination::kText;
 };
 
-constexpr std::array<std::uint8_t, 256> MakeHexTable() {
-  std::array<std::uint8_t, 256> table{};
-  for (auto& value : table) value = 0xFF;
-  for (int c = '0'; c <= '9'; ++c) table[c] = static_cast<std::uint8_t>(c - '0');
-  for (int c = 'a'; c <= 'f'; ++c) table[c] = static_cast<std::uint8_t>(c - 'a' + 10);
-  for (int c = 'A'; c <= 'F'; ++c) table[c] = static_cast<std::uint8_t>(c - 'A' + 10);
-  return table;
-}
-constexpr std::array<std::uint8_t, 256> kHex = MakeHexTable();
-
-// The two digits of \'hh in one step: the high digit's value times 16 and
-// the low digit's value, each 0x100 when the byte is no hex digit, so that
-// their OR is the byte, or 0x100 and more when either digit is bad.
-constexpr std::array<std::uint16_t, 256> MakeHexDigitTable(int shift) {
-  std::array<std::uint16_t, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    table[c] = kHex[c] < 16 ? static_cast<std::uint16_t>(kHex[c] << shift) : 0x100;
-  }
-  return table;
-}
-constexpr std::array<std::uint16_t, 256> kHexHigh = MakeHexDigitTable(4);
-constexpr std::array<std::uint16_t, 256> kHexLow = MakeHexDigitTable(0);
-
-// The values of the hex-digit OR above that a text run leaves to the
-// general path: a bad digit, or a CR or LF, which ends the line.
-constexpr std::array<bool, 512> MakeEscapeStopTable() {
-  std::array<bool, 512> table{};
-  for (int v = 0x100; v < 512; ++v) table[v] = true;
-  table['\r'] = table['\n'] = true;
-  return table;
-}
-constexpr std::array<bool, 512> kEscapeStops = MakeEscapeStopTable();
-
-// Bytes that are plain ASCII text: everything below 0x80 except the three
-// characters Rich Text reserves and the line breaks, which it ignores.
-constexpr std::array<bool, 256> MakePlainTable() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 0x80; ++c) table[c] = true;
-  table['\\'] = table['{'] = table['}'] = table['\r'] = table['\n'] = false;
-  return table;
-}
-constexpr std::array<bool, 256> kPlain = MakePlainTable();
-
-// Bytes that stand for a character of their own: plain ASCII and raw 8-bit
-// bytes, the latter in the current code page.
-constexpr std::array<bool, 256> MakeRawTextTable() {
-  std::array<bool, 256> table = kPlain;
-  for (int c = 0x80; c < 0x100; ++c) table[c] = true;
-  return table;
-}
-constexpr std::array<bool, 256> kRawText = MakeRawTextTable();
-
-constexpr bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
-
-// Bytes after the letters "par" that end the word without a parameter.
-constexpr std::array<bool, 256> MakeParEndTable() {
-  std::array<bool, 256> table{};
-  for (int c = 0; c < 256; ++c) {
-    const auto b = static_cast<unsigned char>(c);
-    table[c] = !IsLetter(b) && !IsDigit(b) && b != '-';
-  }
-  return table;
-}
-constexpr std::array<bool, 256> kParEnds = MakeParEndTable();
-
-#if defined(__SSE2__)
-// For each set of eight bytes (a bit mask), the positions of the bytes in
-// it, first to last, and how many there are: a shuffle that packs them.
-struct Packing {
-  std::array<std::uint8_t, 8> positions;
-  std::uint8_t count;
-};
-
-constexpr std::array<Packing, 256> MakePackings() {
-  std::array<Packing, 256> packings{};
-  for (unsigned mask = 0; mask < 256; ++mask) {
-    Packing& packing = packings[mask];
-    packing.positions.fill(0x80);  // a zero byte
-    for (unsigned bit = 0; bit < 8; ++bit) {
-      if (mask & (1u << bit)) packing.positions[packing.count++] = static_cast<std::uint8_t>(bit);
-    }
-  }
-  return packings;
-}
-constexpr std::array<Packing, 256> kPackings = MakePackings();
-
-// The bytes of values that mask selects, packed at out with no gap; writes
-// 16 bytes at out whatever the count. Gives the end of what it packed.
-__attribute__((target("ssse3"))) char* PackBytes(const unsigned char* values, unsigned mask, char* out) {
-  const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i*>(values));
-  const Packing& low = kPackings[mask & 0xFF];
-  const Packing& high = kPackings[(mask >> 8) & 0xFF];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                   _mm_shuffle_epi8(all, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.positions.data()))));
-  out += low.count;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                   _mm_shuffle_epi8(_mm_srli_si128(all, 8),
-                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(high.positions.data()))));
-  return out + high.count;
-}
-
-const bool kCanPackBytes = [] {
-  __builtin_cpu_init();  // this runs among the static initializers
-  return __builtin_cpu_supports("ssse3") != 0;
-}();
-
-// Sixteen bytes of text at once, as the program's own files hold it: plain
-// characters, raw 8-bit bytes, \'hh escapes (the last may run three bytes
-// past the sixteen) and raw line breaks. Stops before the first byte that
-// is none of these: a brace, another control word or symbol, a bad escape
-// or one of CR or LF. Needs 19 readable bytes at p, and room for 16 at w.
-// decode is the current code page; identity: it changes no byte. spill
-// marks the bytes at p that are the end of the last block's last escape,
-// and on return those after the sixteen that are the end of this block's.
-// Gives how many of the sixteen bytes it read: fewer when it stopped.
-unsigned TextBlock(const unsigned char* p, char*& w, const char* decode, bool identity, unsigned& spill) {
-  const auto load = [](const unsigned char* at) {
-    return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-  };
-  const auto equal = [](__m128i v, char c) { return _mm_cmpeq_epi8(v, _mm_set1_epi8(c)); };
-  // The value of each byte as a hex digit, 0 where it is none.
-  const auto nibble = [](__m128i v, __m128i& valid) {
-    const __m128i digit = _mm_sub_epi8(v, _mm_set1_epi8('0'));
-    const __m128i is_digit = _mm_cmpeq_epi8(_mm_min_epu8(digit, _mm_set1_epi8(9)), digit);
-    const __m128i letter = _mm_sub_epi8(_mm_or_si128(v, _mm_set1_epi8(0x20)), _mm_set1_epi8('a'));
-    const __m128i is_letter = _mm_cmpeq_epi8(_mm_min_epu8(letter, _mm_set1_epi8(5)), letter);
-    valid = _mm_or_si128(is_digit, is_letter);
-    return _mm_or_si128(_mm_and_si128(is_digit, digit),
-                        _mm_and_si128(is_letter, _mm_add_epi8(letter, _mm_set1_epi8(10))));
-  };
-  const __m128i bytes = load(p);
-  __m128i valid_high;
-  __m128i valid_low;
-  const __m128i high = nibble(load(p + 2), valid_high);
-  const __m128i low = nibble(load(p + 3), valid_low);
-  // Both nibbles are below 16, so the 16-bit shift carries nothing across bytes.
-  const __m128i value = _mm_or_si128(_mm_slli_epi16(high, 4), low);
-  const __m128i backslash = equal(bytes, '\\');
-  const __m128i escape = _mm_andnot_si128(
-      _mm_or_si128(equal(value, '\r'), equal(value, '\n')),
-      _mm_and_si128(_mm_and_si128(backslash, equal(load(p + 1), '\'')), _mm_and_si128(valid_high, valid_low)));
-  const auto escapes = static_cast<unsigned>(_mm_movemask_epi8(escape));
-  const auto backslashes = static_cast<unsigned>(_mm_movemask_epi8(backslash));
-  const auto braces =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(bytes, '{'), equal(bytes, '}'))));
-  const auto line_breaks =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(bytes, '\r'), equal(bytes, '\n'))));
-  // An escape's digits are no backslash, so escapes never overlap.
-  const unsigned covered = spill | escapes | escapes << 1 | escapes << 2 | escapes << 3;
-  const unsigned stops = (backslashes & ~escapes) | braces;
-  unsigned characters = escapes | (0xFFFFu & ~covered & ~backslashes & ~braces & ~line_breaks);
-  unsigned length = 16;
-  if (stops != 0) {
-    // Every escape before the stop ends before it.
-    length = static_cast<unsigned>(__builtin_ctz(stops));
-    characters &= (1u << length) - 1;
-    spill = 0;
-  } else {
-    spill = covered >> 16;
-  }
-  alignas(16) unsigned char values[16];
-  _mm_store_si128(reinterpret_cast<__m128i*>(values),
-                  _mm_or_si128(_mm_and_si128(escape, value), _mm_andnot_si128(escape, bytes)));
-  if (identity && kCanPackBytes) {
-    w = PackBytes(values, characters, w);
-  } else {
-    char* out = w;
-    for (; characters != 0; characters &= characters - 1) {
-      *out++ = decode[values[__builtin_ctz(characters)]];
-    }
-    w = out;
-  }
-  return length;
-}
-#endif
-
 struct FontEntry {
   int code_page = 0;          // 0: the document's code page
   bool explicit_cpg = false;  // set by \cpgN, which outranks \fcharsetN
 };
-
-// The same control word with a name and number of bounded length: the
-// letters past kKeptNameLetters cannot make it a known word, and a number of
-// more than ten digits is clamped whatever its digits are.
-void ShortenControlWord(std::string& word) {
-  std::size_t i = 1;  // past the backslash
-  while (i < word.size() && IsLetter(static_cast<unsigned char>(word[i]))) ++i;
-  std::string shortened = word.substr(0, std::min(i, 1 + kKeptNameLetters));
-  if (i < word.size() && word[i] == '-') shortened += word[i++];
-  std::size_t digits = i;
-  while (digits + 1 < word.size() && word[digits] == '0') ++digits;  // leading zeros
-  std::string_view number = std::string_view(word).substr(digits);
-  shortened += number.size() > 10 ? std::string_view("9999999999") : number;
-  word = std::move(shortened);
-}
 
 }  // namespace
 
 // One pass over the document with an explicit stack of group states; no
 // recursion, every byte looked at a bounded number of times. The bytes come
 // in pieces: a token that may go on past the end of a piece (a control word
-// and its number, \'hh, \uN and what follows it) is left unread until the
-// next piece shows where it ends, and binary data is skipped across pieces.
+// and its number, \'hh, a backslash) is left unread until the next piece
+// shows where it ends, and binary data is skipped across pieces.
 class RichTextReader::Parser {
  public:
-  explicit Parser(LineSink& sink) : sink_(sink) {
+  Parser(LineSink& sink, RichTextRuns runs)
+      : sink_(sink), vector_runs_(runs == RichTextRuns::kVector && rich_text::HasVectorTextRuns()) {
     for (int c = 0; c < 0x80; ++c) decode_[c] = static_cast<char>(c);
   }
 
@@ -273,7 +84,7 @@ class RichTextReader::Parser {
         const std::size_t used = Parse(piece.data(), piece.size(), false);
         if (!done_) {
           carry_.assign(piece.substr(used));
-          if (carry_.size() > kCarryLimit) ShortenControlWord(carry_);
+          BoundCarry();
         }
         return;
       }
@@ -287,7 +98,7 @@ class RichTextReader::Parser {
         carry_.clear();
       } else {
         carry_.erase(0, used);
-        if (carry_.size() > kCarryLimit) ShortenControlWord(carry_);
+        BoundCarry();
         piece.remove_prefix(take);
       }
     }
@@ -302,76 +113,79 @@ class RichTextReader::Parser {
   }
 
  private:
+  void BoundCarry() {
+    if (carry_.size() > rich_text::kLongestCutToken) rich_text::ShortenCutControlWord(carry_);
+  }
+
   // Reads [data, data + size) as far as whole tokens go and tells how many
   // bytes it took. Unless final, a token that may go on past the end stays
   // unread and changes nothing.
   std::size_t Parse(const char* data, std::size_t size, bool final) {
     p_ = reinterpret_cast<const unsigned char*>(data);
     end_ = p_ + size;
-    final_ = final;
     const unsigned char* const begin = p_;
     if (binary_left_ > 0) SkipBinary();
     if (!started_) {
       while (p_ < end_ && *p_ != '{') ++p_;
       started_ = p_ < end_;
     }
+    vector_from_ = p_;
     while (p_ < end_) {
-      const unsigned char c = *p_;
-      if (c == '{') {
-        ++p_;
-        OpenGroup();
-      } else if (c == '}') {
-        ++p_;
-        if (!CloseGroup()) {  // the document's outermost group ended
-          done_ = true;
-          break;
-        }
-      } else if (Top().destination == Destination::kText && skip_ == 0 &&
-                 (c != '\\' || (end_ - p_ >= 2 && p_[1] == '\''))) {
-        const unsigned char* before = p_;
-        TextRun();
-        if (p_ == before) {  // a hex escape of CR or LF, or a broken one
-          ++p_;
-          if (!ControlSequence()) {
-            p_ = before;
-            break;
-          }
-        }
-      } else if (c == '\\') {
-        const unsigned char* before = p_;
-        ++p_;
-        if (!ControlSequence()) {
-          p_ = before;
-          break;
-        }
-      } else if (c == '\r' || c == '\n') {
-        ++p_;
-      } else if (Top().destination != Destination::kText) {
-        while (p_ < end_ && kPlain[*p_]) ++p_;
-        if (p_ < end_ && *p_ >= 0x80) ++p_;
-      } else {  // a fallback character of \uN
-        --skip_;
-        ++p_;
+      // Text goes through TextRun, which gives back the first token that is
+      // no text; in other destinations every token comes here.
+      Token token;
+      if (!stack_.empty() && Top().destination == Destination::kText) {
+        token = TextRun(final);
+        if (p_ == end_) break;
+      } else {
+        token = rich_text::ReadToken(p_, end_, final);
+      }
+      if (token.kind == TokenKind::kCut) break;
+      p_ = token.end;
+      if (!Take(token)) {
+        done_ = true;
+        break;
       }
     }
     return static_cast<std::size_t>(p_ - begin);
   }
 
-  // True when the rest of the token is not yet in sight: the piece ends at
-  // q and more of the document may follow.
-  bool Cut(const unsigned char* q) const { return q == end_ && !final_; }
-
   GroupState& Top() { return stack_.back(); }
+
+  // Any token but those of the document's text, which TextRun takes (in
+  // other destinations those are ignored). False when the document's
+  // outermost group has closed.
+  bool Take(const Token& token) {
+    switch (token.kind) {
+      case TokenKind::kOpen:
+        OpenGroup();
+        return true;
+      case TokenKind::kClose:
+        return CloseGroup();
+      case TokenKind::kWord:
+        Dispatch(token.word, token.has_parameter, token.value);
+        return true;
+      case TokenKind::kSymbol:
+        Symbol(token.value);
+        return true;
+      default:  // text in a destination that holds none
+        return true;
+    }
+  }
 
   void OpenGroup() {
     skip_ = 0;
     if (stack_.size() >= kMaxStoredDepth) {
       ++unstored_depth_;
-    } else if (stack_.empty()) {
-      stack_.emplace_back();
-    } else {
-      stack_.push_back(stack_.back());
+      return;
     }
+    GroupState state = stack_.empty() ? GroupState{} : stack_.back();
+    if (state.destination == Destination::kTwins) {
+      state.destination = Destination::kTwin;
+    } else if (state.destination == Destination::kTwin) {
+      state.destination = Destination::kSkip;
+    }
+    stack_.push_back(state);
   }
 
   // False when the outermost group has closed.
@@ -385,222 +199,202 @@ class RichTextReader::Parser {
     return !stack_.empty();
   }
 
-  // After a backslash. False, having changed nothing, when the sequence is
-  // cut by the end of the piece.
-  bool ControlSequence() {
-    if (p_ == end_) return final_;
-    const unsigned char c = *p_;
-    if (IsLetter(c)) return ControlWord();
-    if (c == '\'') {
-      ++p_;
-      return HexByte();
+  // Takes the tokens of a text run, keeping the line being written in
+  // registers; the parser's members are brought up to date (Sync) before
+  // anything that uses them, and read back (Reload) after. Any token that
+  // is no text stops the run, and is kept for the general path.
+  struct RunHandler {
+    Parser& parser;
+    const char* const decode;
+    const std::int32_t fallback_length;
+    std::int32_t skip;
+    char* w;
+    char* w_end;
+    char* written;  // the end of what the flags after_cr_ ... knew of
+    rich_text::TokenRecorder other;  // the token that stopped the run
+    bool stop = false;
+
+    void Sync() {
+      if (w != written) {
+        parser.after_cr_ = false;
+        parser.after_high_surrogate_ = false;
+      }
+      parser.line_size_ = static_cast<std::size_t>(w - parser.line_.get());
     }
-    ++p_;
+    void Reload() {
+      w = written = parser.line_.get() + parser.line_size_;
+      w_end = parser.line_.get() + parser.line_capacity_;
+    }
+    void Room(std::size_t n) {
+      if (static_cast<std::size_t>(w_end - w) >= n) return;
+      Sync();
+      parser.Reserve(parser.line_size_ + n);
+      Reload();
+    }
+
+    void Text(const unsigned char* from, const unsigned char* end) {
+      if (skip > 0) {
+        const auto skipped = std::min(static_cast<std::size_t>(skip), static_cast<std::size_t>(end - from));
+        from += skipped;
+        skip -= static_cast<std::int32_t>(skipped);
+      }
+      Room(static_cast<std::size_t>(end - from));
+      while (from < end) *w++ = decode[*from++];
+    }
+    void LineBreaks() {}
+    void Hex(std::int32_t value) {
+      if (skip > 0) {
+        --skip;
+        return;
+      }
+      if (value < 0) return;
+      const char c = decode[value];
+      if (c == '\r' || c == '\n') [[unlikely]] {
+        Sync();
+        parser.EmitByte(c);
+        Reload();
+        return;
+      }
+      Room(1);
+      *w++ = c;
+    }
+    void Word(RichTextWord word, bool has_parameter, std::int32_t parameter) {
+      if (word == RichTextWord::kU) {
+        if (skip > 0) {
+          --skip;
+        } else if (has_parameter) {
+          // Rich Text keeps \u to a signed 16-bit value: negative N means N+65536.
+          const std::int32_t code_point = parameter < 0 ? parameter + 65536 : parameter;
+          if (code_point >= 0x20 && code_point < 0xD800) [[likely]] {  // no line break, no surrogate
+            Room(1);
+            *w++ = UnicodeToCp1251(static_cast<char32_t>(code_point));
+          } else {
+            Sync();
+            parser.UnicodeCharacter(parameter);
+            Reload();
+          }
+          skip = fallback_length;
+        }
+      } else if (word == RichTextWord::kPar) {
+        if (skip > 0) {
+          --skip;
+        } else {
+          Sync();
+          parser.EndLine();
+          Reload();
+        }
+      } else {
+        other.Word(word, has_parameter, parameter);
+        stop = true;
+      }
+    }
+    void Open() {
+      other.Open();
+      stop = true;
+    }
+    void Close() {
+      other.Close();
+      stop = true;
+    }
+    void Symbol(std::int32_t c) {
+      other.Symbol(c);
+      stop = true;
+    }
+  };
+
+  // The text of the document from p_ on, in the text destination: text
+  // bytes, line breaks of the source, \'hh, \par and \uN with its
+  // fallback, in one tight loop that, with vector runs, reads sixteen bytes
+  // at a time where it can. Gives the first token of another kind, read but
+  // not taken, with p_ at its start; kCut when a token is cut by the end of
+  // the piece, p_ at its start, or when the bytes end, p_ at end_.
+  Token TextRun(bool final) {
+    const char* const decode = DecodeTable();
+    const bool identity = decode_is_identity_;
+    char* const w = line_.get() + line_size_;
+    RunHandler run{*this, decode, Top().fallback_length, skip_, w, line_.get() + line_capacity_, w, {}};
+    const unsigned char* p = p_;
+    const unsigned char* const end = end_;
+    const unsigned char* vector_from = vector_from_;
+    while (p < end) {
+      if (vector_runs_ && run.skip == 0 && p >= vector_from &&
+          static_cast<std::size_t>(end - p) >= rich_text::kVectorRunMinimum &&
+          (p[0] != '\\' || p[1] == '\'')) {
+        const unsigned char* const before = p;
+        const unsigned char* const limit =
+            static_cast<std::size_t>(end - p) > kVectorRunLimit ? p + kVectorRunLimit : end;
+        // Every byte read gives at most one byte of text.
+        run.Room(static_cast<std::size_t>(limit - p));
+        const rich_text::VectorRunEnd vector = rich_text::ReadVectorTextRun(p, limit, end, decode, identity, run.w);
+        p = vector.in;
+        run.w = vector.out;
+        if (p - before < 8) {
+          vector_from = p + vector_pause_;
+          vector_pause_ = std::min(2 * vector_pause_, kLongestVectorPause);
+        } else {
+          vector_pause_ = kShortestVectorPause;
+        }
+        if (p == end) break;
+      }
+      const unsigned char* const next = rich_text::ReadToken(p, end, final, run);
+      if (next == nullptr) break;
+      if (run.stop) {
+        run.other.token.end = next;
+        break;
+      }
+      p = next;
+      // The usual fallback, "?" or another plain character, skipped here
+      // rather than as a token of its own.
+      while (run.skip > 0 && p < end && rich_text::kTextByte[*p]) {
+        ++p;
+        --run.skip;
+      }
+    }
+    run.Sync();
+    skip_ = run.skip;
+    p_ = p;
+    vector_from_ = vector_from;
+    return run.other.token;
+  }
+
+  // A control symbol: the byte after the backslash, -1 when none came.
+  void Symbol(std::int32_t c) {
+    if (c < 0) return;
     if (Top().destination == Destination::kText && skip_ > 0) {
       --skip_;
-      return true;
+      return;
     }
     switch (c) {
       case '*':
         // Marks a destination to skip when the reader does not know it;
-        // this reader takes no text from any of them.
-        Top().destination = Destination::kSkip;
-        return true;
+        // this reader takes no text from any of them, but for the Unicode
+        // twin that {\*\ud ...} holds.
+        if (Top().destination != Destination::kTwin) Top().destination = Destination::kSkip;
+        return;
       case '\r':
       case '\n':
         // A backslash before a line break is a paragraph mark.
         if (Top().destination == Destination::kText) EndLine();
-        return true;
+        return;
       default:
         break;
     }
-    if (Top().destination != Destination::kText) return true;
+    if (Top().destination != Destination::kText) return;
     switch (c) {
       case '\\':
       case '{':
       case '}':
         EmitByte(static_cast<char>(c));
-        return true;
+        return;
       case '~':  // no-break space
         EmitByte('\xA0');
-        return true;
+        return;
       case '_':  // non-breaking hyphen
         EmitByte('-');
-        return true;
+        return;
       default:  // \- (an optional hyphen, invisible) and unknown symbols
-        return true;
+        return;
     }
-  }
-
-  // After \'. False when the digits may go on in the next piece.
-  bool HexByte() {
-    if (Cut(p_)) return false;
-    int value = -1;
-    if (p_ < end_ && kHex[*p_] < 16) {
-      if (Cut(p_ + 1)) return false;
-      value = kHex[*p_++];
-      if (p_ < end_ && kHex[*p_] < 16) value = value * 16 + kHex[*p_++];
-    }
-    if (Top().destination != Destination::kText) return true;
-    if (skip_ > 0) {
-      --skip_;
-      return true;
-    }
-    if (value >= 0) EmitByte(Decode(static_cast<unsigned char>(value)));
-    return true;
-  }
-
-  // Text: plain characters, raw 8-bit bytes and \'hh escapes, with the
-  // line breaks of the source between them, paragraph marks and \uN read in
-  // one tight loop that stops at anything else. Most of a document is text
-  // of this kind. It never reads a token that the end of the piece cuts,
-  // but stops before it and leaves it to the general path.
-  void TextRun() {
-    const char* const decode = DecodeTable();
-    const unsigned char* p = p_;
-    const unsigned char* const end = end_;
-    const bool final = final_;
-    const std::int32_t fallback_length = Top().fallback_length;
-    const unsigned char* const limit =
-        static_cast<std::size_t>(end - p) > kRunLimit ? p + kRunLimit : end;
-    // Every byte read gives at most one byte of text.
-    Reserve(line_size_ + static_cast<std::size_t>(limit - p));
-    char* w = line_.get() + line_size_;
-    char* first = w;
-#if defined(__SSE2__)
-    const unsigned char* blocks_from = p;
-#endif
-    while (p < limit) {
-#if defined(__SSE2__)
-      // Not at a control word or symbol: blocks stop at those at once.
-      if (p >= blocks_from && limit - p >= 16 && end - p >= 19 && (p[0] != '\\' || p[1] == '\'')) {
-        const unsigned char* const before = p;
-        // Block after block, each starting where the last began plus 16,
-        // so that no block waits for the one before it.
-        unsigned spill = 0;
-        do {
-          const unsigned length = TextBlock(p, w, decode, decode_is_identity_, spill);
-          p += length;
-          if (length < 16) break;
-        } while (limit - p >= 16 && end - p >= 19);
-        if (spill != 0) p += 32 - static_cast<unsigned>(__builtin_clz(spill));
-        // Text where blocks read little (\uN between short runs, symbols
-        // ...) goes on a while without them.
-        if (p - before < 8) blocks_from = p + 64;
-        if (p >= limit) break;
-        // What stopped the blocks is read below.
-      }
-#endif
-      const unsigned char c = *p;
-      if (kRawText[c]) {
-        *w++ = decode[c];
-        ++p;
-        continue;
-      }
-      if (c == '\r' || c == '\n') {
-        ++p;
-        continue;
-      }
-      if (c != '\\') break;
-      if (end - p >= 4 && p[1] == '\'') {
-        const unsigned value = kHexHigh[p[2]] | kHexLow[p[3]];
-        if (kEscapeStops[value]) break;  // a line end, left to EmitByte, or bad digits
-        *w++ = decode[value];
-        p += 4;
-        continue;
-      }
-      if (end - p >= 5 && p[1] == 'p' && p[2] == 'a' && p[3] == 'r' && kParEnds[p[4]]) {
-        p += p[4] == ' ' ? 5 : 4;
-        line_size_ = static_cast<std::size_t>(w - line_.get());
-        EndLine();
-        w = first = line_.get();
-        continue;
-      }
-      if (end - p >= 3 && p[1] == 'u' && (IsDigit(p[2]) || p[2] == '-')) {
-        // \uN as other programs write every character: decoded here, with
-        // its fallback, unless it needs the general path (a surrogate, a
-        // line break, an absurd number, a fallback that is no text).
-        const unsigned char* q = p + 2;
-        const bool negative = *q == '-';
-        if (negative) ++q;
-        long value = 0;
-        int digits = 0;
-        while (q < end && IsDigit(*q) && digits < 7) {
-          value = value * 10 + (*q++ - '0');
-          ++digits;
-        }
-        if (digits == 0 || (q == end && !final) || (q < end && IsDigit(*q))) break;
-        if (negative) value = 65536 - value;
-        if (value < 0x20 || value > 0xFFFF || (value >= 0xD800 && value <= 0xDFFF)) break;
-        if (q < end && *q == ' ') ++q;
-        *w++ = UnicodeToCp1251(static_cast<char32_t>(value));
-        std::int32_t skip = fallback_length;
-        while (skip > 0 && q < end) {
-          const unsigned char f = *q;
-          if (f == '\r' || f == '\n') {
-            ++q;
-            continue;
-          }
-          if (kRawText[f]) {
-            ++q;
-          } else if (f == '\\' && end - q >= 4 && q[1] == '\'' && kHex[q[2]] < 16 && kHex[q[3]] < 16) {
-            q += 4;
-          } else {
-            break;
-          }
-          --skip;
-        }
-        p = q;
-        if (skip > 0) {
-          skip_ = skip;  // the rest of the fallback is left to the general path
-          break;
-        }
-        continue;
-      }
-      break;
-    }
-    if (w != first) {
-      after_cr_ = false;
-      after_high_surrogate_ = false;
-    }
-    line_size_ = static_cast<std::size_t>(w - line_.get());
-    p_ = p;
-  }
-
-  // After the backslash, at the first letter. False when the name, the
-  // number or the delimiter after them may go on in the next piece.
-  bool ControlWord() {
-    const unsigned char* name = p_;
-    const unsigned char* q = p_;
-    while (q < end_ && IsLetter(*q)) ++q;
-    if (Cut(q)) return false;
-    const std::string_view word(reinterpret_cast<const char*>(name), static_cast<std::size_t>(q - name));
-    const unsigned char* after = q;  // where the word ends without a number
-    bool has_parameter = false;
-    std::int64_t parameter = 0;
-    const bool negative = q < end_ && *q == '-';
-    if (negative) ++q;
-    if (Cut(q)) return false;
-    if (q < end_ && IsDigit(*q)) {
-      // Every digit belongs to the word; an absurd value is clamped.
-      constexpr std::int64_t kLimit = std::int64_t{1} << 31;
-      while (q < end_ && IsDigit(*q)) {
-        if (parameter < kLimit) parameter = parameter * 10 + (*q - '0');
-        ++q;
-      }
-      if (Cut(q)) return false;
-      if (negative) parameter = -parameter;
-      if (parameter < std::numeric_limits<std::int32_t>::min())
-        parameter = std::numeric_limits<std::int32_t>::min();
-      if (parameter > std::numeric_limits<std::int32_t>::max())
-        parameter = std::numeric_limits<std::int32_t>::max();
-      after = q;
-      has_parameter = true;
-    }
-    p_ = after;
-    if (p_ < end_ && *p_ == ' ') ++p_;  // the delimiter belongs to the word
-    Dispatch(LookUpRichTextWord(word), has_parameter, static_cast<std::int32_t>(parameter));
-    return true;
   }
 
   void SkipBinary() {
@@ -626,14 +420,15 @@ class RichTextReader::Parser {
       FontTableWord(word, has_parameter, parameter);
       return;
     }
+    if (destination == Destination::kTwins || destination == Destination::kTwin) {
+      if (word == W::kUd && destination == Destination::kTwin) Top().destination = Destination::kText;
+      return;
+    }
     if (skip_ > 0) {
       --skip_;
       return;
     }
     switch (word) {
-      case W::kPar:
-        EndLine();
-        return;
       case W::kBreak:
         if (line_size_ > 0) EndLine();
         return;
@@ -663,12 +458,6 @@ class RichTextReader::Parser {
         return;
       case W::kSpace:  // en, em and quarter-em spaces: the code page has none
         EmitByte(' ');
-        return;
-      case W::kU:
-        if (has_parameter) {
-          UnicodeCharacter(parameter);
-          skip_ = Top().fallback_length;
-        }
         return;
       case W::kUc:
         if (has_parameter) Top().fallback_length = std::max(parameter, 0);
@@ -707,6 +496,9 @@ class RichTextReader::Parser {
         return;
       case W::kSkipDestination:
         Top().destination = Destination::kSkip;
+        return;
+      case W::kUpr:
+        Top().destination = Destination::kTwins;
         return;
       default:
         return;
@@ -839,12 +631,17 @@ class RichTextReader::Parser {
   }
 
   LineSink& sink_;
+  const bool vector_runs_;  // text runs read sixteen bytes at a time
+  // Text where vector runs read little (\uN between short runs, symbols
+  // ...) is read without them up to vector_from_, a stretch that grows
+  // while they go on reading little.
+  const unsigned char* vector_from_ = nullptr;
+  std::size_t vector_pause_ = kShortestVectorPause;
 
   // The bytes being read: part of a piece, or the cut token with the start
   // of the next piece.
   const unsigned char* p_ = nullptr;
   const unsigned char* end_ = nullptr;
-  bool final_ = false;  // nothing follows end_
 
   std::string carry_;  // a token cut by the end of the last piece
   bool started_ = false;   // the document's first "{" has come
@@ -876,7 +673,8 @@ class RichTextReader::Parser {
   bool after_high_surrogate_ = false;
 };
 
-RichTextReader::RichTextReader(LineSink& sink) : parser_(std::make_unique<Parser>(sink)) {}
+RichTextReader::RichTextReader(LineSink& sink, RichTextRuns runs)
+    : parser_(std::make_unique<Parser>(sink, runs)) {}
 
 RichTextReader::~RichTextReader() = default;
 
@@ -894,8 +692,12 @@ bool IsRichText(std::string_view content) {
 }
 
 std::vector<std::string> ReadRichTextLines(std::string_view content) {
+  return ReadRichTextLines(content, RichTextRuns::kVector);
+}
+
+std::vector<std::string> ReadRichTextLines(std::string_view content, RichTextRuns runs) {
   LineCollector collector;
-  RichTextReader reader(collector);
+  RichTextReader reader(collector, runs);
   reader.Feed(content);
   reader.Finish();
   return std::move(collector.lines);

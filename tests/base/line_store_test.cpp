@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <memory>
 #include <string>
@@ -124,6 +125,56 @@ TEST(LineStorePiecesTest, RichTextIsToldWhateverThePieces) {
   }
   BytewiseFileSystem files;
   EXPECT_EQ(ErrorOf([&] { CountFileLines(files, "Base\\X.Dat"); }), "Cannot open file Base\\X.Dat");
+}
+
+// Text saved by today's editors loads with the right letters however the
+// file arrives, is counted the same, and is saved as Rich Text in
+// Windows-1251 that loads back into the same lines.
+TEST(LineStorePiecesTest, TextFromEditorsLoadsAndSavesAsRichText) {
+  const struct {
+    const char* name;
+    std::string content;
+  } files[] = {
+      {"UTF-8 as Notepad saves it", "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82!\r\n\xC2\xAB\xD0\x81\xC2\xBB"},
+      {"UTF-8 with its mark", "\xEF\xBB\xBF\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82!\r\n\xC2\xAB\xD0\x81\xC2\xBB\r\n"},
+      {"UTF-16 with its mark", std::string("\xFF\xFE\x1F\x04\x40\x04\x38\x04\x32\x04\x35\x04\x42\x04!\0\r\0\n\0\xAB\0\x01\x04\xBB\0", 26)},
+  };
+  for (const auto& file : files) {
+    BytewiseFileSystem files_system;
+    files_system.Put("Base\\W1.Dat", file.content);
+    LineStore store(&files_system);
+    store.LoadFromFile("Base\\W1.Dat");
+    EXPECT_EQ(store.Lines(), W({"Привет!", "«Ё»"})) << file.name;
+    EXPECT_EQ(CountFileLines(files_system, "Base\\W1.Dat"), 2) << file.name;
+    store.SaveToFile("Base\\W1.Dat");
+    EXPECT_EQ(*files_system.Contents("Base\\W1.Dat"), WriteRichText(W({"Привет!", "«Ё»"}))) << file.name;
+    LineStore loaded(&files_system);
+    loaded.LoadFromFile("Base\\W1.Dat");
+    EXPECT_EQ(loaded.Lines(), store.Lines()) << file.name;
+  }
+}
+
+// The file system hands a file over in pieces of 256 KB: a UTF-8 character
+// cut by a piece's end reads whole, and a byte that is no UTF-8 in the last
+// piece makes the whole file Windows-1251, the lines read before included.
+TEST_F(LineStoreTest, UnmarkedUtf8IsToldFromTheWholeFile) {
+  const std::string word = "\xD0\x94\xD0\xB0";  // Да
+  std::string utf8 = "x";  // puts the pieces' ends inside the word's characters
+  while (utf8.size() < 3 * FileSystem::kReadPieceSize) utf8 += word + "\r\n";
+  memory_.Put("Base\\Pause.Dat", utf8);
+  LineStore store(&memory_);
+  store.LoadFromFile("Base\\Pause.Dat");
+  const Lines lines = store.Lines();
+  ASSERT_GT(lines.size(), 2u);
+  EXPECT_EQ(lines.front(), "xДа"_w);
+  EXPECT_TRUE(std::all_of(lines.begin() + 1, lines.end(), [](const std::string& line) { return line == "Да"_w; }));
+
+  memory_.Put("Base\\Pause.Dat", utf8 + "\xC0");
+  store.LoadFromFile("Base\\Pause.Dat");
+  EXPECT_EQ(store.Count(), static_cast<int>(lines.size()) + 1);
+  EXPECT_EQ(store.Get(1), word);
+  EXPECT_EQ(store.Get(store.Count() - 1), "\xC0");
+  EXPECT_EQ(CountFileLines(memory_, "Base\\Pause.Dat"), store.Count());
 }
 
 TEST_F(LineStoreTest, LoadReplacesEverythingTheStoreHeld) {

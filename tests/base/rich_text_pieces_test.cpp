@@ -22,9 +22,9 @@ namespace {
 using Lines = std::vector<std::string>;
 
 // The lines read when the document comes in pieces of the given size.
-Lines ReadInPieces(std::string_view rtf, std::size_t size) {
+Lines ReadInPieces(std::string_view rtf, std::size_t size, RichTextRuns runs) {
   LineCollector collector;
-  RichTextReader reader(collector);
+  RichTextReader reader(collector, runs);
   for (std::size_t at = 0; at < rtf.size(); at += size) reader.Feed(rtf.substr(at, size));
   reader.Finish();
   return collector.lines;
@@ -37,19 +37,25 @@ std::string ReadWhole(const std::filesystem::path& path) {
   return content.str();
 }
 
+// Every test here runs both ways: with vector runs and byte by byte.
+class RichTextPiecesTest : public ::testing::TestWithParam<RichTextRuns> {};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, RichTextPiecesTest, ::testing::Values(RichTextRuns::kVector, RichTextRuns::kScalar),
+                         [](const auto& info) { return info.param == RichTextRuns::kVector ? "Vector" : "Scalar"; });
+
 // The fuzzer's seed documents: what other programs write and a sample of
 // every feature the reader knows, each cut at every offset up to a
 // kilobyte apart and at random offsets.
-TEST(RichTextPiecesTest, SeedDocumentsReadTheSameInPieces) {
+TEST_P(RichTextPiecesTest, SeedDocumentsReadTheSameInPieces) {
   const auto folder = std::filesystem::path(BESEDKA_SOURCE_DIR) / "fuzz" / "seeds" / "fuzz_rich_text";
   int documents = 0;
   for (const auto& entry : std::filesystem::directory_iterator(folder)) {
     const std::string rtf = ReadWhole(entry.path());
     const std::string name = entry.path().filename().string();
-    const Lines whole = ReadRichTextLines(rtf);
+    const Lines whole = ReadRichTextLines(rtf, GetParam());
     ++documents;
     for (std::size_t size = 1; size <= std::min<std::size_t>(rtf.size(), 1024); ++size) {
-      const Lines lines = ReadInPieces(rtf, size);
+      const Lines lines = ReadInPieces(rtf, size, GetParam());
       if (lines != whole) {
         ADD_FAILURE() << name << " in pieces of " << size;
         break;
@@ -58,7 +64,7 @@ TEST(RichTextPiecesTest, SeedDocumentsReadTheSameInPieces) {
     std::mt19937 random(static_cast<unsigned>(rtf.size()));
     for (int round = 0; round < 50; ++round) {
       LineCollector collector;
-      RichTextReader reader(collector);
+      RichTextReader reader(collector, GetParam());
       for (std::size_t at = 0; at < rtf.size();) {
         const std::size_t size = random() % 200;
         reader.Feed(std::string_view(rtf).substr(at, size));
@@ -73,7 +79,7 @@ TEST(RichTextPiecesTest, SeedDocumentsReadTheSameInPieces) {
 
 // Tokens far longer than any piece: each is carried over from piece to
 // piece, and means what it means in the whole document.
-TEST(RichTextPiecesTest, LongTokensAcrossPieces) {
+TEST_P(RichTextPiecesTest, LongTokensAcrossPieces) {
   const std::string letters(200'000, 'q');
   const std::string digits = std::string(5000, '0') + "1055";
   const std::string binary(300'000, '}');
@@ -93,16 +99,16 @@ TEST(RichTextPiecesTest, LongTokensAcrossPieces) {
        {std::string(300'000, 'z') + "\xCF"}},
   };
   for (const LongCase& c : cases) {
-    EXPECT_EQ(ReadRichTextLines(c.rtf), c.expected) << c.name;
+    EXPECT_EQ(ReadRichTextLines(c.rtf, GetParam()), c.expected) << c.name;
     for (std::size_t size : {1, 2, 3, 63, 64, 65, 127, 4096, 65536}) {
-      EXPECT_EQ(ReadInPieces(c.rtf, size), c.expected) << c.name << " in pieces of " << size;
+      EXPECT_EQ(ReadInPieces(c.rtf, size, GetParam()), c.expected) << c.name << " in pieces of " << size;
     }
   }
 }
 
-TEST(RichTextPiecesTest, LinesArriveAsTheirEndArrives) {
+TEST_P(RichTextPiecesTest, LinesArriveAsTheirEndArrives) {
   LineCollector collector;
-  RichTextReader reader(collector);
+  RichTextReader reader(collector, GetParam());
   reader.Feed("{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\par ");
   EXPECT_EQ(collector.lines, Lines{"\xCF\xF0"});
   // A paragraph mark cut by the end of the piece waits for the byte that
@@ -122,16 +128,16 @@ TEST(RichTextPiecesTest, LinesArriveAsTheirEndArrives) {
   EXPECT_EQ(collector.lines, (Lines{"\xCF\xF0", "ab", "c"}));
 }
 
-TEST(RichTextPiecesTest, NothingAfterTheOutermostGroupIsRead) {
+TEST_P(RichTextPiecesTest, NothingAfterTheOutermostGroupIsRead) {
   LineCollector collector;
-  RichTextReader reader(collector);
+  RichTextReader reader(collector, GetParam());
   reader.Feed("{\\rtf1 a}");
   reader.Feed("{b\\par}");
   reader.Finish();
   EXPECT_EQ(collector.lines, Lines{"a"});
 
   LineCollector empty;
-  RichTextReader nothing(empty);
+  RichTextReader nothing(empty, GetParam());
   nothing.Feed("");
   nothing.Finish();
   EXPECT_EQ(empty.lines, Lines{});
@@ -185,7 +191,7 @@ constexpr bool kSanitized = false;
 constexpr bool kSanitized = false;
 #endif
 
-TEST(RichTextPiecesTest, LargeDocumentIsNeverHeldWhole) {
+TEST_P(RichTextPiecesTest, LargeDocumentIsNeverHeldWhole) {
   const std::string text = Utf8ToCp1251("Привет, как дела? Хорошо.;Отлично.;");
   const std::string paragraph = [&] {
     std::string rtf;
@@ -222,7 +228,7 @@ TEST(RichTextPiecesTest, LargeDocumentIsNeverHeldWhole) {
   CheckingSink sink(text);
   std::size_t total = 0;
   {
-    RichTextReader reader(sink);
+    RichTextReader reader(sink, GetParam());
     std::string piece;
     piece.reserve(64 * 1024);
     for (const Part& part : parts) {

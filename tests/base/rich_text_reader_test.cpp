@@ -8,6 +8,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "base/cp1251.h"
@@ -28,9 +29,9 @@ struct Case {
 
 // The lines read when the document comes in pieces of the given sizes, the
 // last size repeated to its end.
-Lines ReadInPieces(std::string_view rtf, const std::vector<std::size_t>& sizes) {
+Lines ReadInPieces(std::string_view rtf, const std::vector<std::size_t>& sizes, RichTextRuns runs) {
   LineCollector collector;
-  RichTextReader reader(collector);
+  RichTextReader reader(collector, runs);
   for (std::size_t i = 0; !rtf.empty(); i = std::min(i + 1, sizes.size() - 1)) {
     const std::size_t size = std::min(sizes[i], rtf.size());
     reader.Feed(rtf.substr(0, size));
@@ -44,10 +45,10 @@ Lines ReadInPieces(std::string_view rtf, const std::vector<std::size_t>& sizes) 
 // random pieces (empty ones among them), gives the lines read from it whole.
 // Pieces larger than max_size cut a document in a few places only, which
 // the random pieces cover.
-void ExpectSameLinesInPieces(std::string_view rtf, const Lines& whole, const std::string& name,
+void ExpectSameLinesInPieces(std::string_view rtf, const Lines& whole, const std::string& name, RichTextRuns runs,
                              std::size_t max_size = 1024) {
   for (std::size_t size = 1; size <= std::min(rtf.size(), max_size); ++size) {
-    const Lines lines = ReadInPieces(rtf, {size});
+    const Lines lines = ReadInPieces(rtf, {size}, runs);
     if (lines != whole) {
       ADD_FAILURE() << name << " in pieces of " << size << " bytes: " << ::testing::PrintToString(lines);
       return;
@@ -58,18 +59,32 @@ void ExpectSameLinesInPieces(std::string_view rtf, const Lines& whole, const std
     std::vector<std::size_t> sizes;
     for (std::size_t total = 0; total < rtf.size(); total += sizes.back()) sizes.push_back(random() % 9);
     sizes.push_back(1);
-    EXPECT_EQ(ReadInPieces(rtf, sizes), whole) << name << " in random pieces " << ::testing::PrintToString(sizes);
+    EXPECT_EQ(ReadInPieces(rtf, sizes, runs), whole) << name << " in random pieces " << ::testing::PrintToString(sizes);
   }
 }
 
-void ExpectCases(const std::vector<Case>& cases) {
-  for (const Case& c : cases) {
-    Lines expected;
-    for (std::string_view line : c.expected) expected.push_back(Utf8ToCp1251(line));
-    EXPECT_EQ(ReadRichTextLines(c.rtf), expected) << c.name << ": " << c.rtf;
-    ExpectSameLinesInPieces(c.rtf, expected, c.name);
+std::string RunsName(RichTextRuns runs) { return runs == RichTextRuns::kVector ? "Vector" : "Scalar"; }
+
+// Every reading test runs both ways: with vector runs and byte by byte.
+class RichTextReaderTest : public ::testing::TestWithParam<RichTextRuns> {
+ protected:
+  Lines Read(std::string_view rtf) const { return ReadRichTextLines(rtf, GetParam()); }
+  Lines ReadInPieces(std::string_view rtf, std::size_t size) const {
+    return besedka::ReadInPieces(rtf, {size}, GetParam());
   }
-}
+
+  void ExpectCases(const std::vector<Case>& cases) const {
+    for (const Case& c : cases) {
+      Lines expected;
+      for (std::string_view line : c.expected) expected.push_back(Utf8ToCp1251(line));
+      EXPECT_EQ(Read(c.rtf), expected) << c.name << ": " << c.rtf;
+      ExpectSameLinesInPieces(c.rtf, expected, c.name, GetParam());
+    }
+  }
+};
+
+INSTANTIATE_TEST_SUITE_P(BothWays, RichTextReaderTest, ::testing::Values(RichTextRuns::kVector, RichTextRuns::kScalar),
+                         [](const auto& info) { return RunsName(info.param); });
 
 TEST(IsRichTextTest, RecognizesTheDocumentStart) {
   EXPECT_TRUE(IsRichText("{\\rtf1\\ansi x}"));
@@ -84,7 +99,7 @@ TEST(IsRichTextTest, RecognizesTheDocumentStart) {
   EXPECT_FALSE(IsRichText("\xCF\xF0\xE8\xE2\xE5\xF2\r\n"));
 }
 
-TEST(RichTextReaderTest, ParagraphsAreLines) {
+TEST_P(RichTextReaderTest, ParagraphsAreLines) {
   ExpectCases({
       {"two paragraphs", "{\\rtf1 a\\par b\\par}", {"a", "b"}},
       {"text after the last mark", "{\\rtf1 a\\par b}", {"a", "b"}},
@@ -105,7 +120,7 @@ TEST(RichTextReaderTest, ParagraphsAreLines) {
   });
 }
 
-TEST(RichTextReaderTest, ControlWordsAndSymbols) {
+TEST_P(RichTextReaderTest, ControlWordsAndSymbols) {
   ExpectCases({
       {"groups and formatting", "{\\rtf1 a{\\b bold}{\\i{\\ul x}}c\\b0 d}", {"aboldxcd"}},
       {"one delimiter space is eaten", "{\\rtf1\\b  two\\b0   three}", {" two  three"}},
@@ -124,7 +139,7 @@ TEST(RichTextReaderTest, ControlWordsAndSymbols) {
   });
 }
 
-TEST(RichTextReaderTest, CodePages) {
+TEST_P(RichTextReaderTest, CodePages) {
   ExpectCases({
       {"hex in 1251", "{\\rtf1\\ansi\\ansicpg1251 \\'cf\\'f0\\'e8\\'e2\\'e5\\'f2}", {"Привет"}},
       {"upper-case hex", "{\\rtf1\\ansi\\ansicpg1251 \\'CF\\'F0\\'A8\\'B8}", {"ПрЁё"}},
@@ -162,7 +177,7 @@ TEST(RichTextReaderTest, CodePages) {
   });
 }
 
-TEST(RichTextReaderTest, UnicodeCharacters) {
+TEST_P(RichTextReaderTest, UnicodeCharacters) {
   ExpectCases({
       {"with a fallback", "{\\rtf1\\ansi\\u1055?\\u1088?\\u1080?}", {"При"}},
       {"outside the code page", "{\\rtf1\\u233?\\u8364?\\u8470?\\u1025?}", {"?€№Ё"}},
@@ -186,7 +201,7 @@ TEST(RichTextReaderTest, UnicodeCharacters) {
   });
 }
 
-TEST(RichTextReaderTest, DestinationsWithoutText) {
+TEST_P(RichTextReaderTest, DestinationsWithoutText) {
   ExpectCases({
       {"ignorable destination", "{\\rtf1 a{\\*\\foo b{c}}d}", {"ad"}},
       {"font, colour and style tables",
@@ -214,7 +229,20 @@ TEST(RichTextReaderTest, DestinationsWithoutText) {
   });
 }
 
-TEST(RichTextReaderTest, MalformedInputLoadsWhatCanBeRead) {
+TEST_P(RichTextReaderTest, TextWrittenTwiceIsReadOnceFromItsUnicodeTwin) {
+  ExpectCases({
+      {"in a paragraph", "{\\rtf1 a{\\upr{x}{\\*\\ud{y}}}b\\par}", {"ayb"}},
+      {"the twin's characters", "{\\rtf1{\\upr{??}{\\*\\ud{\\u1044?\\u1072?}}}}", {"Да"}},
+      {"formatting and groups in both", "{\\rtf1{\\upr{\\b x{\\i z}}{\\*\\ud{\\b y{\\i w}}}}}", {"yw"}},
+      {"paragraph marks in both", "{\\rtf1{\\upr{x\\par z}{\\*\\ud{y\\par w}}}}", {"y", "w"}},
+      {"a skipped destination in both", "{\\rtf1{\\upr{\\title x}{\\*\\ud{\\title y}}}a}", {"a"}},
+      {"in the document information", "{\\rtf1{\\info{\\upr{\\title x}{\\*\\ud{\\title y}}}}a}", {"a"}},
+      {"a Unicode twin alone", "{\\rtf1 a{\\*\\ud{y}}b}", {"ab"}},
+      {"text after the pair", "{\\rtf1{\\upr{x}{\\*\\ud{y}}} z\\par}", {"y z"}},
+  });
+}
+
+TEST_P(RichTextReaderTest, MalformedInputLoadsWhatCanBeRead) {
   ExpectCases({
       {"empty", "", {}},
       {"no group at all", "plain text\r\n", {}},
@@ -242,24 +270,24 @@ TEST(RichTextReaderTest, MalformedInputLoadsWhatCanBeRead) {
   });
 }
 
-TEST(RichTextReaderTest, DeepNestingNeitherRecursesNorLosesText) {
+TEST_P(RichTextReaderTest, DeepNestingNeitherRecursesNorLosesText) {
   constexpr int kDepth = 1'000'000;
   std::string rtf = "{\\rtf1\\ansi\\ansicpg1251 a";
   rtf.append(kDepth, '{');
   rtf += "\\'cf";
   rtf.append(kDepth, '}');
   rtf += "b\\par}";
-  EXPECT_EQ(ReadRichTextLines(rtf), Lines{"a\xCF" "b"});
-  for (std::size_t size : {7, 65536}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"a\xCF" "b"}) << size;
+  EXPECT_EQ(Read(rtf), Lines{"a\xCF" "b"});
+  for (std::size_t size : {7, 65536}) EXPECT_EQ(ReadInPieces(rtf, size), Lines{"a\xCF" "b"}) << size;
 
   // Never closed, and cut off.
   std::string open = "{\\rtf1 ";
   open.append(kDepth, '{');
   open += "x";
-  EXPECT_EQ(ReadRichTextLines(open), Lines{"x"});
+  EXPECT_EQ(Read(open), Lines{"x"});
 }
 
-TEST(RichTextReaderTest, StateOfShallowGroupsSurvivesDeepNesting) {
+TEST_P(RichTextReaderTest, StateOfShallowGroupsSurvivesDeepNesting) {
   // The groups nested beyond what is stored share one state; the groups
   // around them get theirs back.
   std::string rtf = "{\\rtf1\\ansi{\\fonttbl{\\f1\\fcharset204 A;}}\\f1";
@@ -267,16 +295,41 @@ TEST(RichTextReaderTest, StateOfShallowGroupsSurvivesDeepNesting) {
   rtf += "\\f0\\'cf";
   rtf.append(5000, '}');
   rtf += "\\'cf}";
-  EXPECT_EQ(ReadRichTextLines(rtf), Lines{"?\xCF"});
-  for (std::size_t size : {1, 3, 4096}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"?\xCF"}) << size;
+  EXPECT_EQ(Read(rtf), Lines{"?\xCF"});
+  for (std::size_t size : {1, 3, 4096}) EXPECT_EQ(ReadInPieces(rtf, size), Lines{"?\xCF"}) << size;
 }
 
-TEST(RichTextReaderTest, LongControlWordIsIgnored) {
+TEST_P(RichTextReaderTest, LongControlWordIsIgnored) {
   std::string rtf = "{\\rtf1 a\\";
   rtf.append(100000, 'x');
   rtf += "123 b}";
-  EXPECT_EQ(ReadRichTextLines(rtf), Lines{"ab"});
-  for (std::size_t size : {1, 2, 63, 64, 65, 4096}) EXPECT_EQ(ReadInPieces(rtf, {size}), Lines{"ab"}) << size;
+  EXPECT_EQ(Read(rtf), Lines{"ab"});
+  for (std::size_t size : {1, 2, 63, 64, 65, 4096}) EXPECT_EQ(ReadInPieces(rtf, size), Lines{"ab"}) << size;
+}
+
+// Documents made at random of the stuff of text: characters, escapes (good,
+// bad, cut, of line breaks), paragraph marks, \uN with fallbacks, groups and
+// other control words, so that each falls at every place of a sixteen-byte
+// block. The two ways give the same lines, whole and in random pieces.
+TEST(RichTextRunsTest, VectorAndScalarReadTheSame) {
+  const std::vector<std::string_view> fragments = {
+      "a", "bc", " ", "\xCF\xF0", "\\'cf", "\\'E0", "\\'0d", "\\'0a", "\\'0d\\'0a", "\\'4", "\\'zz", "\\'",
+      "\\par ", "\\par", "\\pard ", "\\u1055?", "\\u-3?", "\\u13?", "\\uc0 ", "\\uc2 ", "{", "}", "\\b ", "\\\\",
+      "\\{", "\r\n", "\n", "\\~", "{\\*\\x y}", "\\f0 ", "\\f1 ", "\\line ", "\\tab ", "\\'e0\\'e1\\'e2\\'e3",
+      "0123456789abcdef", "ABCDEFGHIJKLMNO", "\\\r\n"};
+  std::mt19937 random(20240101);
+  for (int round = 0; round < 3000; ++round) {
+    std::string rtf = "{\\rtf1\\ansi\\ansicpg1251{\\fonttbl{\\f0\\fcharset204 A;}{\\f1\\fcharset0 B;}}";
+    for (std::size_t count = random() % 80; count > 0; --count) rtf += fragments[random() % fragments.size()];
+    if (random() % 4 != 0) rtf += "}";
+    const Lines vector = ReadRichTextLines(rtf, RichTextRuns::kVector);
+    ASSERT_EQ(ReadRichTextLines(rtf, RichTextRuns::kScalar), vector) << ::testing::PrintToString(rtf);
+    std::vector<std::size_t> sizes;
+    for (std::size_t total = 0; total < rtf.size(); total += sizes.back()) sizes.push_back(random() % 40);
+    sizes.push_back(1);
+    ASSERT_EQ(ReadInPieces(rtf, sizes, RichTextRuns::kVector), vector) << ::testing::PrintToString(rtf);
+    ASSERT_EQ(ReadInPieces(rtf, sizes, RichTextRuns::kScalar), vector) << ::testing::PrintToString(rtf);
+  }
 }
 
 // Documents written by other programs, with the lines they hold, one per
@@ -302,11 +355,12 @@ std::vector<std::string> FixtureNames() {
   return names;
 }
 
-class RichTextFixtureTest : public ::testing::TestWithParam<std::string> {};
+class RichTextFixtureTest : public ::testing::TestWithParam<std::tuple<std::string, RichTextRuns>> {};
 
 TEST_P(RichTextFixtureTest, ReadsTheExpectedLines) {
-  const std::string rtf = ReadWhole(FixtureDir() / (GetParam() + ".rtf"));
-  const std::string expected_utf8 = ReadWhole(FixtureDir() / (GetParam() + ".expected.txt"));
+  const auto& [name, runs] = GetParam();
+  const std::string rtf = ReadWhole(FixtureDir() / (name + ".rtf"));
+  const std::string expected_utf8 = ReadWhole(FixtureDir() / (name + ".expected.txt"));
   ASSERT_FALSE(rtf.empty());
   ASSERT_TRUE(IsRichText(rtf));
   Lines expected;
@@ -314,17 +368,19 @@ TEST_P(RichTextFixtureTest, ReadsTheExpectedLines) {
   for (std::size_t end; (end = expected_utf8.find('\n', start)) != std::string::npos; start = end + 1) {
     expected.push_back(Utf8ToCp1251(std::string_view(expected_utf8).substr(start, end - start)));
   }
-  EXPECT_EQ(ReadRichTextLines(rtf), expected);
-  ExpectSameLinesInPieces(rtf, expected, GetParam());
+  EXPECT_EQ(ReadRichTextLines(rtf, runs), expected);
+  ExpectSameLinesInPieces(rtf, expected, name, runs);
 }
 
-INSTANTIATE_TEST_SUITE_P(OtherWriters, RichTextFixtureTest, ::testing::ValuesIn(FixtureNames()),
-                         [](const auto& info) { return info.param; });
+INSTANTIATE_TEST_SUITE_P(OtherWriters, RichTextFixtureTest,
+                         ::testing::Combine(::testing::ValuesIn(FixtureNames()),
+                                            ::testing::Values(RichTextRuns::kVector, RichTextRuns::kScalar)),
+                         [](const auto& info) { return std::get<0>(info.param) + RunsName(std::get<1>(info.param)); });
 
 TEST(RichTextFixtureListTest, EveryWriterHasAFixture) {
   const std::vector<std::string> names = FixtureNames();
   for (const char* name : {"richedit_1251", "wordpad_1252", "libreoffice_text", "libreoffice_html",
-                           "pandoc", "textedit_mac", "word_processor", "cut_off"}) {
+                           "pandoc", "textedit_mac", "word_processor", "unicode_twins", "cut_off"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
   }
 }

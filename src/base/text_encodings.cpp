@@ -1,0 +1,186 @@
+// UTF-8 and UTF-16 into Windows-1251, and the UTF-8 test.
+#include "base/text_encodings.h"
+
+#include <cstring>
+
+#include "base/cp1251.h"
+
+namespace besedka {
+namespace {
+
+// What a byte that starts a UTF-8 character tells: how many bytes the
+// character has (0: the byte starts none), the bits of the code point it
+// holds, and the range its second byte must fall in, which rules out
+// overlong forms, surrogates and code points past U+10FFFF.
+struct Lead {
+  int length = 0;
+  char32_t bits = 0;
+  unsigned char low = 0x80;
+  unsigned char high = 0xBF;
+};
+
+Lead ReadLead(unsigned char byte) {
+  Lead lead;
+  if (byte >= 0xC2 && byte <= 0xDF) {
+    lead.length = 2;
+    lead.bits = byte & 0x1F;
+  } else if (byte >= 0xE0 && byte <= 0xEF) {
+    lead.length = 3;
+    lead.bits = byte & 0x0F;
+    if (byte == 0xE0) lead.low = 0xA0;
+    if (byte == 0xED) lead.high = 0x9F;
+  } else if (byte >= 0xF0 && byte <= 0xF4) {
+    lead.length = 4;
+    lead.bits = byte & 0x07;
+    if (byte == 0xF0) lead.low = 0x90;
+    if (byte == 0xF4) lead.high = 0x8F;
+  }
+  return lead;
+}
+
+// The end of the ASCII bytes from p on, eight looked at at once.
+const unsigned char* SkipAscii(const unsigned char* p, const unsigned char* end) {
+  for (std::uint64_t word; end - p >= 8; p += 8) {
+    std::memcpy(&word, p, 8);
+    if ((word & 0x8080808080808080u) != 0) break;
+  }
+  while (p < end && *p < 0x80) ++p;
+  return p;
+}
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+}  // namespace
+
+void Utf8Decoder::Decode(std::string_view piece, std::string& out) {
+  // At most one byte for each byte read, and a '?' for a character that
+  // an earlier piece began.
+  const std::size_t start = out.size();
+  out.resize(start + piece.size() + 1);
+  char* w = out.data() + start;
+  const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+  const unsigned char* const end = p + piece.size();
+  while (p < end) {
+    if (missing_ == 0) {
+      if (*p < 0x80) {
+        const unsigned char* const ascii_end = SkipAscii(p, end);
+        std::memcpy(w, p, static_cast<std::size_t>(ascii_end - p));
+        w += ascii_end - p;
+        p = ascii_end;
+        continue;
+      }
+      // Two-byte characters, all of Cyrillic, in one step.
+      if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && IsContinuation(p[1])) {
+        *w++ = UnicodeToCp1251(static_cast<char32_t>((p[0] & 0x1F) << 6 | (p[1] & 0x3F)));
+        p += 2;
+        continue;
+      }
+      const Lead lead = ReadLead(*p++);
+      if (lead.length == 0) {  // a continuation byte, or a byte that never leads
+        *w++ = '?';
+        continue;
+      }
+      code_point_ = lead.bits;
+      missing_ = lead.length - 1;
+      low_ = lead.low;
+      high_ = lead.high;
+      continue;
+    }
+    if (*p < low_ || *p > high_) {
+      // The character breaks off here; the byte is read afresh.
+      *w++ = '?';
+      missing_ = 0;
+      continue;
+    }
+    code_point_ = (code_point_ << 6) | (*p++ & 0x3F);
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (--missing_ == 0) *w++ = UnicodeToCp1251(code_point_);
+  }
+  out.resize(static_cast<std::size_t>(w - out.data()));
+}
+
+void Utf8Decoder::Finish(std::string& out) {
+  if (missing_ > 0) out += '?';
+  missing_ = 0;
+}
+
+void Utf16Decoder::Decode(std::string_view piece, std::string& out) {
+  for (const char c : piece) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (odd_byte_ < 0) {
+      odd_byte_ = byte;
+      continue;
+    }
+    const auto first = static_cast<char16_t>(odd_byte_);
+    odd_byte_ = -1;
+    Unit(order_ == ByteOrder::kLittleEndian ? static_cast<char16_t>(first | byte << 8)
+                                            : static_cast<char16_t>(first << 8 | byte),
+         out);
+  }
+}
+
+void Utf16Decoder::Unit(char16_t unit, std::string& out) {
+  const bool high = unit >= 0xD800 && unit <= 0xDBFF;
+  const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+  if (low && after_high_) {  // the pair's '?' is already out
+    after_high_ = false;
+    return;
+  }
+  after_high_ = high;
+  out += high || low ? '?' : UnicodeToCp1251(unit);
+}
+
+void Utf16Decoder::Finish(std::string& out) {
+  if (odd_byte_ >= 0) out += '?';
+  odd_byte_ = -1;
+  after_high_ = false;
+}
+
+void Utf8Detector::Feed(std::string_view piece) {
+  const auto* p = reinterpret_cast<const unsigned char*>(piece.data());
+  const unsigned char* const end = p + piece.size();
+  // The state in locals, so that the loop keeps it in registers.
+  bool after_multibyte = after_multibyte_;
+  bool evident = evident_;
+  while (p < end) {
+    if (missing_ == 0) {
+      if (*p < 0x80) {
+        after_multibyte = false;
+        p = SkipAscii(p, end);
+        continue;
+      }
+      // Two-byte characters, all of Cyrillic, in one step.
+      if (*p >= 0xC2 && *p <= 0xDF && end - p >= 2 && IsContinuation(p[1])) {
+        evident |= after_multibyte;
+        after_multibyte = true;
+        p += 2;
+        continue;
+      }
+      const Lead lead = ReadLead(*p++);
+      if (lead.length == 0) {
+        failed_ = true;
+        break;
+      }
+      missing_ = lead.length - 1;
+      low_ = lead.low;
+      high_ = lead.high;
+      continue;
+    }
+    if (*p < low_ || *p > high_) {
+      failed_ = true;
+      break;
+    }
+    ++p;
+    low_ = 0x80;
+    high_ = 0xBF;
+    if (--missing_ == 0) {
+      evident |= after_multibyte;
+      after_multibyte = true;
+    }
+  }
+  after_multibyte_ = after_multibyte;
+  evident_ = evident;
+}
+
+}  // namespace besedka
