@@ -3,9 +3,14 @@
 // replies, saved as Rich Text exactly as the program saves them.
 #pragma once
 
+#ifdef _WIN32
+#include <fstream>
+#include <iterator>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cstdint>
@@ -27,6 +32,30 @@ namespace besedka::bench {
 namespace fs = std::filesystem;
 
 // ---- Raw file access, as a floor does it ----------------------------------
+
+#ifdef _WIN32
+
+// Windows builds read and write through the C++ library: their figures are
+// not compared with floors.
+inline std::string ReadRaw(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void ReadRawInto(const fs::path& path, std::string& buffer) { buffer = ReadRaw(path); }
+
+inline void WriteRaw(const fs::path& path, std::string_view data) {
+  const fs::path temporary = path.parent_path() / ("." + path.filename().string() + ".floor");
+  {
+    std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    if (!out) throw std::runtime_error("cannot write " + temporary.string());
+  }
+  fs::rename(temporary, path);
+}
+
+#else
 
 inline std::string ReadRaw(const fs::path& path) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -91,6 +120,8 @@ inline void WriteRaw(const fs::path& path, std::string_view data) {
   }
   SyncFolder(path.parent_path());
 }
+
+#endif  // _WIN32
 
 // ---- The phrases ------------------------------------------------------------
 
@@ -246,9 +277,17 @@ inline BaseFiles WriteBaseFolder(const fs::path& root, const BaseLines& lines) {
 
 // A fresh temporary folder.
 inline fs::path MakeTemporaryFolder(const char* prefix) {
+#ifdef _WIN32
+  for (std::random_device random;;) {
+    const fs::path folder =
+        fs::temp_directory_path() / (std::string(prefix) + "-" + std::to_string(random()));
+    if (fs::create_directory(folder)) return folder;
+  }
+#else
   std::string pattern = (fs::temp_directory_path() / prefix).string() + "-XXXXXX";
   if (::mkdtemp(pattern.data()) == nullptr) throw std::runtime_error("no temporary folder");
   return pattern;
+#endif
 }
 
 }  // namespace besedka::bench
