@@ -52,6 +52,22 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+Utf8Character DecodeUtf8Character(std::string_view text) {
+  if (text.empty()) return {};
+  const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+  if (byte(0) < 0x80) return {byte(0), 1};
+  const Lead lead = ReadLead(byte(0));
+  const auto length = static_cast<std::size_t>(lead.length);
+  if (length == 0 || length > text.size()) return {};
+  char32_t code_point = lead.bits;
+  for (std::size_t i = 1; i < length; ++i) {
+    const unsigned char next = byte(i);
+    if (next < (i == 1 ? lead.low : 0x80) || next > (i == 1 ? lead.high : 0xBF)) return {};
+    code_point = (code_point << 6) | (next & 0x3F);
+  }
+  return {code_point, length};
+}
+
 void Utf8Decoder::Decode(std::string_view piece, std::string& out) {
   // At most one byte for each byte read, and a '?' for a character that
   // an earlier piece began.

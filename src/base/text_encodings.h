@@ -3,11 +3,21 @@
 // without a mark from Windows-1251.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace besedka {
+
+// One UTF-8 character at the start of text: its code point and its length in
+// bytes, or a length of 0 when the bytes there are not well-formed UTF-8
+// (cut short, overlong, a surrogate, or past U+10FFFF).
+struct Utf8Character {
+  char32_t code_point = 0;
+  std::size_t length = 0;
+};
+Utf8Character DecodeUtf8Character(std::string_view text);
 
 // Decodes UTF-8 that arrives in pieces split anywhere into Windows-1251
 // bytes. Well-formed UTF-8 only: no overlong forms, no surrogates, nothing

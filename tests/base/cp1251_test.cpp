@@ -1,5 +1,6 @@
 // Tests of the Windows-1251 and Windows-1252 tables and the UTF-8 conversion.
 #include "base/cp1251.h"
+#include "base/text_encodings.h"
 
 #include <gtest/gtest.h>
 
@@ -89,6 +90,31 @@ TEST(Cp1251Test, MalformedUtf8GivesOneQuestionMarkPerBadSequence) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(Utf8ToCp1251(c.utf8), c.expected) << ::testing::PrintToString(std::string(c.utf8));
+  }
+}
+
+// One character at a time, as a report of what a line holds takes it apart.
+TEST(Utf8CharacterTest, CodePointAndLengthOrNothing) {
+  const struct {
+    std::string_view text;
+    char32_t code_point;
+    std::size_t length;
+  } cases[] = {
+      {"a", U'a', 1},
+      {"\xD0\x81x", U'Ё', 2},
+      {"\xE2\x80\x94", U'—', 3},
+      {"\xF0\x9F\x98\x80", U'\U0001F600', 4},
+      {"", 0, 0},
+      {"\xD0", 0, 0},              // cut short
+      {"\xC0\x80", 0, 0},          // overlong
+      {"\xED\xA0\x80", 0, 0},      // a surrogate
+      {"\xF4\x90\x80\x80", 0, 0},  // past U+10FFFF
+      {"\x81", 0, 0},              // a continuation byte alone
+  };
+  for (const auto& c : cases) {
+    const Utf8Character decoded = DecodeUtf8Character(c.text);
+    EXPECT_EQ(decoded.length, c.length) << ::testing::PrintToString(std::string(c.text));
+    EXPECT_EQ(decoded.code_point, c.code_point) << ::testing::PrintToString(std::string(c.text));
   }
 }
 
