@@ -26,6 +26,7 @@
 #include "engine/fixed_lists.h"
 #include "engine/normalize.h"
 #include "engine/scanner.h"
+#include "rich_text_of.h"
 
 namespace besedka::bench {
 
@@ -264,7 +265,7 @@ struct BaseFiles {
 // empty log.
 inline BaseFiles WriteBaseFolder(const fs::path& root, const BaseLines& lines) {
   fs::create_directories(root / "Base");
-  BaseFiles files{WriteRichText(lines.words), WriteRichText(lines.w1), WriteRichText(lines.w2)};
+  BaseFiles files{testing::RichTextOf(lines.words), testing::RichTextOf(lines.w1), testing::RichTextOf(lines.w2)};
   WriteRaw(root / "Base" / "Words.Dat", files.words);
   WriteRaw(root / "Base" / "W1.Dat", files.w1);
   WriteRaw(root / "Base" / "W2.Dat", files.w2);

@@ -16,6 +16,7 @@
 #include "base/cp1251.h"
 #include "base/plain_text.h"
 #include "base/rich_text.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -72,7 +73,7 @@ std::string PlainText(const std::vector<std::string>& lines) {
 struct Corpus {
   std::vector<std::string> lines = MakeKnowledgeLines();
   std::string plain = PlainText(lines);
-  std::string rich = WriteRichText(lines);
+  std::string rich = testing::RichTextOf(lines);
 };
 
 const Corpus& TheCorpus() {
@@ -94,13 +95,6 @@ void BM_SplitPlainText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
 }
 BENCHMARK(BM_SplitPlainText)->Unit(benchmark::kMillisecond);
-
-void BM_WriteRichText(benchmark::State& state) {
-  const Corpus& corpus = TheCorpus();
-  for (auto _ : state) benchmark::DoNotOptimize(WriteRichText(corpus.lines));
-  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
-}
-BENCHMARK(BM_WriteRichText)->Unit(benchmark::kMillisecond);
 
 // The piecewise writer as a save uses it, into a sink that only sums what
 // it is given: the encoding and the pieces, without the disk.

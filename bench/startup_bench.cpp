@@ -98,18 +98,18 @@ void BM_StartUp(benchmark::State& state) {
     std::unique_ptr<DateTimeSource> clock = MakeSystemDateTimeSource();
     Dialogue dialogue(*files, *random, *clock);
     RecordingReporter errors;
-    auto form = std::make_unique<TForm1>(dialogue, errors);
-    auto* count = form->findChild<QLabel*>(QStringLiteral("Panel1"));
+    auto window = std::make_unique<MainWindow>(dialogue, errors);
+    auto* count = window->findChild<QLabel*>(QStringLiteral("LearnedCountPanel"));
     PaintWatch watch(count);
     count->installEventFilter(&watch);
-    form->show();
+    window->show();
     const bool painted = RunUntilPainted(watch);
 
     state.PauseTiming();
     if (!painted) state.SkipWithError("the count was never painted");
     if (!errors.errors().isEmpty()) state.SkipWithError(errors.errors().toStdString().c_str());
     count->removeEventFilter(&watch);
-    form.reset();
+    window.reset();
     QApplication::processEvents();
     state.ResumeTiming();
   }

@@ -79,16 +79,13 @@ class RichTextReader {
   std::unique_ptr<Parser> parser_;
 };
 
-// One Rich Text document in Windows-1251 (\ansicpg1251, one font with
-// \fcharset204) holding every line as a paragraph, each followed by \par
-// and CR LF. "\", "{", "}", bytes from 0x80 up and control bytes are
-// escaped as \'hh or \\, \{, \}, so that ReadRichTextLines gives back
-// exactly the same lines, blanks at both ends included, for any bytes
-// except CR and LF; other Rich Text readers see the same text.
-std::string WriteRichText(const std::vector<std::string>& lines);
-
-// Writes the same document as WriteRichText, byte for byte, line by line
-// into a ByteSink, holding no more than one piece of it at a time.
+// Writes one Rich Text document in Windows-1251 (\ansicpg1251, one font with
+// \fcharset204) holding every line as a paragraph, each followed by \par and
+// CR LF, line by line into a ByteSink, holding no more than one piece of it
+// at a time. "\", "{", "}", bytes from 0x80 up and control bytes are escaped
+// as \'hh or \\, \{, \}, so that ReadRichTextLines gives back exactly the
+// same lines, blanks at both ends included, for any bytes except CR and LF;
+// other Rich Text readers see the same text.
 class RichTextWriter {
  public:
   // The size of every piece given to the sink but the last, which may be

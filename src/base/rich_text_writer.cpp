@@ -67,36 +67,6 @@ constexpr std::size_t kStepRoom = 4096;
 
 }  // namespace
 
-std::string WriteRichText(const std::vector<std::string>& lines) {
-  // The exact size first, so the text is written in place with no growth.
-  std::size_t size = kHeader.size() + kFooter.size();
-  for (const std::string& line : lines) {
-    // The same lengths as kEscapes holds, in branch-free arithmetic the
-    // compiler turns into vector instructions.
-    std::size_t extra = 0;
-    for (const char c : line) {
-      const auto b = static_cast<unsigned char>(c);
-      const bool hex = static_cast<unsigned char>(b - 0x20) >= 0x5F;  // < 0x20 or >= 0x7F
-      extra += 3u * hex + (b == '\\') + (b == '{') + (b == '}');
-    }
-    size += line.size() + extra + kParagraphEnd.size();
-  }
-  // An escape may be stored as four bytes before the end moves by its
-  // length, so the text gets three spare bytes, cut off at the end.
-  std::string out(size + 3, '\0');
-  char* w = out.data();
-  std::memcpy(w, kHeader.data(), kHeader.size());
-  w += kHeader.size();
-  for (const std::string& line : lines) {
-    w = EscapeInto(line.data(), line.data() + line.size(), w);
-    std::memcpy(w, kParagraphEnd.data(), kParagraphEnd.size());
-    w += kParagraphEnd.size();
-  }
-  std::memcpy(w, kFooter.data(), kFooter.size());
-  out.resize(size);
-  return out;
-}
-
 RichTextWriter::RichTextWriter(ByteSink& sink)
     : sink_(sink), buffer_(new char[kPieceSize + kStepRoom]) {}
 

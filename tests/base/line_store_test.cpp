@@ -16,6 +16,7 @@
 #include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
+#include "rich_text_of.h"
 
 #ifndef _WIN32
 #include <signal.h>
@@ -147,7 +148,7 @@ TEST(LineStorePiecesTest, TextFromEditorsLoadsAndSavesAsRichText) {
     EXPECT_EQ(store.Lines(), W({"Привет!", "«Ё»"})) << file.name;
     EXPECT_EQ(CountFileLines(files_system, "Base\\W1.Dat"), 2) << file.name;
     store.SaveToFile("Base\\W1.Dat");
-    EXPECT_EQ(*files_system.Contents("Base\\W1.Dat"), WriteRichText(W({"Привет!", "«Ё»"}))) << file.name;
+    EXPECT_EQ(*files_system.Contents("Base\\W1.Dat"), testing::RichTextOf(W({"Привет!", "«Ё»"}))) << file.name;
     LineStore loaded(&files_system);
     loaded.LoadFromFile("Base\\W1.Dat");
     EXPECT_EQ(loaded.Lines(), store.Lines()) << file.name;
@@ -211,7 +212,7 @@ TEST_F(LineStoreTest, SaveWritesRichTextThatLoadsBackTheSameLines) {
 
   const std::string saved = *memory_.Contents("Base\\W1.Dat");
   EXPECT_TRUE(IsRichText(saved));
-  EXPECT_EQ(saved, WriteRichText(lines));
+  EXPECT_EQ(saved, testing::RichTextOf(lines));
   LineStore loaded(&memory_);
   loaded.LoadFromFile("Base\\W1.Dat");
   EXPECT_EQ(loaded.Lines(), lines);
@@ -423,7 +424,7 @@ TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a limit on the size of files (setrlimit), which Windows lacks";
 #else
-  const std::string old_content = WriteRichText(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
+  const std::string old_content = testing::RichTextOf(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
   folder_.Write("Base/Words.Dat", old_content);
   store_.LoadFromFile("Base\\Words.Dat");
   for (int i = 0; i < 20000; ++i) store_.Add("НОВЫЙ КЛЮЧ^"_w);

@@ -11,6 +11,7 @@
 #include "base/line_sink.h"
 #include "base/rich_text.h"
 #include "cp1251_literals.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -20,7 +21,7 @@ using testing::W;
 using testing::operator""_w;
 
 TEST(RichTextWriterTest, WritesOneWindows1251DocumentWithAParagraphPerLine) {
-  EXPECT_EQ(WriteRichText(W({"Привет, мир!", " {a}\\b "})),
+  EXPECT_EQ(testing::RichTextOf(W({"Привет, мир!", " {a}\\b "})),
             "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
             "{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}\r\n"
             "\\viewkind4\\uc1\\pard\\f0\\fs16\r\n"
@@ -30,7 +31,7 @@ TEST(RichTextWriterTest, WritesOneWindows1251DocumentWithAParagraphPerLine) {
 }
 
 TEST(RichTextWriterTest, NoLinesGiveAnEmptyDocument) {
-  const std::string rtf = WriteRichText({});
+  const std::string rtf = testing::RichTextOf({});
   EXPECT_TRUE(IsRichText(rtf));
   EXPECT_EQ(ReadRichTextLines(rtf), Lines{});
 }
@@ -40,7 +41,7 @@ TEST(RichTextWriterTest, OutputIsSevenBitWithLineBreaksOnlyAfterParagraphMarks) 
   for (int b = 0; b < 256; ++b) {
     if (b != '\r' && b != '\n') every_byte.push_back(static_cast<char>(b));
   }
-  const std::string rtf = WriteRichText({every_byte, every_byte});
+  const std::string rtf = testing::RichTextOf({every_byte, every_byte});
   for (std::size_t i = 0; i < rtf.size(); ++i) {
     const auto c = static_cast<unsigned char>(rtf[i]);
     EXPECT_LT(c, 0x7F) << i;
@@ -74,10 +75,10 @@ TEST(RichTextWriterTest, TrickyLinesComeBackUnchanged) {
       "ПРИВЕТ.^Привет.;Здравствуй.;"_w,
       "",
   };
-  EXPECT_EQ(ReadRichTextLines(WriteRichText(lines)), lines);
+  EXPECT_EQ(ReadRichTextLines(testing::RichTextOf(lines)), lines);
   // The same lines, each on its own as the first line after the header.
   for (const std::string& line : lines) {
-    EXPECT_EQ(ReadRichTextLines(WriteRichText({line})), Lines{line}) << line;
+    EXPECT_EQ(ReadRichTextLines(testing::RichTextOf({line})), Lines{line}) << line;
   }
 }
 
@@ -105,7 +106,7 @@ TEST(RichTextWriterTest, RandomLinesRoundTrip) {
       const int length = random() % 4 == 0 ? 0 : static_cast<int>(random() % 60);
       for (int i = 0; i < length; ++i) line.push_back(random_byte());
     }
-    const Lines read = ReadRichTextLines(WriteRichText(lines));
+    const Lines read = ReadRichTextLines(testing::RichTextOf(lines));
     ASSERT_EQ(read, lines) << "iteration " << iteration;
   }
 }
@@ -155,16 +156,6 @@ std::string EveryByteButLineBreaks() {
   return bytes;
 }
 
-// Where two texts first differ, or npos when they are the same: a failure
-// names an offset instead of printing documents of megabytes.
-std::size_t FirstDifference(std::string_view a, std::string_view b) {
-  const std::size_t common = std::min(a.size(), b.size());
-  for (std::size_t i = 0; i < common; ++i) {
-    if (a[i] != b[i]) return i;
-  }
-  return a.size() == b.size() ? std::string_view::npos : common;
-}
-
 struct LineSet {
   const char* name;
   Lines lines;
@@ -195,12 +186,11 @@ std::vector<std::string> WritePieces(const Lines& lines, RecordingSink& sink) {
   return sink.pieces;
 }
 
-TEST(RichTextWriterPiecesTest, WritesTheSameBytesAsTheWholeDocumentInFullPieces) {
+TEST(RichTextWriterPiecesTest, WritesFullPiecesThatReadBackAsTheLines) {
   for (const LineSet& set : LineSets()) {
     SCOPED_TRACE(set.name);
     RecordingSink sink;
     const std::vector<std::string> pieces = WritePieces(set.lines, sink);
-    EXPECT_EQ(FirstDifference(sink.Joined(), WriteRichText(set.lines)), std::string_view::npos);
     ASSERT_FALSE(pieces.empty());
     for (std::size_t i = 0; i + 1 < pieces.size(); ++i) {
       EXPECT_EQ(pieces[i].size(), RichTextWriter::kPieceSize) << "piece " << i;
@@ -213,12 +203,12 @@ TEST(RichTextWriterPiecesTest, WritesTheSameBytesAsTheWholeDocumentInFullPieces)
 
 TEST(RichTextWriterPiecesTest, ADocumentOfExactlyOnePieceEndsWithNoEmptyPiece) {
   // Header, one line and footer make exactly one piece.
-  const std::size_t frame = WriteRichText({""}).size();
+  const std::size_t frame = testing::RichTextOf({""}).size();
   const Lines lines = {std::string(RichTextWriter::kPieceSize - frame, 'x')};
   RecordingSink sink;
   const std::vector<std::string> pieces = WritePieces(lines, sink);
   ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0], WriteRichText(lines));
+  EXPECT_EQ(pieces[0], testing::RichTextOf(lines));
 }
 
 TEST(RichTextWriterPiecesTest, ARefusedPieceFailsTheWriteAndEndsTheOutput) {
@@ -250,7 +240,7 @@ TEST(RichTextWriterPiecesTest, ARefusedOnlyPieceFailsASmallDocument) {
     for (const std::string& line : lines) writer.Line(line);
     EXPECT_FALSE(writer.Finish());
     ASSERT_EQ(sink.pieces.size(), 1u);
-    EXPECT_EQ(sink.pieces[0], WriteRichText(lines));
+    EXPECT_EQ(sink.pieces[0], testing::RichTextOf(lines));
   }
 }
 
@@ -263,7 +253,7 @@ TEST(RichTextWriterPiecesTest, NothingReachesTheSinkBeforeAFullPieceOrFinishNorA
   EXPECT_TRUE(writer.Finish());
   writer.Line("late");
   EXPECT_TRUE(writer.Finish());
-  EXPECT_EQ(sink.pieces, std::vector<std::string>{WriteRichText(lines)});
+  EXPECT_EQ(sink.pieces, std::vector<std::string>{testing::RichTextOf(lines)});
 }
 
 }  // namespace

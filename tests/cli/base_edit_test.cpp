@@ -19,6 +19,7 @@
 #include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -107,7 +108,7 @@ TEST_F(BaseEditTest, SavesTheCorrectionAsRichTextAndRemovesTheCopy) {
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err, "besedka-base: Base/Words.Dat saved, 3 lines\n");
   EXPECT_EQ(folder_.Read("given.txt"), kCopyBefore);
-  EXPECT_EQ(folder_.Read("work/Base/Words.Dat"), WriteRichText(kLinesAfter));
+  EXPECT_EQ(folder_.Read("work/Base/Words.Dat"), testing::RichTextOf(kLinesAfter));
   EXPECT_EQ(LinesOnDisk(), kLinesAfter);
   EXPECT_EQ(folder_.List("tmp"), std::set<std::string>{});
 }
@@ -171,7 +172,7 @@ TEST_F(BaseEditTest, NoChangeOrAFailingEditorSavesNothingAndRemovesTheCopy) {
 
 TEST_F(BaseEditTest, AChangeOnDiskMeanwhileIsNotOverwritten) {
   // What besedka saved while the person edited: a key learned.
-  const std::string learned = WriteRichText(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;",
+  const std::string learned = testing::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;",
                                                "ПРИВЕТ^Привет!;", "ЧАЙ?^"}));
   folder_.Write("learned.dat", learned);
   settings_.editor = Editor("editor.sh", "cat " + Quoted(folder_ / "corrected.txt") +
@@ -263,7 +264,7 @@ TEST_F(BaseEditTest, TheFileIsCheckedAndSavedUnderTheBaseLock) {
                                                      "read Base\\Words.Dat",
                                                      "replace Base\\Words.Dat", "unlock"}));
   EXPECT_EQ(memory.locks_held(), 0);
-  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), WriteRichText(kLinesAfter));
+  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), testing::RichTextOf(kLinesAfter));
 
   // A save that fails keeps the copy, so that the correction is not lost.
   memory.Put("Base\\Words.Dat", kWordsBefore);
@@ -294,7 +295,7 @@ TEST(BaseEditProgramTest, TakesTheEditorFromVisualOrEditor) {
                               Quoted(folder.path()) + " " + Quoted(program) +
                               " edit base/w1.dat 2>&1; echo \"exit $?\"";
   EXPECT_EQ(testing::ShellOutput(command), "besedka-base: base/w1.dat saved, 3 lines\nexit 0\n");
-  EXPECT_EQ(folder.Read("Base/W1.Dat"), WriteRichText(W({"Как?", "Зачем?", "Почему?"})));
+  EXPECT_EQ(folder.Read("Base/W1.Dat"), testing::RichTextOf(W({"Как?", "Зачем?", "Почему?"})));
   EXPECT_EQ(folder.List(), (std::set<std::string>{"Base", "editor.sh"}));
 }
 

@@ -11,6 +11,7 @@
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -64,7 +65,7 @@ TEST(BaseFindTest, IgnoresTheCaseOfEveryLetterButKeepsLettersApart) {
 
 TEST(BaseFindTest, NamesEachLineByFileAndLineCountedFromOne) {
   MemoryFileSystem memory;
-  memory.Put("Base\\Words.Dat", WriteRichText(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость.;",
+  memory.Put("Base\\Words.Dat", testing::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость.;",
                                                   "ПРИВЕТ^Привет!;", "ГЛУПОСТЬ^"})));
   memory.Put("Base\\W2.Dat", "Ну и глупость.\nДа.\n"_w);
   const Result result = Find(memory, {"глупость", "Base/Words.Dat", "base\\w2.dat"});
@@ -88,7 +89,7 @@ TEST(BaseFindTest, AFileThatCannotBeReadIsNamedAndTheOthersAreStillSearched) {
 
 TEST(BaseFindTest, WithoutFilesSearchesThePhraseBaseFilesOfBase) {
   MemoryFileSystem memory;
-  memory.Put("Base\\Words.Dat", WriteRichText(W({"", "ДУРАК^Сам такой.;"})));
+  memory.Put("Base\\Words.Dat", testing::RichTextOf(W({"", "ДУРАК^Сам такой.;"})));
   memory.Put("base\\x.dat", "Не надо так, дурак.\r\n"_w);
   memory.Put("Base\\Pause.Dat", "Ну?\r\n"_w);
   // The log holds the text too, but the program never answers from it.

@@ -19,6 +19,7 @@
 #include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -44,7 +45,7 @@ class BaseToolTest : public ::testing::Test {
 };
 
 TEST_F(BaseToolTest, CatPrintsTheLinesAsTheProgramLoadsThem) {
-  memory_.Put("Base\\Words.Dat", WriteRichText(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
+  memory_.Put("Base\\Words.Dat", testing::RichTextOf(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
   Result result = RunTool(memory_, {"cat", "Base/words.dat"});
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "\nПРИВЕТ.^Здравствуй.;\n  {x}\\ \n");
@@ -60,7 +61,7 @@ TEST_F(BaseToolTest, CountPrintsTheNumberOfLines) {
     const char* count;
   };
   const Case cases[] = {{"", "0\n"}, {"a\r\nb\r\nc", "3\n"}, {"a\r\nb\r\nc\r\n", "3\n"},
-                        {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {WriteRichText({"a", ""}), "2\n"}};
+                        {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {testing::RichTextOf({"a", ""}), "2\n"}};
   for (const Case& c : cases) {
     memory_.Put("Base\\W1.Dat", c.content);
     Result result = RunTool(memory_, {"count", "Base\\W1.Dat"});
@@ -87,7 +88,7 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
   for (const Case& c : cases) {
     Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, c.input);
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), WriteRichText(c.lines))
+    EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), testing::RichTextOf(c.lines))
         << ::testing::PrintToString(c.input);
     EXPECT_EQ(LinesOf("Base\\W2.Dat"), c.lines);
   }
@@ -174,7 +175,7 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   // The file, replaced where it was and as it was spelt, and the base lock
   // taken while saving.
   EXPECT_EQ(folder.List("base"), (std::set<std::string>{".besedka.lock", "w1.dat"}));
-  EXPECT_EQ(folder.Read("base/w1.dat"), WriteRichText(W({"Как дела?", "Зачем?"})));
+  EXPECT_EQ(folder.Read("base/w1.dat"), testing::RichTextOf(W({"Как дела?", "Зачем?"})));
   EXPECT_EQ(RunTool(*files, {"count", absolute}).out, "2\n");
 }
 
@@ -206,7 +207,7 @@ TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
     EXPECT_EQ(tool.out(), c.out);
     EXPECT_EQ(tool.err(), "");
   }
-  EXPECT_EQ(folder.Read("Base/Новый.Dat"), WriteRichText(W({"Первая", "Вторая"})));
+  EXPECT_EQ(folder.Read("Base/Новый.Dat"), testing::RichTextOf(W({"Первая", "Вторая"})));
 }
 
 }  // namespace

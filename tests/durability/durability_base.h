@@ -30,6 +30,7 @@
 #include "base/rich_text.h"
 #include "engine/normalize.h"
 #include "temp_folder.h"
+#include "rich_text_of.h"
 
 namespace besedka::durability {
 
@@ -182,7 +183,7 @@ inline BaseState LoadBase(const fs::path& dir, std::vector<std::string>* problem
       // untouched
     } else if (!rewritten) {
       problems->push_back(name + " changed, though turns only read it");
-    } else if (!IsRichText(bytes) || WriteRichText(store.Lines()) != bytes) {
+    } else if (!IsRichText(bytes) || testing::RichTextOf(store.Lines()) != bytes) {
       problems->push_back(name + " is not a whole document (" +
                           std::to_string(bytes.size()) + " bytes)");
     }

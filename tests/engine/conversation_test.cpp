@@ -2,6 +2,7 @@
 // bytes of the files it leaves and the log block of its Exit.
 #include "base/rich_text.h"
 #include "engine_fixture.h"
+#include "rich_text_of.h"
 
 namespace besedka::engine_test {
 namespace {
@@ -57,9 +58,9 @@ TEST_F(ConversationTest, TwelveTurnsThenExit) {
   EXPECT_EQ(FileLines("Base\\Words.Dat"), words);
   EXPECT_EQ(FileLines("Base\\W1.Dat"), w1);
   EXPECT_EQ(FileLines("Base\\W2.Dat"), w2);
-  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), WriteRichText(words));
-  EXPECT_EQ(*memory.Contents("Base\\W1.Dat"), WriteRichText(w1));
-  EXPECT_EQ(*memory.Contents("Base\\W2.Dat"), WriteRichText(w2));
+  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), testing::RichTextOf(words));
+  EXPECT_EQ(*memory.Contents("Base\\W1.Dat"), testing::RichTextOf(w1));
+  EXPECT_EQ(*memory.Contents("Base\\W2.Dat"), testing::RichTextOf(w2));
   // The lists that are only read stay as they were provided.
   EXPECT_EQ(*memory.Contents("Base\\X.Dat"), PlainText(W({"Не ругайся."})));
 

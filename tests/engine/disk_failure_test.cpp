@@ -37,6 +37,7 @@
 #include "fixed_date_time.h"
 #include "scripted_random.h"
 #include "temp_folder.h"
+#include "rich_text_of.h"
 
 namespace besedka {
 namespace {
@@ -336,7 +337,7 @@ TEST_F(DiskFailureTest, FaultsAnyUserMeets) {
        [](const Folder& f, Process&) { Chmod(f / "Base/Log.Tovrel", 0644); },
        "Cannot create file Base\\Log.Tovrel", {}, {}, true},
   };
-  ASSERT_GT(WriteRichText(FileLines("Words.Dat")).size(), static_cast<size_t>(kRoomForAList))
+  ASSERT_GT(testing::RichTextOf(FileLines("Words.Dat")).size(), static_cast<size_t>(kRoomForAList))
       << "the knowledge file must outgrow the limit that lets a list through";
   for (const Fault& fault : faults) {
     // Every fault starts from the same base.
