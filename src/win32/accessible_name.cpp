@@ -8,6 +8,10 @@
 #include <memory>
 #include <utility>
 
+// The interfaces' identifiers are taken with __uuidof: MinGW's oleacc import
+// library also names IID_IAccessible, as an import that is not the GUID,
+// and would win over libuuid's when linked first.
+
 namespace besedka {
 namespace {
 
@@ -34,13 +38,15 @@ class NamedAccessible final : public IAccessible {
   // IUnknown
   HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** out) override {
     if (out == nullptr) return E_POINTER;
-    if (id == IID_IUnknown || id == IID_IDispatch || id == IID_IAccessible) {
+    if (id == __uuidof(IUnknown) || id == __uuidof(IDispatch) || id == __uuidof(IAccessible)) {
       *out = static_cast<IAccessible*>(this);
       AddRef();
       return S_OK;
     }
-    // Other interfaces (IEnumVARIANT, IOleWindow, ...) are the standard object's.
-    return standard_->QueryInterface(id, out);
+    // No other: handing out the standard object's would let COM marshal
+    // that object in place of this one.
+    *out = nullptr;
+    return E_NOINTERFACE;
   }
   ULONG STDMETHODCALLTYPE AddRef() override { return InterlockedIncrement(&references_); }
   ULONG STDMETHODCALLTYPE Release() override {
@@ -151,10 +157,10 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wparam, LPA
   auto* names = reinterpret_cast<Names*>(data);
   if (message == WM_GETOBJECT && static_cast<LONG>(lparam) == OBJID_CLIENT) {
     IAccessible* standard = nullptr;
-    if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, IID_IAccessible,
+    if (SUCCEEDED(CreateStdAccessibleObject(control, OBJID_CLIENT, __uuidof(IAccessible),
                                             reinterpret_cast<void**>(&standard)))) {
       auto* named = new NamedAccessible(standard, *names);
-      const LRESULT result = LresultFromObject(IID_IAccessible, wparam, named);
+      const LRESULT result = LresultFromObject(__uuidof(IAccessible), wparam, named);
       named->Release();
       return result;
     }

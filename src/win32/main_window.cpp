@@ -110,6 +110,9 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
   CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                   CW_USEDEFAULT, kDesignedOuterWidth, kDesignedOuterHeight, nullptr, nullptr,
                   instance, this);
+  // The monitor's DPI from now on comes with WM_DPICHANGED.
+  dpi_ = GetDpiForWindow(window_);
+  if (dpi_ == 0) dpi_ = 96;
   FollowDesktop();
   model_.OnCreated();
 }
@@ -185,8 +188,6 @@ void MainWindow::FollowDesktop() {
 }
 
 void MainWindow::LayOut() {
-  dpi_ = GetDpiForWindow(window_);
-  if (dpi_ == 0) dpi_ = 96;
   const NONCLIENTMETRICSW metrics = DesktopMetrics(dpi_);
   const double message_points =
       std::abs(metrics.lfMessageFont.lfHeight) * 72.0 / static_cast<double>(dpi_);
@@ -394,7 +395,10 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       LayOutStatusBar();
       return 0;
     case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the layout at that DPI, in the
+      // place and size the system suggests for it.
       const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      dpi_ = HIWORD(wparam);
       LayOut();
       SetWindowPos(window_, nullptr, suggested->left, suggested->top,
                    suggested->right - suggested->left, suggested->bottom - suggested->top,
