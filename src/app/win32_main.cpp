@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
 
 #include "base/file_system.h"
 #include "base/memory_reuse.h"
@@ -31,8 +32,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
   int status = 0;
   {
     besedka::MainWindow window(dialogue, errors, instance);
-    window.Show(show_command);
-    status = window.RunEvents();
+    if (window.Handle() == nullptr) {
+      // No desktop to show it on: said where it can be heard, not waited for.
+      const DWORD code = GetLastError();
+      const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+      const std::string line =
+          "besedka: cannot make the window (error " + std::to_string(code) + ")\n";
+      DWORD written = 0;
+      if (err != nullptr && err != INVALID_HANDLE_VALUE) {
+        WriteFile(err, line.data(), static_cast<DWORD>(line.size()), &written, nullptr);
+      }
+      status = 1;
+    } else {
+      window.Show(show_command);
+      status = window.RunEvents();
+    }
   }
   OleUninitialize();
   return status;

@@ -110,6 +110,7 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
   CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
                   CW_USEDEFAULT, kDesignedOuterWidth, kDesignedOuterHeight, nullptr, nullptr,
                   instance, this);
+  if (window_ == nullptr) return;
   // The monitor's DPI from now on comes with WM_DPICHANGED.
   dpi_ = GetDpiForWindow(window_);
   if (dpi_ == 0) dpi_ = 96;

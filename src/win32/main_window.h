@@ -39,7 +39,9 @@ class MainWindow : private WindowView {
   static constexpr const wchar_t* kClassName = L"BesedkaMainWindow";
 
   // Makes the window and its controls, hidden, and tells the model it was
-  // created (which starts the timers and loads the knowledge file).
+  // created (which starts the timers and loads the knowledge file). Where
+  // the system gives no window (no desktop to show it on), Handle() is null
+  // and nothing else happens.
   MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance);
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
