@@ -603,7 +603,11 @@ void MainWindow::DrawFrames() {
 // --- Drawing what the model says ---------------------------------------------
 
 void MainWindow::AppendChatLine(std::string_view text, LineColour colour) {
-  SendMessageW(chat_view_, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  // At the end, wherever the user has put the caret or a selection.
+  GETTEXTLENGTHEX length_of{GTL_NUMCHARS | GTL_PRECISE, 1200};
+  const LRESULT end =
+      SendMessageW(chat_view_, EM_GETTEXTLENGTHEX, reinterpret_cast<WPARAM>(&length_of), 0);
+  SendMessageW(chat_view_, EM_SETSEL, static_cast<WPARAM>(end), end);
   // The colour of what is inserted next: the new line and its line break,
   // so that an empty line keeps it too.
   CHARFORMAT2W format{};

@@ -176,7 +176,9 @@ TEST(MainWindowTest, DrawsChatLinesInTheirColoursAndKeepsTheNewestInSight) {
   EXPECT_EQ(h.Shown(), (std::vector<Harness::ShownLine>{
                            {Wide("Привет."), kBlack}, {Wide("Ответ."), kRed}, {L"", kRed}}));
 
-  // Enough turns to scroll: the last line stays in sight.
+  // Enough turns to scroll: the last line stays in sight. The lines go to
+  // the end wherever the user left the caret.
+  SendMessageW(h.Chat(), EM_SETSEL, 2, 4);
   for (int turn = 0; turn < 20; ++turn) {
     Type(h.Input(), Wide("ещё " + std::to_string(turn)));
     SendMessageW(h.Button(), BM_CLICK, 0, 0);
@@ -188,6 +190,11 @@ TEST(MainWindowTest, DrawsChatLinesInTheirColoursAndKeepsTheNewestInSight) {
   ASSERT_TRUE(GetScrollInfo(h.Chat(), SB_VERT, &scroll));
   EXPECT_GT(scroll.nMax, static_cast<int>(scroll.nPage));
   EXPECT_GE(scroll.nPos + static_cast<int>(scroll.nPage), scroll.nMax);
+  const std::vector<Harness::ShownLine> shown = h.Shown();
+  ASSERT_EQ(shown.size(), 3u + 2 * 20);
+  EXPECT_EQ(shown[0].text, Wide("Привет."));
+  EXPECT_EQ(shown[41].text, Wide("Ещё 19."));
+  EXPECT_EQ(shown[42], (Harness::ShownLine{Wide("Ответ."), kRed}));
 
   SendMessageW(h.window->Handle(), WM_COMMAND, MAKEWPARAM(kNewDialogueCommand, 0), 0);
   EXPECT_TRUE(h.Shown().empty());
