@@ -50,6 +50,18 @@ std::wstring WindowText(HWND window) {
   return text;
 }
 
+// An Edit's selection, in UTF-16 units; the caret stands at its end.
+struct Selection {
+  DWORD start = 0;
+  DWORD end = 0;
+};
+Selection SelectionOf(HWND edit) {
+  Selection selection;
+  SendMessageW(edit, EM_GETSEL, reinterpret_cast<WPARAM>(&selection.start),
+               reinterpret_cast<LPARAM>(&selection.end));
+  return selection;
+}
+
 bool HighContrast() {
   HIGHCONTRASTW contrast{};
   contrast.cbSize = sizeof contrast;
@@ -80,7 +92,9 @@ std::wstring ChatText(std::string_view bytes) {
 }  // namespace
 
 MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
-    : errors_(errors), instance_(instance), model_(dialogue, *this, WindowModel::ErrorDisplay::kBox) {
+    : errors_(errors),
+      instance_(instance),
+      model_(dialogue, *this, WindowModel::ErrorDisplay::kBox) {
   LoadLibraryW(L"Msftedit.dll");
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);
@@ -464,13 +478,9 @@ void MainWindow::OnCommand(WORD id, WORD code, HWND control) {
 void MainWindow::OnInputEdited() {
   if (fitting_input_) return;
   const std::wstring wide = WindowText(input_line_);
-  DWORD selection_start = 0;
-  DWORD selection_end = 0;
-  SendMessageW(input_line_, EM_GETSEL, reinterpret_cast<WPARAM>(&selection_start),
-               reinterpret_cast<LPARAM>(&selection_end));
   const std::u32string proposed = WideToCodePoints(wide);
   const InputEdit<char32_t> fitted = FitInputEdit<char32_t>(
-      input_text_before_, proposed, CodePointsBefore(wide, selection_end));
+      input_text_before_, proposed, CodePointsBefore(wide, SelectionOf(input_line_).end));
   if (fitted.text != proposed) {
     fitting_input_ = true;
     const std::wstring fitted_wide = CodePointsToWide(fitted.text);
@@ -499,13 +509,10 @@ void MainWindow::PasteIntoInputLine() {
   // kept of the pasted text replaces the selection as the Edit's own paste
   // would, so that it can be undone.
   const std::wstring wide = WindowText(input_line_);
-  DWORD start = 0;
-  DWORD end = 0;
-  SendMessageW(input_line_, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
-               reinterpret_cast<LPARAM>(&end));
+  const Selection selection = SelectionOf(input_line_);
   const std::u32string before = WideToCodePoints(wide);
-  const std::size_t from = CodePointsBefore(wide, start);
-  const std::size_t to = CodePointsBefore(wide, end);
+  const std::size_t from = CodePointsBefore(wide, selection.start);
+  const std::size_t to = CodePointsBefore(wide, selection.end);
   const std::u32string inserted = WideToCodePoints(pasted);
   const std::u32string proposed = before.substr(0, from) + inserted + before.substr(to);
   const InputEdit<char32_t> fitted =
@@ -516,7 +523,9 @@ void MainWindow::PasteIntoInputLine() {
 
 LRESULT CALLBACK MainWindow::InputLineProc(HWND control, UINT message, WPARAM wparam,
                                            LPARAM lparam, UINT_PTR /*id*/, DWORD_PTR data) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(control, &MainWindow::InputLineProc, kControlSubclassId);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, &MainWindow::InputLineProc, kControlSubclassId);
+  }
   return reinterpret_cast<MainWindow*>(data)->OnInputLineMessage(message, wparam, lparam);
 }
 
@@ -537,7 +546,9 @@ LRESULT MainWindow::OnInputLineMessage(UINT message, WPARAM wparam, LPARAM lpara
 
 LRESULT CALLBACK MainWindow::SayButtonProc(HWND control, UINT message, WPARAM wparam,
                                            LPARAM lparam, UINT_PTR /*id*/, DWORD_PTR data) {
-  if (message == WM_NCDESTROY) RemoveWindowSubclass(control, &MainWindow::SayButtonProc, kControlSubclassId);
+  if (message == WM_NCDESTROY) {
+    RemoveWindowSubclass(control, &MainWindow::SayButtonProc, kControlSubclassId);
+  }
   return reinterpret_cast<MainWindow*>(data)->OnSayButtonMessage(message, wparam, lparam);
 }
 

@@ -13,8 +13,8 @@ namespace {
 
 struct Accessible {
   explicit Accessible(HWND control) {
-    result = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT), __uuidof(IAccessible),
-                               reinterpret_cast<void**>(&object));
+    result = AccessibleObjectFromWindow(control, static_cast<DWORD>(OBJID_CLIENT),
+                                        __uuidof(IAccessible), reinterpret_cast<void**>(&object));
   }
   ~Accessible() {
     if (object != nullptr) object->Release();
