@@ -245,6 +245,11 @@ int MainWindow::StatusTextWidth(const std::wstring& text) const {
   return size.cx;
 }
 
+int MainWindow::StatusPadding() const {
+  // Each panel's text between the panel's sunken edges, with a little room.
+  return 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) + MulDiv(6, static_cast<int>(dpi_), 96);
+}
+
 void MainWindow::LayOutStatusBar() {
   // The bar is as tall as its least height at this scale, or as its font needs.
   int borders[3] = {};
@@ -253,10 +258,8 @@ void MainWindow::LayOutStatusBar() {
   SendMessageW(status_bar_, SB_SETMINHEIGHT, std::max(0, least_height - 2 * borders[1]), 0);
   SendMessageW(status_bar_, WM_SIZE, 0, 0);
 
-  // Each panel's text between the panel's sunken edges, with a little room.
-  const int padding = 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) + MulDiv(6, dpi_, 96);
-  const int first =
-      StatusPanelWidth(kLoadingPanelLeastWidth, scale_, StatusTextWidth(status_texts_[0]), padding);
+  const int first = StatusPanelWidth(kLoadingPanelLeastWidth, scale_,
+                                     StatusTextWidth(status_texts_[0]), StatusPadding());
   // The last panel reaches to the bar's right end.
   int right_edges[2] = {first, -1};
   SendMessageW(status_bar_, SB_SETPARTS, 2, reinterpret_cast<LPARAM>(right_edges));
@@ -288,7 +291,7 @@ SIZE MainWindow::HeldClientSize() const {
   RECT status{};
   GetWindowRect(status_bar_, &status);
   const int status_height = status.bottom - status.top;
-  const int padding = 2 * GetSystemMetricsForDpi(SM_CXEDGE, dpi_) + MulDiv(6, dpi_, 96);
+  const int padding = StatusPadding();
   const int grip = GetSystemMetricsForDpi(SM_CXVSCROLL, dpi_);
   const int panels =
       StatusPanelWidth(kLoadingPanelLeastWidth, scale_, StatusTextWidth(status_texts_[0]),

@@ -87,6 +87,7 @@ class MainWindow : private WindowView {
   void LayOutStatusBar();
   void PaintControls();
   int StatusTextWidth(const std::wstring& text) const;
+  int StatusPadding() const;
   // The client size that holds the controls and the status bar with its
   // texts; the outer size for a client size, frame and menu included.
   SIZE HeldClientSize() const;
