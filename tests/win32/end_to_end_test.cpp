@@ -186,6 +186,10 @@ TEST(EndToEndTest, ConversationLearnsAndAFarewellWritesTheLog) {
   HWND status = FindWindowExW(window, nullptr, STATUSCLASSNAMEW, nullptr);
   ASSERT_TRUE(input != nullptr && button != nullptr && chat != nullptr && status != nullptr);
 
+  // Its manifest makes it aware of each monitor's DPI.
+  EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetWindowDpiAwarenessContext(window)),
+            DPI_AWARENESS_PER_MONITOR_AWARE);
+
   ASSERT_TRUE(WaitFor([&] { return StatusPanel(status, 0) == Wide("Загрузка окончена"); }));
   EXPECT_EQ(StatusPanel(status, 1),
             Wide("Загружено фраз выученных программой: " + std::to_string(keys_before)));
