@@ -43,6 +43,12 @@ if(BESEDKA_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_HOST_
     message(FATAL_ERROR "The Windows tests run under Wine: install wine and wine64 "
                         "(Debian packages), or configure with -DBESEDKA_BUILD_TESTS=OFF")
   endif()
+  # The window's tests need a screen: wine-run gives the prefix a virtual one.
+  find_program(BESEDKA_XVFB Xvfb)
+  if(NOT BESEDKA_XVFB)
+    message(WARNING "Xvfb not found (Debian package xvfb): the Windows window's tests "
+                    "need it, or a DISPLAY to show their windows on")
+  endif()
   set(BESEDKA_WINE_PREFIX ${CMAKE_BINARY_DIR}/wine-prefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run @ONLY
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE

@@ -1,8 +1,9 @@
 #!/bin/sh
 # Builds the Windows installer and installs it silently into a fresh Wine prefix: the programs and
 # the Start menu entry are there, the launcher gives the user a base of their own from the
-# starter base and besedka-term answers from it, and a silent uninstall removes the programs
-# and the entry but leaves the user's phrase base alone.
+# starter base and opens the window besedka.exe on it, besedka-term answers from it, and a
+# silent uninstall removes the programs and the entry but leaves the user's phrase base alone.
+# The window shows on a virtual screen of the test's own (Xvfb, and xwininfo to see it).
 # Usage: windows_install_test.sh <cpack> <build dir> <source dir> <wine> <wineserver> <work dir>
 set -u
 
@@ -35,12 +36,24 @@ installer=$(ls "$work"/package/besedka-*-win64.exe 2>/dev/null | head -n1)
 check "the installer is named besedka-<version>-win64.exe" [ -n "$installer" ]
 [ -n "$installer" ] || { checks_summary; exit 1; }
 
+if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xwininfo >/dev/null 2>&1; then
+    echo "Xvfb or xwininfo is not installed (Debian packages xvfb, x11-utils): skipped"
+    exit 77
+fi
+# Xvfb picks a free display number and writes it once it takes connections.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
+screen=$!
+for _ in $(seq 100); do
+    [ -s "$work/display" ] && break
+    sleep 0.1
+done
+DISPLAY=:$(tr -d '\n' <"$work/display")
 WINEPREFIX=$work/prefix
 WINEDEBUG=-all
 WINEDLLOVERRIDES=mscoree,mshtml=
-export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-# Only this prefix's wineserver is stopped, whatever happens.
-trap '"$wineserver" -k 2>/dev/null' EXIT
+export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Only this prefix's wineserver and this screen are stopped, whatever happens.
+trap '"$wineserver" -k 2>/dev/null; kill "$screen" 2>/dev/null' EXIT
 if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
     cat "$work/wineboot.log"
     echo "FAIL: could not make a Wine prefix"
@@ -54,7 +67,7 @@ status=$?
 check "the silent install ends well (status $status)" [ "$status" -eq 0 ]
 
 programs=$WINEPREFIX/drive_c/Program\ Files/Besedka
-for file in besedka-term.exe besedka-base.exe besedka-launch.exe Uninstall.exe; do
+for file in besedka.exe besedka-term.exe besedka-base.exe besedka-launch.exe Uninstall.exe; do
     check "$file is installed under Program Files" [ -f "$programs/$file" ]
 done
 check "the starter base is installed whole" diff -r "$source/data/Base" "$programs/Base"
@@ -62,22 +75,38 @@ menu=$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start\ Menu/Programs/Bese
 check "the Start menu entry is there" [ -f "$menu/Беседка.lnk" ]
 check "the uninstaller has a Start menu entry" [ -f "$menu/Uninstall.lnk" ]
 
-# The launcher, as the Start menu entry starts it, with besedka-term: the user's base is made
-# from the starter base, and the installation is not written.
-(cd "$work" && "$wine" "$programs/besedka-launch.exe" </dev/null >"$work/stdout" 2>"$work/stderr")
-status=$?
-check "the launcher and besedka-term end well (status $status)" [ "$status" -eq 0 ]
+# The launcher, as the Start menu entry starts it: the user's base is made from the starter
+# base, and the window opens on it; closed, it ends the launcher with it.
+(cd "$work" && "$wine" "$programs/besedka-launch.exe" </dev/null >"$work/stdout" 2>"$work/stderr"
+ echo $? >"$work/launcher-status") &
+window_seen=no
+for _ in $(seq 300); do
+    # Wine names each window's X class after its program.
+    if xwininfo -root -tree 2>/dev/null | grep -q '"besedka.exe"'; then
+        window_seen=yes
+        break
+    fi
+    sleep 0.1
+done
+check "the launcher opened the window besedka.exe" [ "$window_seen" = yes ]
+"$wine" taskkill /IM besedka.exe >/dev/null 2>&1
+for _ in $(seq 300); do
+    [ -s "$work/launcher-status" ] && break
+    sleep 0.1
+done
+status=$(cat "$work/launcher-status" 2>/dev/null || echo none)
+check "the window and the launcher end well when it is closed (status $status)" [ "$status" = 0 ]
 user_base=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/besedka/Base' -type d | head -n1)
 check "the launcher made %APPDATA%\\besedka\\Base" [ -n "$user_base" ]
 [ -n "$user_base" ] || user_base=$work/no-user-base
 check "the user's base is a copy of the starter base" diff -r "$programs/Base" "$user_base"
-check "besedka-term loaded the base" grep -q 'Загружено фраз выученных программой: ' "$work/stdout"
 
-# A conversation, ended with "Выход", writes into the user's base only.
+# A conversation in besedka-term, there and ended with "Выход", writes into the user's base only.
 printf 'Здравствуй, беседка!\nЧем ты сегодня занята?\nА я читаю книжку.\n/exit\n' >"$work/conversation"
-(cd "$work" && "$wine" "$programs/besedka-launch.exe" <"$work/conversation" >"$work/stdout" 2>>"$work/stderr")
+(cd "$user_base/.." && "$wine" "$programs/besedka-term.exe" <"$work/conversation" >"$work/stdout" 2>>"$work/stderr")
 status=$?
 check "a conversation ends well (status $status)" [ "$status" -eq 0 ]
+check "besedka-term loaded the base" grep -q 'Загружено фраз выученных программой: ' "$work/stdout"
 check "it printed its three turns" [ "$(grep -c . "$work/stdout")" -eq 8 ]
 check "the installed starter base is unchanged" diff -r "$source/data/Base" "$programs/Base"
 check "the log block went into the user's base" differs "$programs/Base/Log.Tovrel" "$user_base/Log.Tovrel"
@@ -87,7 +116,8 @@ cp -R "$user_base" "$work/user-base-before"
 status=$?
 "$wineserver" -w
 check "the silent uninstall ends well (status $status)" [ "$status" -eq 0 ]
-check "the programs are gone" [ ! -e "$programs/besedka-term.exe" ]
+check "the window program is gone" [ ! -e "$programs/besedka.exe" ]
+check "the terminal program is gone" [ ! -e "$programs/besedka-term.exe" ]
 check "the starter base is gone" [ ! -e "$programs/Base" ]
 check "the Start menu entry is gone" [ ! -e "$menu/Беседка.lnk" ]
 check "the user's phrase base is left alone" diff -r "$work/user-base-before" "$user_base"
