@@ -33,11 +33,9 @@
 namespace besedka {
 namespace {
 
-// The status bar's designed height and its panels' designed widths, each
-// the least: a larger status font or a longer text takes more.
-constexpr int kLeastStatusBarHeight = 19;
-constexpr int kLoadingPanelLeastWidth = 150;
-constexpr int kCountPanelLeastWidth = 50;
+constexpr QSize kDesignedOuterSize(kDesignedOuterWidth, kDesignedOuterHeight);
+
+QRect ToQRect(const Box& box) { return QRect(box.left, box.top, box.width, box.height); }
 
 QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 Rgb ToRgb(const QColor& colour) {
@@ -224,13 +222,15 @@ void MainWindow::LayOut() {
   centralWidget()->setFont(WindowFont(font_scale_));
   // What the controls need at that font: the input line its text's height,
   // the button its caption.
-  layout_ = LayOutWindow(font_scale_, input_line_->minimumSizeHint().height(),
-                         say_button_->sizeHint());
-  chat_frame_->setGeometry(layout_.chat_frame);
-  chat_view_->setGeometry(layout_.chat_view);
-  input_frame_->setGeometry(layout_.input_frame);
-  input_line_->setGeometry(layout_.input_line);
-  say_button_->setGeometry(layout_.say_button);
+  const QSize button = say_button_->sizeHint();
+  layout_ = LayOutWindow(font_scale_, input_line_->minimumSizeHint().height(), button.width(),
+                         button.height());
+  // The frames stand in the client area, the controls in their frames.
+  chat_frame_->setGeometry(ToQRect(layout_.chat_frame));
+  chat_view_->setGeometry(ToQRect(InFrame(layout_.chat_view, layout_.chat_frame)));
+  input_frame_->setGeometry(ToQRect(layout_.input_frame));
+  input_line_->setGeometry(ToQRect(InFrame(layout_.input_line, layout_.input_frame)));
+  say_button_->setGeometry(ToQRect(InFrame(layout_.say_button, layout_.input_frame)));
   // The main window makes its status bar as tall as the bar's least height:
   // the designed one, or what the status font needs where that is more.
   statusBar()->setMinimumHeight(
@@ -255,7 +255,7 @@ void MainWindow::PaintControls() {
 }
 
 QSize MainWindow::HeldSize() const {
-  const QSize controls = layout_.ControlsExtent();
+  const QSize controls(layout_.ControlsWidth(), layout_.ControlsHeight());
   const QSize menu = menuBar()->sizeHint();
   const QSize status = statusBar()->sizeHint();
   return QSize(std::max({controls.width(), menu.width(), status.width()}),

@@ -6,7 +6,7 @@
 #include <QMainWindow>
 #include <QMargins>
 
-#include "qt/window_layout.h"
+#include "window/window_layout.h"
 #include "window/window_model.h"
 #include "window/window_view.h"
 
