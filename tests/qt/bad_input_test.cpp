@@ -18,6 +18,7 @@
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
 #include "fixed_date_time.h"
+#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "qt/error_reporter.h"
@@ -48,19 +49,7 @@ const char* const kFiles[] = {"Base\\Words.Dat",  "Base\\W1.Dat",        "Base\\
 // answered with "Ответ." and questions with "Вопрос?".
 struct Harness {
   Harness() {
-    const auto put = [this](const char* name, std::initializer_list<std::string_view> lines) {
-      std::string text;
-      for (std::string_view line : lines) text += Utf8ToCp1251(line) + "\r\n";
-      files.Put(name, text);
-    };
-    put("Base\\Words.Dat", {"СЛОВА"});
-    put("Base\\W1.Dat", {"Вопрос?"});
-    put("Base\\W2.Dat", {"Ответ."});
-    put("Base\\Pause.Dat", {"Пауза."});
-    put("Base\\Povtor.Dat", {"Повтор."});
-    put("Base\\BigString.Dat", {"Длинно."});
-    put("Base\\X.Dat", {"Грубо."});
-    files.Put("Base\\Log.Tovrel", "");
+    testing::PutKnownAnswersBase(files);
 
     window = std::make_unique<MainWindow>(dialogue, errors);
     window->findChild<QTimer*>(QStringLiteral("IdleTimer"))->stop();

@@ -30,7 +30,7 @@ namespace besedka {
 namespace {
 
 using testing::Harness;
-using testing::Lines;
+using testing::PlainLines;
 using testing::Type;
 
 QRect Frame(const QWidget& window) { return window.frameGeometry(); }
@@ -143,7 +143,7 @@ void MainWindowTest::statusTextsAndInputStateAreDrawn() {
   QVERIFY(h.InputLine()->isReadOnly());
   QVERIFY(!h.SayButton()->isEnabled());
 
-  h.files.Put("Base\\Words.Dat", Lines({"СЛОВА", "КЛЮЧ^Да.;"}));
+  h.files.Put("Base\\Words.Dat", PlainLines({"СЛОВА", "КЛЮЧ^Да.;"}));
   h.window->Model().OnLoadingTick();
   QCOMPARE(h.Panel("LoadingPanel"), QStringLiteral("Загрузка окончена"));
   QCOMPARE(h.Panel("LearnedCountPanel"), QStringLiteral("Загружено фраз выученных программой: 1"));

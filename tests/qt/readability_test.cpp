@@ -25,7 +25,7 @@ namespace besedka {
 namespace {
 
 using testing::Harness;
-using testing::Lines;
+using testing::PlainLines;
 
 Rgb ToRgb(QRgb pixel) {
   return Rgb{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
@@ -211,8 +211,8 @@ void ReadabilityTest::noTextIsCutAtTheFont() {
       {"16 points, set while the window is open", large, false, true},
   };
   // A base that has learned ten thousand phrases: the longest count text.
-  std::string words = Lines({"СЛОВА"});
-  for (int i = 0; i < 10000; ++i) words += Lines({"КЛЮЧ" + std::to_string(i) + "^Да.;"});
+  std::string words = PlainLines({"СЛОВА"});
+  for (int i = 0; i < 10000; ++i) words += PlainLines({"КЛЮЧ" + std::to_string(i) + "^Да.;"});
 
   for (const auto& font : kFonts) {
     DesktopRestorer restorer;

@@ -22,6 +22,7 @@
 #include "base/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
+#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "qt/error_reporter.h"
@@ -36,12 +37,7 @@ class CapturingReporter : public ErrorReporter {
   QStringList messages;
 };
 
-// A file of the phrase base: the lines in Windows-1251, each ended by CR LF.
-inline std::string Lines(std::initializer_list<std::string_view> utf8_lines) {
-  std::string text;
-  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-  return text;
-}
+using testing::PlainLines;
 
 // Types text as key presses, one character at a time (QTest::keyClicks
 // cannot type letters outside Latin-1).
@@ -54,16 +50,7 @@ inline void Type(QWidget* widget, const QString& text) {
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
-  Harness() {
-    files.Put("Base\\Words.Dat", Lines({"СЛОВА"}));
-    files.Put("Base\\W1.Dat", Lines({"Вопрос?"}));
-    files.Put("Base\\W2.Dat", Lines({"Ответ."}));
-    files.Put("Base\\Pause.Dat", Lines({"Пауза."}));
-    files.Put("Base\\Povtor.Dat", Lines({"Повтор."}));
-    files.Put("Base\\BigString.Dat", Lines({"Длинно."}));
-    files.Put("Base\\X.Dat", Lines({"Грубо."}));
-    files.Put("Base\\Log.Tovrel", "");
-  }
+  Harness() { testing::PutKnownAnswersBase(files); }
 
   // Creates the window; the idle timer is stopped, so that only the test
   // passes time.

@@ -16,6 +16,7 @@
 #include "base/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
+#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "win32/error_box.h"
@@ -31,12 +32,7 @@ class RecordingErrorBox : public ErrorBox {
   std::vector<std::wstring> messages;
 };
 
-// A file of the phrase base: the lines in Windows-1251, each ended by CR LF.
-inline std::string Lines(std::initializer_list<std::string_view> utf8_lines) {
-  std::string text;
-  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-  return text;
-}
+using testing::PlainLines;
 
 inline std::wstring Wide(std::string_view utf8) { return EngineToWide(Utf8ToCp1251(utf8)); }
 
@@ -103,16 +99,7 @@ inline void PressKey(HWND control, WORD key) {
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
-  Harness() {
-    files.Put("Base\\Words.Dat", Lines({"СЛОВА"}));
-    files.Put("Base\\W1.Dat", Lines({"Вопрос?"}));
-    files.Put("Base\\W2.Dat", Lines({"Ответ."}));
-    files.Put("Base\\Pause.Dat", Lines({"Пауза."}));
-    files.Put("Base\\Povtor.Dat", Lines({"Повтор."}));
-    files.Put("Base\\BigString.Dat", Lines({"Длинно."}));
-    files.Put("Base\\X.Dat", Lines({"Грубо."}));
-    files.Put("Base\\Log.Tovrel", "");
-  }
+  Harness() { testing::PutKnownAnswersBase(files); }
   ~Harness() {
     window.reset();
     Pump(nullptr);

@@ -14,6 +14,7 @@
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
+#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "recording_view.h"
 #include "scripted_random.h"
@@ -26,11 +27,7 @@ using besedka::testing::operator""_w;
 using Line = RecordingView::ShownLine;
 using Lines = std::vector<std::string>;
 
-std::string Plain(std::initializer_list<std::string_view> utf8_lines) {
-  std::string text;
-  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-  return text;
-}
+using besedka::testing::PlainLines;
 
 constexpr char kLearned[] = "Загружено фраз выученных программой: ";
 
@@ -38,16 +35,7 @@ constexpr char kLearned[] = "Загружено фраз выученных пр
 // statements get "Ответ." and questions "Вопрос?".
 class WindowModelTest : public ::testing::Test {
  protected:
-  WindowModelTest() {
-    files.Put("Base\\Words.Dat", Plain({"СЛОВА"}));
-    files.Put("Base\\W1.Dat", Plain({"Вопрос?"}));
-    files.Put("Base\\W2.Dat", Plain({"Ответ."}));
-    files.Put("Base\\Pause.Dat", Plain({"Пауза."}));
-    files.Put("Base\\Povtor.Dat", Plain({"Повтор."}));
-    files.Put("Base\\BigString.Dat", Plain({"Длинно."}));
-    files.Put("Base\\X.Dat", Plain({"Грубо."}));
-    files.Put("Base\\Log.Tovrel", "");
-  }
+  WindowModelTest() { besedka::testing::PutKnownAnswersBase(files); }
 
   WindowModel& Model(WindowModel::ErrorDisplay errors = WindowModel::ErrorDisplay::kBox) {
     model = std::make_unique<WindowModel>(dialogue, view, errors);
@@ -144,7 +132,7 @@ TEST_F(WindowModelTest, FailedLoadsAreReportedOnceAndRetriedEverySecond) {
   EXPECT_EQ(view.errors.size(), 3u);
 
   // Once the file is there, the next attempt completes the sequence.
-  files.Put("Base\\Words.Dat", Plain({"", "КЛЮЧ^Ответ.;"}));
+  files.Put("Base\\Words.Dat", PlainLines({"", "КЛЮЧ^Ответ.;"}));
   model->OnLoadingTick();
   EXPECT_EQ(view.errors.size(), 3u);
   EXPECT_EQ(view.status[0], "Загрузка окончена");
