@@ -29,6 +29,7 @@
 #include "qt/input_line_validator.h"
 #include "qt/text_bridge.h"
 #include "window/chat_colours.h"
+#include "window/window_texts.h"
 
 namespace besedka {
 namespace {
@@ -36,6 +37,16 @@ namespace {
 constexpr QSize kDesignedOuterSize(kDesignedOuterWidth, kDesignedOuterHeight);
 
 QRect ToQRect(const Box& box) { return QRect(box.left, box.top, box.width, box.height); }
+
+// A text of the window's own, as Qt shows it.
+QString Ui(std::string_view utf8) {
+  return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size()));
+}
+
+void GiveAccessibleText(QWidget* widget, const window_texts::AccessibleText& text) {
+  widget->setAccessibleName(Ui(text.name));
+  widget->setAccessibleDescription(Ui(text.description));
+}
 
 QColor ToQColor(Rgb colour) { return QColor(colour.red, colour.green, colour.blue); }
 Rgb ToRgb(const QColor& colour) {
@@ -91,7 +102,7 @@ MainWindow::~MainWindow() {
 
 void MainWindow::BuildWindow() {
   setObjectName(QStringLiteral("MainWindow"));
-  setWindowTitle(QStringLiteral("Разработчик: Бравтуш. v1.20"));
+  setWindowTitle(Ui(window_texts::kCaption));
   // Until the frame is known the outer size is taken as the client size;
   // the first show fits it.
   resize(kDesignedOuterSize);
@@ -109,9 +120,7 @@ void MainWindow::BuildFrames() {
 void MainWindow::BuildChatView() {
   chat_view_ = new QTextEdit(chat_frame_);
   chat_view_->setObjectName(QStringLiteral("ChatView"));
-  chat_view_->setAccessibleName(QStringLiteral("Разговор"));
-  chat_view_->setAccessibleDescription(
-      QStringLiteral("Ваши фразы чёрным и ответы программы красным, новые внизу"));
+  GiveAccessibleText(chat_view_, window_texts::kChatViewAccessible);
   chat_view_->setReadOnly(true);
   chat_view_->setAcceptRichText(false);
   chat_view_->setLineWrapMode(QTextEdit::WidgetWidth);
@@ -122,9 +131,7 @@ void MainWindow::BuildChatView() {
 void MainWindow::BuildInputLine() {
   input_line_ = new QLineEdit(input_frame_);
   input_line_->setObjectName(QStringLiteral("InputLine"));
-  input_line_->setAccessibleName(QStringLiteral("Ваша фраза"));
-  input_line_->setAccessibleDescription(QStringLiteral(
-      "Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert"));
+  GiveAccessibleText(input_line_, window_texts::kInputLineAccessible);
   // The validator holds the line to its rules; QLineEdit's own limit counts
   // UTF-16 units and cuts the end, so it stays at its default, far above.
   input_line_->setValidator(new InputLineValidator(input_line_));
@@ -132,10 +139,8 @@ void MainWindow::BuildInputLine() {
 
   say_button_ = new QToolButton(input_frame_);
   say_button_->setObjectName(QStringLiteral("SayButton"));
-  say_button_->setText(QStringLiteral("Сказать"));
-  say_button_->setAccessibleName(QStringLiteral("Сказать"));
-  say_button_->setAccessibleDescription(
-      QStringLiteral("Сказать программе фразу из строки ввода; то же делает клавиша Insert"));
+  say_button_->setText(Ui(window_texts::kSay));
+  GiveAccessibleText(say_button_, window_texts::kSayButtonAccessible);
   say_button_->setAutoRaise(true);
   say_button_->setFocusPolicy(Qt::NoFocus);
 }
@@ -144,12 +149,12 @@ void MainWindow::BuildMenu() {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
 
-  system_menu_ = bar->addMenu(QStringLiteral("Система"));
+  system_menu_ = bar->addMenu(Ui(window_texts::kSystemMenu));
   system_menu_->setObjectName(QStringLiteral("SystemMenu"));
-  new_dialogue_action_ = system_menu_->addAction(QStringLiteral("Новый диалог"));
+  new_dialogue_action_ = system_menu_->addAction(Ui(window_texts::kNewDialogue));
   new_dialogue_action_->setObjectName(QStringLiteral("NewDialogueAction"));
   system_menu_->addSeparator();
-  exit_action_ = system_menu_->addAction(QStringLiteral("Выход"));
+  exit_action_ = system_menu_->addAction(Ui(window_texts::kExit));
   exit_action_->setObjectName(QStringLiteral("ExitAction"));
 
   // The separator between the items carries the Insert key in the menu's

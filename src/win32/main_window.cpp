@@ -9,16 +9,17 @@
 #include <cmath>
 #include <vector>
 
+#include "base/wide_text.h"
 #include "win32/accessible_name.h"
 #include "win32/error_box.h"
 #include "win32/text_edge.h"
 #include "window/chat_colours.h"
 #include "window/input_line.h"
+#include "window/window_texts.h"
 
 namespace besedka {
 namespace {
 
-constexpr wchar_t kCaption[] = L"Разработчик: Бравтуш. v1.20";
 // The window's font: close to the classic dialog font the design was drawn
 // in, and on every Windows with Cyrillic.
 constexpr wchar_t kFontFace[] = L"Microsoft Sans Serif";
@@ -35,6 +36,10 @@ constexpr UINT_PTR kControlSubclassId = 1;
 // Far above the 255 characters of the rules, which the view applies itself:
 // the Edit's own limit counts UTF-16 units and would cut first.
 constexpr WPARAM kNoTextLimit = 0x7FFFFFFE;
+
+void GiveAccessibleText(HWND control, const window_texts::AccessibleText& text) {
+  GiveAccessibleName(control, Utf8ToWide(text.name), Utf8ToWide(text.description));
+}
 
 COLORREF ToColorRef(Rgb colour) { return RGB(colour.red, colour.green, colour.blue); }
 Rgb ToRgb(COLORREF colour) {
@@ -121,9 +126,9 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
   accelerators_ = CreateAcceleratorTableW(&insert, 1);
 
   // Until Show() knows the monitor and the frame, the size is the designed one.
-  CreateWindowExW(0, kClassName, kCaption, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT,
-                  CW_USEDEFAULT, kDesignedOuterWidth, kDesignedOuterHeight, nullptr, nullptr,
-                  instance, this);
+  CreateWindowExW(0, kClassName, Utf8ToWide(window_texts::kCaption).c_str(),
+                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                  kDesignedOuterWidth, kDesignedOuterHeight, nullptr, nullptr, instance, this);
   if (window_ == nullptr) return;
   // The monitor's DPI from now on comes with WM_DPICHANGED.
   dpi_ = GetDpiForWindow(window_);
@@ -155,8 +160,7 @@ void MainWindow::BuildControls() {
   // Wrapped at the view's width; no limit to how long a conversation grows.
   SendMessageW(chat_view_, EM_SETTARGETDEVICE, 0, 0);
   SendMessageW(chat_view_, EM_EXLIMITTEXT, 0, static_cast<LPARAM>(kNoTextLimit));
-  GiveAccessibleName(chat_view_, L"Разговор",
-                     L"Ваши фразы чёрным и ответы программы красным, новые внизу");
+  GiveAccessibleText(chat_view_, window_texts::kChatViewAccessible);
 
   input_line_ = CreateWindowExW(
       WS_EX_CLIENTEDGE, WC_EDITW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | ES_AUTOHSCROLL, 0, 0,
@@ -165,17 +169,16 @@ void MainWindow::BuildControls() {
   SendMessageW(input_line_, EM_SETLIMITTEXT, kNoTextLimit, 0);
   SetWindowSubclass(input_line_, &MainWindow::InputLineProc, kControlSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
-  GiveAccessibleName(
-      input_line_, L"Ваша фраза",
-      L"Фраза для программы, до 255 знаков; её говорят кнопкой «Сказать» или клавишей Insert");
+  GiveAccessibleText(input_line_, window_texts::kInputLineAccessible);
 
-  say_button_ = CreateWindowExW(
-      0, WC_BUTTONW, L"Сказать", WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_FLAT, 0, 0, 0, 0,
-      window_, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kSayCommand)), instance_, nullptr);
+  say_button_ = CreateWindowExW(0, WC_BUTTONW, Utf8ToWide(window_texts::kSay).c_str(),
+                                WS_CHILD | WS_VISIBLE | BS_PUSHBUTTON | BS_FLAT, 0, 0, 0, 0,
+                                window_,
+                                reinterpret_cast<HMENU>(static_cast<UINT_PTR>(kSayCommand)),
+                                instance_, nullptr);
   SetWindowSubclass(say_button_, &MainWindow::SayButtonProc, kControlSubclassId,
                     reinterpret_cast<DWORD_PTR>(this));
-  GiveAccessibleName(say_button_, L"Сказать",
-                     L"Сказать программе фразу из строки ввода; то же делает клавиша Insert");
+  GiveAccessibleText(say_button_, window_texts::kSayButtonAccessible);
 
   status_bar_ = CreateWindowExW(
       0, STATUSCLASSNAMEW, nullptr, WS_CHILD | WS_VISIBLE | SBARS_SIZEGRIP, 0, 0, 0, 0, window_,
@@ -184,13 +187,15 @@ void MainWindow::BuildControls() {
 
 void MainWindow::BuildMenu() {
   HMENU system = CreatePopupMenu();
-  AppendMenuW(system, MF_STRING, kNewDialogueCommand, L"Новый диалог");
+  AppendMenuW(system, MF_STRING, kNewDialogueCommand,
+              Utf8ToWide(window_texts::kNewDialogue).c_str());
   // The separator between the items carries the Insert key in the menu's
   // design; a separator takes no key here, so the key is the accelerator's.
   AppendMenuW(system, MF_SEPARATOR, 0, nullptr);
-  AppendMenuW(system, MF_STRING, kExitCommand, L"Выход");
+  AppendMenuW(system, MF_STRING, kExitCommand, Utf8ToWide(window_texts::kExit).c_str());
   HMENU bar = CreateMenu();
-  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(system), L"Система");
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(system),
+              Utf8ToWide(window_texts::kSystemMenu).c_str());
   SetMenu(window_, bar);
 }
 

@@ -8,6 +8,7 @@
 #include "base/cp1251.h"
 #include "engine/dialogue.h"
 #include "window/farewell_drift.h"
+#include "window/window_texts.h"
 
 namespace besedka {
 namespace {
@@ -21,17 +22,17 @@ constexpr int kLoadingFirstMs = 0;
 constexpr int kFarewellStepMs = 16;
 
 const std::string& LoadingText() {
-  static const std::string text = Utf8ToCp1251("Идёт загрузка подождите...");
+  static const std::string text = Utf8ToCp1251(window_texts::kLoading);
   return text;
 }
 
 const std::string& LoadedText() {
-  static const std::string text = Utf8ToCp1251("Загрузка окончена");
+  static const std::string text = Utf8ToCp1251(window_texts::kLoaded);
   return text;
 }
 
 const std::string& LearnedCountLabel() {
-  static const std::string text = Utf8ToCp1251("Загружено фраз выученных программой: ");
+  static const std::string text = Utf8ToCp1251(window_texts::kLearnedCountLabel);
   return text;
 }
 
