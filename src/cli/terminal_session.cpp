@@ -70,7 +70,7 @@ void TerminalSession::HandleLine(std::string_view utf8_line) {
     model_.OnInputChanged(FitInputEdit<char>("", typed, typed.size()).text);
     model_.OnSay();
     // No window to drift: the farewell's steps follow each other at once.
-    while (farewell_due_ && !finished_) model_.OnFarewellTick();
+    while (model_.FarewellRunning() && !finished_) model_.OnFarewellTick();
   }
 }
 
@@ -100,16 +100,6 @@ void TerminalSession::ClearChat() {
 void TerminalSession::ShowError(std::string_view message) {
   err_ << Cp1251ToUtf8(message) << "\n";
   err_.flush();
-}
-
-void TerminalSession::StartTimer(WindowTimer timer, int /*interval_ms*/) {
-  // The idle second ticks from the input loop, and the loading sequence runs
-  // once, at start.
-  if (timer == WindowTimer::kFarewellStep) farewell_due_ = true;
-}
-
-void TerminalSession::StopTimer(WindowTimer timer) {
-  if (timer == WindowTimer::kFarewellStep) farewell_due_ = false;
 }
 
 std::string TerminalCommandsHelp() {

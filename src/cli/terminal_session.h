@@ -54,8 +54,10 @@ class TerminalSession : private WindowView {
   void SetSayEnabled(bool) override {}
   void SetStatus(StatusPanel, std::string_view) override {}
   void ShowError(std::string_view message) override;
-  void StartTimer(WindowTimer timer, int interval_ms) override;
-  void StopTimer(WindowTimer timer) override;
+  // No timers: the idle second ticks from the input loop, the loading
+  // sequence runs once at start, and a farewell's steps follow at once.
+  void StartTimer(WindowTimer, int) override {}
+  void StopTimer(WindowTimer) override {}
   FrameRect Frame() const override { return FrameRect{}; }
   FrameSize SmallestFrame() const override { return FrameSize{}; }
   void SetFrame(const FrameRect&) override {}
@@ -65,8 +67,6 @@ class TerminalSession : private WindowView {
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
-  // Whether the farewell's steps are due.
-  bool farewell_due_ = false;
   WindowModel model_;
 };
 
