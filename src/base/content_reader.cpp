@@ -37,23 +37,15 @@ bool ContentReader::Write(std::string_view piece) {
 
 void ContentReader::Finish() {
   if (form_ == Form::kUnknown) Decide();
-  switch (form_) {
-    case Form::kRichText:
-      rich_->Finish();
-      return;
-    case Form::kUtf8:
-      decoded_.clear();
-      utf8_->Finish(decoded_);
-      plain_->Feed(decoded_);
-      break;
-    case Form::kUtf16:
-      decoded_.clear();
-      utf16_->Finish(decoded_);
-      plain_->Feed(decoded_);
-      break;
-    default:
-      break;
+  if (form_ == Form::kRichText) {
+    rich_->Finish();
+    return;
   }
+  // What a decoder still holds of a character that the end cut off.
+  decoded_.clear();
+  if (utf8_) utf8_->Finish(decoded_);
+  if (utf16_) utf16_->Finish(decoded_);
+  plain_->Feed(decoded_);
   plain_->Finish();
   if (form_ == Form::kUnmarked && detector_.IsUtf8()) lines_.LinesWereUtf8();
 }
@@ -63,10 +55,12 @@ void ContentReader::Finish() {
 // from it.
 bool ContentReader::CanTell() const {
   std::string_view rest = head_;
-  if (CutMark(rest, kUtf8Mark) || CutMark(rest, kUtf16LittleEndianMark) || CutMark(rest, kUtf16BigEndianMark)) {
+  if (CutMark(rest, kUtf8Mark) || CutMark(rest, kUtf16LittleEndianMark) ||
+      CutMark(rest, kUtf16BigEndianMark)) {
     return false;
   }
-  if (rest.starts_with(kUtf16LittleEndianMark) || rest.starts_with(kUtf16BigEndianMark)) return true;
+  if (rest.starts_with(kUtf16LittleEndianMark) || rest.starts_with(kUtf16BigEndianMark))
+    return true;
   if (rest.starts_with(kUtf8Mark)) rest.remove_prefix(kUtf8Mark.size());
   const std::size_t start = rest.find_first_not_of(" \t\r\n");
   if (start == std::string_view::npos) return false;
@@ -88,8 +82,9 @@ void ContentReader::Decide() {
       utf8_.emplace();
     } else if (rest.starts_with(kUtf16LittleEndianMark) || rest.starts_with(kUtf16BigEndianMark)) {
       form_ = Form::kUtf16;
-      utf16_.emplace(rest.starts_with(kUtf16LittleEndianMark) ? Utf16Decoder::ByteOrder::kLittleEndian
-                                                               : Utf16Decoder::ByteOrder::kBigEndian);
+      utf16_.emplace(rest.starts_with(kUtf16LittleEndianMark)
+                         ? Utf16Decoder::ByteOrder::kLittleEndian
+                         : Utf16Decoder::ByteOrder::kBigEndian);
       rest.remove_prefix(kUtf16LittleEndianMark.size());
     } else {
       form_ = Form::kUnmarked;
@@ -106,13 +101,10 @@ void ContentReader::Take(std::string_view piece) {
       rich_->Feed(piece);
       return;
     case Form::kUtf8:
-      decoded_.clear();
-      utf8_->Decode(piece, decoded_);
-      plain_->Feed(decoded_);
-      return;
     case Form::kUtf16:
       decoded_.clear();
-      utf16_->Decode(piece, decoded_);
+      if (utf8_) utf8_->Decode(piece, decoded_);
+      if (utf16_) utf16_->Decode(piece, decoded_);
       plain_->Feed(decoded_);
       return;
     case Form::kUnmarked:

@@ -44,11 +44,12 @@ class ContentLineCollector : public ContentLineSink {
 //   into Windows-1251, '?' for a character that has no form there and for
 //   each broken sequence (Utf16Decoder, Utf8Decoder).
 // - Plain text without a mark: UTF-8 when Utf8Detector says so at the end
-//   (valid UTF-8 with two multi-byte characters side by side somewhere),
-//   turned into Windows-1251; Windows-1251 bytes as they are otherwise. The decision needs the whole content, so the
-//   lines go to the sink as raw bytes, and LinesWereUtf8 tells it at the end
-//   when they were UTF-8: a store keeps its lines anyway, and a count does
-//   not change, so no copy of the content is ever held.
+//   (valid UTF-8 with two multi-byte characters side by side somewhere), turned
+//   into Windows-1251; Windows-1251 bytes as they are otherwise. The decision
+//   needs the whole content, so the lines go to the sink as raw bytes, and
+//   LinesWereUtf8 tells it at the end when they were UTF-8: a store keeps its
+//   lines anyway, and a count does not change, so no copy of the content is
+//   ever held.
 //
 // Plain text ends a line at every CR LF, lone LF and lone CR (after
 // decoding); a line break at the very end starts no further line, and an

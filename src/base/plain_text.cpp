@@ -4,6 +4,7 @@
 #include <cstring>
 
 namespace besedka {
+
 std::vector<std::string> SplitPlainText(std::string_view content) {
   LineCollector collector;
   PlainTextReader reader(collector);

@@ -15,15 +15,15 @@ using Entry = std::pair<std::string_view, RichTextWord>;
 // Sorted by name, so that a repeat cannot hide; the static_assert below
 // keeps it so.
 //
-// Line ends: \par (told by the token reader) ends a paragraph, and each
-// table cell (\cell, \nestcell) is a line of its own. \line, a line break inside a paragraph, ends a line
-// just as \par does, since a reader of the document sees a new line begin
-// there. \page, \column and \sect break the text, and the text after one
-// starts a new line; but word processors put such a break in a paragraph
-// of its own or at the start of the next one, so a break ends a line only
-// when text is pending and never makes an empty line by itself. The end of
-// a table row (\row, \nestrow) does the same, its cells having normally
-// ended their lines.
+// Line ends: \par (told by the token reader) ends a paragraph, and each table
+// cell (\cell, \nestcell) is a line of its own. \line, a line break inside a
+// paragraph, ends a line just as \par does, since a reader of the document
+// sees a new line begin there. \page, \column and \sect break the text, and
+// the text after one starts a new line; but word processors put such a break
+// in a paragraph of its own or at the start of the next one, so a break ends
+// a line only when text is pending and never makes an empty line by itself.
+// The end of a table row (\row, \nestrow) does the same, its cells having
+// normally ended their lines.
 //
 // Skipped destinations hold no text of the document: tables of fonts,
 // colours, styles and lists, document information, pictures and objects,
@@ -195,7 +195,9 @@ static_assert(kWords.size() < kSlots / 4, "the table must stay sparse");
 
 constexpr std::size_t Hash(std::string_view name) {
   const std::size_t n = name.size();
-  const auto at = [&](std::size_t i) { return static_cast<std::size_t>(static_cast<unsigned char>(name[i])); };
+  const auto at = [&](std::size_t i) {
+    return static_cast<std::size_t>(static_cast<unsigned char>(name[i]));
+  };
   return (n * 131 + at(0) * 31 + at(n / 2) * 7 + at(n - 1)) % kSlots;
 }
 

@@ -210,7 +210,7 @@ class RichTextReader::Parser {
     std::int32_t skip;
     char* w;
     char* w_end;
-    char* written;  // the end of what the flags after_cr_ ... knew of
+    char* written;                   // the end of what the flags after_cr_ ... knew of
     rich_text::TokenRecorder other;  // the token that stopped the run
     bool stop = false;
 
@@ -234,7 +234,8 @@ class RichTextReader::Parser {
 
     void Text(const unsigned char* from, const unsigned char* end) {
       if (skip > 0) {
-        const auto skipped = std::min(static_cast<std::size_t>(skip), static_cast<std::size_t>(end - from));
+        const auto skipped =
+            std::min(static_cast<std::size_t>(skip), static_cast<std::size_t>(end - from));
         from += skipped;
         skip -= static_cast<std::int32_t>(skipped);
       }
@@ -265,7 +266,8 @@ class RichTextReader::Parser {
         } else if (has_parameter) {
           // Rich Text keeps \u to a signed 16-bit value: negative N means N+65536.
           const std::int32_t code_point = parameter < 0 ? parameter + 65536 : parameter;
-          if (code_point >= 0x20 && code_point < 0xD800) [[likely]] {  // no line break, no surrogate
+          if (code_point >= 0x20 && code_point < 0xD800)
+              [[likely]] {  // no line break, no surrogate
             Room(1);
             *w++ = UnicodeToCp1251(static_cast<char32_t>(code_point));
           } else {
@@ -312,7 +314,8 @@ class RichTextReader::Parser {
     const char* const decode = DecodeTable();
     const bool identity = decode_is_identity_;
     char* const w = line_.get() + line_size_;
-    RunHandler run{*this, decode, Top().fallback_length, skip_, w, line_.get() + line_capacity_, w, {}};
+    RunHandler run{*this, decode, Top().fallback_length, skip_, w, line_.get() + line_capacity_,
+                   w,     {}};
     const unsigned char* p = p_;
     const unsigned char* const end = end_;
     const unsigned char* vector_from = vector_from_;
@@ -325,7 +328,8 @@ class RichTextReader::Parser {
             static_cast<std::size_t>(end - p) > kVectorRunLimit ? p + kVectorRunLimit : end;
         // Every byte read gives at most one byte of text.
         run.Room(static_cast<std::size_t>(limit - p));
-        const rich_text::VectorRunEnd vector = rich_text::ReadVectorTextRun(p, limit, end, decode, identity, run.w);
+        const rich_text::VectorRunEnd vector =
+            rich_text::ReadVectorTextRun(p, limit, end, decode, identity, run.w);
         p = vector.in;
         run.w = vector.out;
         if (p - before < 8) {
@@ -421,7 +425,8 @@ class RichTextReader::Parser {
       return;
     }
     if (destination == Destination::kTwins || destination == Destination::kTwin) {
-      if (word == W::kUd && destination == Destination::kTwin) Top().destination = Destination::kText;
+      if (word == W::kUd && destination == Destination::kTwin)
+        Top().destination = Destination::kText;
       return;
     }
     if (skip_ > 0) {
@@ -643,10 +648,10 @@ class RichTextReader::Parser {
   const unsigned char* p_ = nullptr;
   const unsigned char* end_ = nullptr;
 
-  std::string carry_;  // a token cut by the end of the last piece
-  bool started_ = false;   // the document's first "{" has come
-  bool done_ = false;      // its outermost group has closed
-  bool finished_ = false;  // Finish has been called
+  std::string carry_;            // a token cut by the end of the last piece
+  bool started_ = false;         // the document's first "{" has come
+  bool done_ = false;            // its outermost group has closed
+  bool finished_ = false;        // Finish has been called
   std::size_t binary_left_ = 0;  // bytes of \binN data still to skip
 
   std::vector<GroupState> stack_;

@@ -24,7 +24,9 @@ enum class TokenKind : std::uint8_t {
   kSymbol,      // a backslash and the one byte after it
 };
 
-constexpr bool IsLetter(unsigned char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+constexpr bool IsLetter(unsigned char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 constexpr bool IsDigit(unsigned char c) { return c >= '0' && c <= '9'; }
 
 // The value of each byte as a hex digit, 0xFF where it is none.
@@ -50,7 +52,8 @@ inline constexpr std::array<bool, 256> kTextByte = [] {
 // A control word's parameter: the digits at p, of which there is at least
 // one, negated when negative is set, clamped to 32 bits; p is moved past
 // every digit.
-inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* end, bool negative) {
+inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* end,
+                                  bool negative) {
   // Up to nine digits, as control words have them, fit without a care. The
   // bound lets the compiler unroll the loop: each digit is then loaded on
   // its own, and the end of the number is a branch of its own place.
@@ -58,7 +61,8 @@ inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* 
   const std::size_t available = std::min(static_cast<std::size_t>(end - p), kFewDigits);
   std::uint32_t value = 0;
   std::size_t count = 0;
-  for (unsigned digit; count < available && (digit = p[count] - static_cast<unsigned>('0')) <= 9; ++count) {
+  for (unsigned digit; count < available && (digit = p[count] - static_cast<unsigned>('0')) <= 9;
+       ++count) {
     value = value * 10 + digit;
   }
   const unsigned char* const first = p;
@@ -70,7 +74,8 @@ inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* 
   while (p < end && IsDigit(*p)) ++p;
   constexpr std::int64_t kLimit = std::int64_t{1} << 31;
   std::int64_t magnitude = 0;
-  for (const unsigned char* q = first; q < p; ++q) magnitude = std::min(magnitude * 10 + (*q - '0'), kLimit);
+  for (const unsigned char* q = first; q < p; ++q)
+    magnitude = std::min(magnitude * 10 + (*q - '0'), kLimit);
   if (negative) return static_cast<std::int32_t>(-magnitude);
   return static_cast<std::int32_t>(std::min(magnitude, kLimit - 1));
 }
@@ -101,8 +106,9 @@ inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* 
 // every token of a document, and each kind of token then goes straight to
 // the code that takes it.
 template <typename Handler>
-[[gnu::always_inline]] inline const unsigned char* ReadToken(const unsigned char* p, const unsigned char* end,
-                                                             bool final, Handler& handler) {
+[[gnu::always_inline]] inline const unsigned char* ReadToken(const unsigned char* p,
+                                                             const unsigned char* end, bool final,
+                                                             Handler& handler) {
   const unsigned char* const begin = p;
   const unsigned char c = *p;
   if (kTextByte[c]) {
@@ -152,7 +158,8 @@ template <typename Handler>
   if (*p == 'u' && p + 1 < end && (IsDigit(p[1]) || p[1] == '-')) {
     word = RichTextWord::kU;
     ++p;
-  } else if (end - p >= 3 && p[0] == 'p' && p[1] == 'a' && p[2] == 'r' && (end - p == 3 || !IsLetter(p[3]))) {
+  } else if (end - p >= 3 && p[0] == 'p' && p[1] == 'a' && p[2] == 'r' &&
+             (end - p == 3 || !IsLetter(p[3]))) {
     if (end - p == 3 && !final) return nullptr;
     word = RichTextWord::kPar;
     p += 3;
@@ -160,7 +167,8 @@ template <typename Handler>
     const unsigned char* const name = p;
     while (p < end && IsLetter(*p)) ++p;
     if (p == end && !final) return nullptr;
-    word = LookUpRichTextWord(std::string_view(reinterpret_cast<const char*>(name), static_cast<std::size_t>(p - name)));
+    word = LookUpRichTextWord(
+        std::string_view(reinterpret_cast<const char*>(name), static_cast<std::size_t>(p - name)));
   }
   const unsigned char* after = p;  // where the word ends without a number
   const bool negative = p < end && *p == '-';

@@ -37,16 +37,20 @@ constexpr std::array<Packing, 256> kPackings = MakePackings();
 
 // The bytes of values that mask selects, packed at out with no gap; writes
 // 16 bytes at out whatever the count. Gives the end of what it packed.
-__attribute__((target("ssse3"))) char* PackBytes(const unsigned char* values, unsigned mask, char* out) {
+__attribute__((target("ssse3"))) char* PackBytes(const unsigned char* values, unsigned mask,
+                                                 char* out) {
   const __m128i all = _mm_load_si128(reinterpret_cast<const __m128i*>(values));
   const Packing& low = kPackings[mask & 0xFF];
   const Packing& high = kPackings[(mask >> 8) & 0xFF];
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                   _mm_shuffle_epi8(all, _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.positions.data()))));
+  _mm_storel_epi64(
+      reinterpret_cast<__m128i*>(out),
+      _mm_shuffle_epi8(all,
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(low.positions.data()))));
   out += low.count;
-  _mm_storel_epi64(reinterpret_cast<__m128i*>(out),
-                   _mm_shuffle_epi8(_mm_srli_si128(all, 8),
-                                    _mm_loadl_epi64(reinterpret_cast<const __m128i*>(high.positions.data()))));
+  _mm_storel_epi64(
+      reinterpret_cast<__m128i*>(out),
+      _mm_shuffle_epi8(_mm_srli_si128(all, 8),
+                       _mm_loadl_epi64(reinterpret_cast<const __m128i*>(high.positions.data()))));
   return out + high.count;
 }
 
@@ -62,7 +66,8 @@ const bool kCanPackBytes = [] {
 // block's last escape, and on return those after the sixteen that are the
 // end of this block's. Gives how many of the sixteen bytes it read: fewer
 // when it stopped.
-unsigned TextBlock(const unsigned char* p, char*& w, const char* decode, bool identity, unsigned& spill) {
+unsigned TextBlock(const unsigned char* p, char*& w, const char* decode, bool identity,
+                   unsigned& spill) {
   const auto load = [](const unsigned char* at) {
     return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
   };
@@ -85,15 +90,16 @@ unsigned TextBlock(const unsigned char* p, char*& w, const char* decode, bool id
   // Both nibbles are below 16, so the 16-bit shift carries nothing across bytes.
   const __m128i value = _mm_or_si128(_mm_slli_epi16(high, 4), low);
   const __m128i backslash = equal(bytes, '\\');
-  const __m128i escape = _mm_andnot_si128(
-      _mm_or_si128(equal(value, '\r'), equal(value, '\n')),
-      _mm_and_si128(_mm_and_si128(backslash, equal(load(p + 1), '\'')), _mm_and_si128(valid_high, valid_low)));
+  const __m128i escape =
+      _mm_andnot_si128(_mm_or_si128(equal(value, '\r'), equal(value, '\n')),
+                       _mm_and_si128(_mm_and_si128(backslash, equal(load(p + 1), '\'')),
+                                     _mm_and_si128(valid_high, valid_low)));
   const auto escapes = static_cast<unsigned>(_mm_movemask_epi8(escape));
   const auto backslashes = static_cast<unsigned>(_mm_movemask_epi8(backslash));
   const auto braces =
       static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(bytes, '{'), equal(bytes, '}'))));
-  const auto line_breaks =
-      static_cast<unsigned>(_mm_movemask_epi8(_mm_or_si128(equal(bytes, '\r'), equal(bytes, '\n'))));
+  const auto line_breaks = static_cast<unsigned>(
+      _mm_movemask_epi8(_mm_or_si128(equal(bytes, '\r'), equal(bytes, '\n'))));
   // An escape's digits are no backslash, so escapes never overlap.
   const unsigned covered = spill | escapes | escapes << 1 | escapes << 2 | escapes << 3;
   const unsigned stops = (backslashes & ~escapes) | braces;
@@ -126,8 +132,9 @@ unsigned TextBlock(const unsigned char* p, char*& w, const char* decode, bool id
 
 bool HasVectorTextRuns() { return true; }
 
-VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char* limit, const unsigned char* end,
-                               const char* decode, bool identity, char* out) {
+VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char* limit,
+                               const unsigned char* end, const char* decode, bool identity,
+                               char* out) {
   // Block after block, each starting where the last began plus 16, so that
   // no block waits for the one before it.
   unsigned spill = 0;
@@ -144,8 +151,8 @@ VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char* limi
 
 bool HasVectorTextRuns() { return false; }
 
-VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char*, const unsigned char*, const char*,
-                               bool, char* out) {
+VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char*, const unsigned char*,
+                               const char*, bool, char* out) {
   return {p, out};
 }
 

@@ -31,7 +31,8 @@ struct VectorRunEnd {
 // limit - p bytes. Gives where it stopped, which an escape begun before
 // limit may carry up to 3 bytes past it, never past end, and the end of
 // what it wrote.
-VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char* limit, const unsigned char* end,
-                               const char* decode, bool identity, char* out);
+VectorRunEnd ReadVectorTextRun(const unsigned char* p, const unsigned char* limit,
+                               const unsigned char* end, const char* decode, bool identity,
+                               char* out);
 
 }  // namespace besedka::rich_text

@@ -8,7 +8,8 @@ namespace besedka {
 void TypedLines::Take(std::string_view bytes, TerminalSession& session) {
   pending_.append(bytes);
   std::size_t start = 0;
-  for (std::size_t end; !session.finished() && (end = pending_.find('\n', start)) != std::string::npos;
+  for (std::size_t end;
+       !session.finished() && (end = pending_.find('\n', start)) != std::string::npos;
        start = end + 1) {
     session.HandleLine(std::string_view(pending_).substr(start, end - start));
   }
