@@ -1,6 +1,7 @@
 // besedka-base find: searching phrase base files ignoring letter case.
 #include "cli/base_find.h"
 
+#include <algorithm>
 #include <array>
 #include <filesystem>
 #include <ostream>
@@ -9,14 +10,10 @@
 #include "base/cp1251.h"
 #include "base/line_store.h"
 #include "cli/utf8_lines.h"
+#include "engine/base_files.h"
 
 namespace besedka {
 namespace {
-
-// The files searched when none is named: every file the program answers
-// from, the knowledge file first.
-constexpr std::array<std::string_view, 7> kPhraseBaseFiles = {
-    "Words.Dat", "W1.Dat", "W2.Dat", "Pause.Dat", "Povtor.Dat", "BigString.Dat", "X.Dat"};
 
 // The capital of every Windows-1251 letter that has one, every other byte
 // left as it is.
@@ -95,10 +92,13 @@ int FindInBase(const std::string& text, const std::vector<std::string>& names,
   LineStore store(&files);
   if (names.empty()) {
     bool any_opened = false;
+    // Without names, the files the program answers from.
     for (std::string_view file : kPhraseBaseFiles) {
-      const std::string name = "Base\\" + std::string(file);
-      const std::string shown_name =
-          "Base" + std::string(1, std::filesystem::path::preferred_separator) + std::string(file);
+      const std::string name(file);
+      // Named with the system's own separator, as the user would type it.
+      std::string shown_name = name;
+      std::replace(shown_name.begin(), shown_name.end(), '\\',
+                   static_cast<char>(std::filesystem::path::preferred_separator));
       try {
         store.LoadFromFile(name);
       } catch (const StoreError& error) {

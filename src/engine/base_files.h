@@ -2,6 +2,7 @@
 // line stores (and so as error messages show them).
 #pragma once
 
+#include <array>
 #include <string_view>
 
 namespace besedka {
@@ -15,5 +16,12 @@ inline constexpr std::string_view kPauseFile = "Base\\Pause.Dat";
 inline constexpr std::string_view kRepeatFile = "Base\\Povtor.Dat";
 inline constexpr std::string_view kLongInputFile = "Base\\BigString.Dat";
 inline constexpr std::string_view kAbuseFile = "Base\\X.Dat";
+
+// Every file the program answers from, the knowledge file first; the log is
+// none of them.
+inline constexpr std::array<std::string_view, 7> kPhraseBaseFiles = {
+    kWordsFile,   kQuestionListFile, kStatementListFile, kPauseFile,
+    kRepeatFile,  kLongInputFile,    kAbuseFile,
+};
 
 }  // namespace besedka
