@@ -21,8 +21,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
-#include "base/rich_text.h"
+#include "text/cp1251.h"
+#include "rich_text/rich_text.h"
 #include "engine/fixed_lists.h"
 #include "engine/normalize.h"
 #include "engine/scanner.h"
@@ -265,7 +265,7 @@ struct BaseFiles {
 // empty log.
 inline BaseFiles WriteBaseFolder(const fs::path& root, const BaseLines& lines) {
   fs::create_directories(root / "Base");
-  BaseFiles files{testing::RichTextOf(lines.words), testing::RichTextOf(lines.w1), testing::RichTextOf(lines.w2)};
+  BaseFiles files{test_support::RichTextOf(lines.words), test_support::RichTextOf(lines.w1), test_support::RichTextOf(lines.w2)};
   WriteRaw(root / "Base" / "Words.Dat", files.words);
   WriteRaw(root / "Base" / "W1.Dat", files.w1);
   WriteRaw(root / "Base" / "W2.Dat", files.w2);

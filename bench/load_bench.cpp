@@ -17,12 +17,12 @@
 #include <string>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 #include "base/line_store.h"
 #include "base/plain_text.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "generated_base.h"
 
 namespace besedka {

@@ -9,8 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "base/cp1251.h"
-#include "base/rich_text.h"
+#include "text/cp1251.h"
+#include "rich_text/rich_text.h"
 #include "generated_base.h"
 #include "rich_text_of.h"
 
@@ -22,7 +22,7 @@ int KeysForBytes(long long bytes) {
   constexpr int kSample = 10000;
   const besedka::bench::BaseLines sample = besedka::bench::GenerateLines(kSample);
   const double per_key =
-      static_cast<double>(besedka::testing::RichTextOf(sample.words).size()) / kSample;
+      static_cast<double>(besedka::test_support::RichTextOf(sample.words).size()) / kSample;
   return static_cast<int>(static_cast<double>(bytes) / per_key);
 }
 

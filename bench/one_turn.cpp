@@ -13,9 +13,9 @@
 #include <memory>
 #include <string>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "fixed_date_time.h"
@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
     auto info = ReadInfo(root / "base.info");
     auto files = besedka::MakeDiskFileSystem(root);
     auto random = besedka::MakeClockRandomSource();
-    besedka::testing::FixedDateTime clock;
+    besedka::test_support::FixedDateTime clock;
     besedka::Dialogue dialogue(*files, *random, clock);
     std::string input;
     if (mode == "learn") {

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/plain_text.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "rich_text_of.h"
 
 namespace besedka {
@@ -73,7 +73,7 @@ std::string PlainText(const std::vector<std::string>& lines) {
 struct Corpus {
   std::vector<std::string> lines = MakeKnowledgeLines();
   std::string plain = PlainText(lines);
-  std::string rich = testing::RichTextOf(lines);
+  std::string rich = test_support::RichTextOf(lines);
 };
 
 const Corpus& TheCorpus() {

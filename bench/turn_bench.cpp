@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 #include "base/line_store.h"
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
@@ -137,7 +137,7 @@ void LookupTurn(benchmark::State& state, bool last) {
   const std::string& input = last ? base.last_input : base.first_input;
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
   std::unique_ptr<RandomSource> random = MakeClockRandomSource();
-  testing::FixedDateTime clock;
+  test_support::FixedDateTime clock;
   Dialogue dialogue(*files, *random, clock);
   const fs::path words = base.root / "Base" / "Words.Dat";
   std::string buffer;
@@ -193,7 +193,7 @@ void BM_LearningTurn(benchmark::State& state) {
   const GeneratedBase& base = BaseOfSize(key_count);
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
   std::unique_ptr<RandomSource> random = MakeClockRandomSource();
-  testing::FixedDateTime clock;
+  test_support::FixedDateTime clock;
   Dialogue dialogue(*files, *random, clock);
   const fs::path folder = base.root / "Base";
   long counter = 0;

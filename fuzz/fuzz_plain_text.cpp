@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "base/content_reader.h"
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/plain_text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

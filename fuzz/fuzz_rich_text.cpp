@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 #include "rich_text_of.h"
 
 namespace {
@@ -69,6 +69,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (ReadAtChosenCuts(content, runs) != lines) std::abort();
     if (ReadInPieces(content, 1, runs) != lines) std::abort();
   }
-  if (besedka::ReadRichTextLines(besedka::testing::RichTextOf(lines)) != lines) std::abort();
+  if (besedka::ReadRichTextLines(besedka::test_support::RichTextOf(lines)) != lines) std::abort();
   return 0;
 }

@@ -53,7 +53,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end == std::string_view::npos || end == 0 || end > 255) return 0;
   const std::string input_line(bytes.substr(0, end));
 
-  besedka::testing::MemoryFileSystem files;
+  besedka::test_support::MemoryFileSystem files;
   files.Put("Base\\Words.Dat", bytes.substr(end + 1));
   files.Put("Base\\W1.Dat", "\xcd\xe5 \xe7\xed\xe0\xfe.\r\n?\r\n");   // Не знаю.
   files.Put("Base\\W2.Dat", "\xcf\xee\xed\xff\xf2\xed\xee.\r\n");  // Понятно.
@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   files.Put("Base\\Log.Tovrel", "");
 
   FuzzRandom random;
-  besedka::testing::FixedDateTime clock;
+  besedka::test_support::FixedDateTime clock;
   besedka::Dialogue dialogue(files, random, clock);
   Require(dialogue.LoadKnowledge().ok());
 

@@ -12,7 +12,7 @@
 #include <filesystem>
 #include <string>
 
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 #include "cli/console.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"

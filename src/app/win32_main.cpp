@@ -9,7 +9,7 @@
 #include <string>
 
 #include "base/file_system.h"
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"

@@ -2,7 +2,7 @@
 // into lines as it arrives.
 #include "base/content_reader.h"
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/line_sink.h"
+#include "text/line_sink.h"
 #include "base/plain_text.h"
-#include "base/rich_text.h"
-#include "base/text_encodings.h"
+#include "rich_text/rich_text.h"
+#include "text/text_encodings.h"
 
 namespace besedka {
 

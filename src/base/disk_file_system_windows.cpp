@@ -18,7 +18,7 @@
 #include "base/file_names.h"
 #include "base/file_system.h"
 #include "base/temporary_names.h"
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 
 namespace besedka {
 namespace {

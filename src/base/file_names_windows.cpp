@@ -7,7 +7,7 @@
 #include <climits>
 #include <string>
 
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 
 namespace besedka {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/line_sink.h"
+#include "text/line_sink.h"
 
 namespace besedka {
 

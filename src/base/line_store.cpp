@@ -5,8 +5,8 @@
 
 #include "base/content_reader.h"
 #include "base/file_system.h"
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 
 namespace besedka {
 namespace {

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/line_sink.h"
+#include "text/line_sink.h"
 
 namespace besedka {
 

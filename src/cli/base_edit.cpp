@@ -10,12 +10,12 @@
 #include <system_error>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "cli/edit_platform.h"
 #include "cli/utf8_lines.h"
-#include "engine/content_digest.h"
+#include "base/content_digest.h"
 
 namespace besedka {
 namespace {

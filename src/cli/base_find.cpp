@@ -7,10 +7,10 @@
 #include <ostream>
 #include <string_view>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/line_store.h"
 #include "cli/utf8_lines.h"
-#include "engine/base_files.h"
+#include "base/base_files.h"
 
 namespace besedka {
 namespace {

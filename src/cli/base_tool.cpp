@@ -7,7 +7,7 @@
 #include <ostream>
 #include <string_view>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "cli/base_edit.h"

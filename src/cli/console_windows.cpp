@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 #include "cli/console.h"
 #include "cli/console_input_windows.h"
 

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <string>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "engine/chat_view.h"
 #include "window/input_line.h"
 
@@ -79,11 +79,11 @@ void TerminalSession::Tick() {
   model_.OnSecond();
 }
 
-void TerminalSession::AppendChatLine(std::string_view text, LineColour colour) {
+void TerminalSession::AppendChatLine(std::string_view text, Speaker speaker) {
   const std::string utf8 = Cp1251ToUtf8(text);
   if (!colour_) {
     out_ << utf8 << "\n";
-  } else if (colour == LineColour::kReply) {
+  } else if (speaker == Speaker::kProgram) {
     out_ << kRed << ForTerminal(utf8) << kPlain << "\n";
   } else {
     out_ << ForTerminal(utf8) << "\n";

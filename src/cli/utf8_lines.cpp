@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "base/cp1251.h"
-#include "base/text_encodings.h"
+#include "text/cp1251.h"
+#include "text/text_encodings.h"
 
 namespace besedka {
 namespace {

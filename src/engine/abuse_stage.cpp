@@ -1,5 +1,5 @@
 // The abuse filter: every entry of the abuse list is sought in the input.
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/fixed_lists.h"
 #include "engine/phrase_base_store.h"
 #include "engine/scanner.h"

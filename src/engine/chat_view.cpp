@@ -8,8 +8,8 @@ const std::string& ChatView::Get(int i) const {
   return lines_[static_cast<std::size_t>(i)].text;
 }
 
-void ChatView::Add(std::string_view text, LineColour colour) {
-  lines_.push_back(ChatLine{std::string(text), colour});
+void ChatView::Add(std::string_view text, Speaker speaker) {
+  lines_.push_back(ChatLine{std::string(text), speaker});
 }
 
 }  // namespace besedka

@@ -1,5 +1,5 @@
 // The chat view as the engine sees it: the lines added, in order, each with
-// its colour. The window draws the same list.
+// who said it. The window draws the same list, each speaker in a colour.
 #pragma once
 
 #include <string>
@@ -8,14 +8,15 @@
 
 namespace besedka {
 
-enum class LineColour {
-  kUser,   // black
-  kReply,  // red, RGB 255, 0, 0
+// Who said a line of the chat view.
+enum class Speaker {
+  kUser,     // the person: the phrase as shown
+  kProgram,  // the program: a reply, or a remark after a silence
 };
 
 struct ChatLine {
   std::string text;  // Windows-1251
-  LineColour colour;
+  Speaker speaker;
 };
 
 class ChatView {
@@ -26,7 +27,7 @@ class ChatView {
   // for any i outside 0..Count()-1.
   const std::string& Get(int i) const;
 
-  void Add(std::string_view text, LineColour colour);
+  void Add(std::string_view text, Speaker speaker);
   void Clear() { lines_.clear(); }
 
   const std::vector<ChatLine>& Lines() const { return lines_; }

@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "base/file_system.h"
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/fixed_lists.h"
 #include "engine/normalize.h"
 #include "engine/random_source.h"
@@ -79,9 +79,9 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
                           LongInputStage(turn) || LookupStage(turn);
     if (!answered && FallbackStage(turn)) LearnStage(turn);
 
-    chat_.Add(values.phrase, LineColour::kUser);
+    chat_.Add(values.phrase, Speaker::kUser);
     RecordUserLine(transcript_, values.phrase);
-    chat_.Add(state_.reply, LineColour::kReply);
+    chat_.Add(state_.reply, Speaker::kProgram);
     RecordReplyLine(transcript_, state_.reply);
 
     state_.prev_reply = state_.reply;
@@ -119,7 +119,7 @@ IdleOutcome Dialogue::IdleTick() {
     return outcome;
   }
   state_.reply = RandomLine(knowledge_store_, random_);
-  chat_.Add(state_.reply, LineColour::kReply);
+  chat_.Add(state_.reply, Speaker::kProgram);
   state_.idle_ticks = 0;
   outcome.remarked = true;
   return outcome;

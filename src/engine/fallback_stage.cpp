@@ -1,6 +1,6 @@
 // The question and statement fallback: a generic reply, and the user's phrase
 // filed into the list that fits the program's previous reply.
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/phrase_base_store.h"
 #include "engine/stages.h"
 

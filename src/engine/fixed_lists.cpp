@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

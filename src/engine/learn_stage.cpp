@@ -1,6 +1,6 @@
 // Phrase learning: the phrase becomes a new key and is recorded as a reply
 // under the key equal to the program's previous reply.
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
 #include "engine/phrase_base_store.h"

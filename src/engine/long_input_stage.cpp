@@ -1,5 +1,5 @@
 // The die roll and the long-input stage.
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/phrase_base_store.h"
 #include "engine/random_source.h"
 #include "engine/stages.h"

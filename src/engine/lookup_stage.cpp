@@ -2,7 +2,7 @@
 // answers with one of its replies.
 #include <algorithm>
 
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/key_line.h"
 #include "engine/phrase_base_store.h"
 #include "engine/random_source.h"

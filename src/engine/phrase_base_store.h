@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "base/line_store.h"
-#include "engine/content_digest.h"
+#include "base/content_digest.h"
 
 namespace besedka {
 

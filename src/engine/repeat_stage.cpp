@@ -1,6 +1,6 @@
 // The repeat stage: the user said again what the chat view shows as their
 // previous line.
-#include "engine/base_files.h"
+#include "base/base_files.h"
 #include "engine/phrase_base_store.h"
 #include "engine/stages.h"
 

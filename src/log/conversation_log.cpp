@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/line_store.h"
 #include "log/date_time_source.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "log/date_time_source.h"
 #include "log/regional_format.h"
 

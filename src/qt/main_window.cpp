@@ -249,7 +249,7 @@ void MainWindow::PaintControls() {
   // background is the button face only where both read on it.
   QPalette chat = chat_view_->palette();
   chat.setColor(QPalette::Base, ToQColor(ChatBackground(ToRgb(button_face))));
-  chat.setColor(QPalette::Text, ToQColor(ColourOf(LineColour::kUser)));
+  chat.setColor(QPalette::Text, ToQColor(ColourOf(Speaker::kUser)));
   chat_view_->setPalette(chat);
   // The input line's text follows the theme, in the colour it gives for
   // text on the button face.
@@ -294,11 +294,11 @@ void MainWindow::changeEvent(QEvent* event) {
 
 // --- Drawing what the model says ---------------------------------------------
 
-void MainWindow::AppendChatLine(std::string_view text, LineColour colour) {
+void MainWindow::AppendChatLine(std::string_view text, Speaker speaker) {
   QTextCursor cursor(chat_view_->document());
   cursor.movePosition(QTextCursor::End);
   QTextCharFormat format;
-  format.setForeground(ToQColor(ColourOf(colour)));
+  format.setForeground(ToQColor(ColourOf(speaker)));
   if (!chat_view_->document()->isEmpty()) cursor.insertBlock();
   // The block's own format too, so that an empty line takes the colour.
   cursor.setBlockCharFormat(format);

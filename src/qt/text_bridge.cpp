@@ -3,7 +3,7 @@
 
 #include <QList>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "window/input_line.h"
 
 namespace besedka {

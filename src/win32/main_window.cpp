@@ -9,7 +9,7 @@
 #include <cmath>
 #include <vector>
 
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 #include "win32/accessible_name.h"
 #include "win32/error_box.h"
 #include "win32/text_edge.h"
@@ -621,7 +621,7 @@ void MainWindow::DrawFrames() {
 
 // --- Drawing what the model says ---------------------------------------------
 
-void MainWindow::AppendChatLine(std::string_view text, LineColour colour) {
+void MainWindow::AppendChatLine(std::string_view text, Speaker speaker) {
   // At the end, wherever the user has put the caret or a selection.
   GETTEXTLENGTHEX length_of{GTL_NUMCHARS | GTL_PRECISE, 1200};
   const LRESULT end =
@@ -632,7 +632,7 @@ void MainWindow::AppendChatLine(std::string_view text, LineColour colour) {
   CHARFORMAT2W format{};
   format.cbSize = sizeof format;
   format.dwMask = CFM_COLOR;
-  format.crTextColor = ToColorRef(ColourOf(colour));
+  format.crTextColor = ToColorRef(ColourOf(speaker));
   SendMessageW(chat_view_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
   const std::wstring line = (chat_lines_ > 0 ? L"\r" : L"") + ChatText(text);
   SendMessageW(chat_view_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));

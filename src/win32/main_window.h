@@ -103,7 +103,7 @@ class MainWindow : private WindowView {
   void DrawFrames();
 
   // WindowView: drawing what the model says.
-  void AppendChatLine(std::string_view text, LineColour colour) override;
+  void AppendChatLine(std::string_view text, Speaker speaker) override;
   void ClearChat() override;
   void ClearInput() override;
   void SetInputReadOnly(bool read_only) override;

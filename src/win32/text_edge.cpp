@@ -1,7 +1,7 @@
 // UTF-16 to and from Windows-1251 bytes and code points.
 #include "win32/text_edge.h"
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

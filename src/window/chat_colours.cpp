@@ -15,8 +15,8 @@ double Linear(std::uint8_t code) {
 
 }  // namespace
 
-Rgb ColourOf(LineColour colour) {
-  return colour == LineColour::kReply ? Rgb{255, 0, 0} : Rgb{0, 0, 0};
+Rgb ColourOf(Speaker speaker) {
+  return speaker == Speaker::kProgram ? Rgb{255, 0, 0} : Rgb{0, 0, 0};
 }
 
 double RelativeLuminance(Rgb colour) {
@@ -31,7 +31,7 @@ double ContrastRatio(Rgb first, Rgb second) {
 }
 
 Rgb ChatBackground(Rgb button_face) {
-  for (LineColour line : {LineColour::kUser, LineColour::kReply}) {
+  for (Speaker line : {Speaker::kUser, Speaker::kProgram}) {
     if (ContrastRatio(ColourOf(line), button_face) < kLeastChatContrast) return kLightButtonFace;
   }
   return button_face;

@@ -18,7 +18,7 @@ struct Rgb {
 
 // The colour a chat line is drawn in: black for the user's lines, pure red
 // (255, 0, 0) for the program's.
-Rgb ColourOf(LineColour colour);
+Rgb ColourOf(Speaker speaker);
 
 // The relative luminance of a colour as the Web Content Accessibility
 // Guidelines define it: 0 for black, 1 for white.

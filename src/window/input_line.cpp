@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

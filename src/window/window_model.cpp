@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "engine/dialogue.h"
 #include "window/farewell_drift.h"
 #include "window/window_texts.h"
@@ -231,7 +231,7 @@ void WindowModel::ShowNewChatLines() {
   }
   for (; shown_chat_lines_ < lines.size(); ++shown_chat_lines_) {
     const ChatLine& line = lines[shown_chat_lines_];
-    view_.AppendChatLine(line.text, line.colour);
+    view_.AppendChatLine(line.text, line.speaker);
   }
 }
 

@@ -48,7 +48,7 @@ class WindowView {
 
   // Adds a line at the end of the chat view, in black (the user's) or red
   // (the program's), and keeps it in sight.
-  virtual void AppendChatLine(std::string_view text, LineColour colour) = 0;
+  virtual void AppendChatLine(std::string_view text, Speaker speaker) = 0;
   // Removes every line of the chat view.
   virtual void ClearChat() = 0;
 

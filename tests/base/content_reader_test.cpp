@@ -13,15 +13,15 @@
 #include <vector>
 
 #include "../../bench/generated_base.h"
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/plain_text.h"
 #include "cp1251_literals.h"
 
 namespace besedka {
 namespace {
 
-using testing::operator""_w;
-using testing::W;
+using test_support::operator""_w;
+using test_support::W;
 using Lines = std::vector<std::string>;
 
 std::string ReadWhole(const std::filesystem::path& path) {
@@ -193,7 +193,7 @@ TEST(Windows1251Test, RussianTextStaysWhatItIs) {
   }
   EXPECT_GE(files, 7);
   ExpectWindows1251(ReadWhole(source / "fuzz" / "seeds" / "fuzz_plain_text" / "cp1251_lines.txt"), "seed");
-  for (const auto& entry : std::filesystem::directory_iterator(source / "tests" / "base" / "fixtures" / "rtf")) {
+  for (const auto& entry : std::filesystem::directory_iterator(source / "tests" / "rich_text" / "fixtures")) {
     const std::string name = entry.path().filename().string();
     if (name.ends_with(".expected.txt")) ExpectWindows1251(Utf8ToCp1251(ReadWhole(entry.path())), name);
   }

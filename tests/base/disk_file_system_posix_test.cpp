@@ -43,7 +43,7 @@ void MoveFolderTimeOn(const std::filesystem::path& folder) {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 bool RunningAsRoot() { return ::geteuid() == 0; }
 

@@ -18,7 +18,7 @@ namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 class DiskFileSystemTest : public ::testing::Test {
  protected:

@@ -52,7 +52,7 @@ void MoveFolderTimeOn(const std::filesystem::path& folder) {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::TempFolder;
+using test_support::TempFolder;
 
 DWORD AttributesOf(const fs::path& path) { return GetFileAttributesW(path.c_str()); }
 

@@ -8,7 +8,7 @@
 
 #include "memory_file_system.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 namespace {
 
 class FaultFileSystemTest : public ::testing::Test {
@@ -105,4 +105,4 @@ TEST_F(FaultFileSystemTest, RefusesTheLock) {
 }
 
 }  // namespace
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -14,7 +14,7 @@
 namespace besedka {
 namespace {
 
-using testing::TempFolder;
+using test_support::TempFolder;
 
 TEST(SameNameIgnoringCaseTest, FoldsLettersOnly) {
   struct Case {

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/file_system.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
@@ -29,11 +29,11 @@
 namespace besedka {
 namespace {
 
-using testing::FaultFileSystem;
-using testing::MemoryFileSystem;
-using testing::operator""_w;
-using testing::TempFolder;
-using testing::W;
+using test_support::FaultFileSystem;
+using test_support::MemoryFileSystem;
+using test_support::operator""_w;
+using test_support::TempFolder;
+using test_support::W;
 using Lines = std::vector<std::string>;
 
 // The message of the StoreError that action throws, or "<no error>".
@@ -148,7 +148,7 @@ TEST(LineStorePiecesTest, TextFromEditorsLoadsAndSavesAsRichText) {
     EXPECT_EQ(store.Lines(), W({"Привет!", "«Ё»"})) << file.name;
     EXPECT_EQ(CountFileLines(files_system, "Base\\W1.Dat"), 2) << file.name;
     store.SaveToFile("Base\\W1.Dat");
-    EXPECT_EQ(*files_system.Contents("Base\\W1.Dat"), testing::RichTextOf(W({"Привет!", "«Ё»"}))) << file.name;
+    EXPECT_EQ(*files_system.Contents("Base\\W1.Dat"), test_support::RichTextOf(W({"Привет!", "«Ё»"}))) << file.name;
     LineStore loaded(&files_system);
     loaded.LoadFromFile("Base\\W1.Dat");
     EXPECT_EQ(loaded.Lines(), store.Lines()) << file.name;
@@ -212,7 +212,7 @@ TEST_F(LineStoreTest, SaveWritesRichTextThatLoadsBackTheSameLines) {
 
   const std::string saved = *memory_.Contents("Base\\W1.Dat");
   EXPECT_TRUE(IsRichText(saved));
-  EXPECT_EQ(saved, testing::RichTextOf(lines));
+  EXPECT_EQ(saved, test_support::RichTextOf(lines));
   LineStore loaded(&memory_);
   loaded.LoadFromFile("Base\\W1.Dat");
   EXPECT_EQ(loaded.Lines(), lines);
@@ -424,7 +424,7 @@ TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a limit on the size of files (setrlimit), which Windows lacks";
 #else
-  const std::string old_content = testing::RichTextOf(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
+  const std::string old_content = test_support::RichTextOf(W({"title", "ПРИВЕТ.^Здравствуй.;"}));
   folder_.Write("Base/Words.Dat", old_content);
   store_.LoadFromFile("Base\\Words.Dat");
   for (int i = 0; i < 20000; ++i) store_.Add("НОВЫЙ КЛЮЧ^"_w);

@@ -13,7 +13,7 @@
 
 #include "base/file_system.h"
 #include "base/line_store.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "base_tool_runner.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
@@ -24,14 +24,14 @@
 namespace besedka {
 namespace {
 
-using testing::FaultFileSystem;
-using testing::MemoryFileSystem;
-using testing::operator""_w;
-using testing::TempFolder;
-using testing::W;
+using test_support::FaultFileSystem;
+using test_support::MemoryFileSystem;
+using test_support::operator""_w;
+using test_support::TempFolder;
+using test_support::W;
 
-using Result = testing::ToolResult;
-using testing::RunTool;
+using Result = test_support::ToolResult;
+using test_support::RunTool;
 
 // The knowledge file before an edit: a title and two key lines, as plain
 // text, so that any save (always Rich Text) changes its bytes.
@@ -108,7 +108,7 @@ TEST_F(BaseEditTest, SavesTheCorrectionAsRichTextAndRemovesTheCopy) {
   EXPECT_EQ(result.code, 0) << result.err;
   EXPECT_EQ(result.err, "besedka-base: Base/Words.Dat saved, 3 lines\n");
   EXPECT_EQ(folder_.Read("given.txt"), kCopyBefore);
-  EXPECT_EQ(folder_.Read("work/Base/Words.Dat"), testing::RichTextOf(kLinesAfter));
+  EXPECT_EQ(folder_.Read("work/Base/Words.Dat"), test_support::RichTextOf(kLinesAfter));
   EXPECT_EQ(LinesOnDisk(), kLinesAfter);
   EXPECT_EQ(folder_.List("tmp"), std::set<std::string>{});
 }
@@ -172,7 +172,7 @@ TEST_F(BaseEditTest, NoChangeOrAFailingEditorSavesNothingAndRemovesTheCopy) {
 
 TEST_F(BaseEditTest, AChangeOnDiskMeanwhileIsNotOverwritten) {
   // What besedka saved while the person edited: a key learned.
-  const std::string learned = testing::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;",
+  const std::string learned = test_support::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;",
                                                "ПРИВЕТ^Привет!;", "ЧАЙ?^"}));
   folder_.Write("learned.dat", learned);
   settings_.editor = Editor("editor.sh", "cat " + Quoted(folder_ / "corrected.txt") +
@@ -264,7 +264,7 @@ TEST_F(BaseEditTest, TheFileIsCheckedAndSavedUnderTheBaseLock) {
                                                      "read Base\\Words.Dat",
                                                      "replace Base\\Words.Dat", "unlock"}));
   EXPECT_EQ(memory.locks_held(), 0);
-  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), testing::RichTextOf(kLinesAfter));
+  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), test_support::RichTextOf(kLinesAfter));
 
   // A save that fails keeps the copy, so that the correction is not lost.
   memory.Put("Base\\Words.Dat", kWordsBefore);
@@ -284,7 +284,7 @@ TEST_F(BaseEditTest, TheFileIsCheckedAndSavedUnderTheBaseLock) {
 
 // The program as a person runs it: the editor comes from the environment.
 TEST(BaseEditProgramTest, TakesTheEditorFromVisualOrEditor) {
-  const std::filesystem::path program = testing::BuiltBaseTool();
+  const std::filesystem::path program = test_support::BuiltBaseTool();
   if (program.empty()) GTEST_SKIP() << "besedka-base is not built";
   TempFolder folder;
   folder.Write("Base/W1.Dat", "Как?\r\nЗачем?\r\n"_w);
@@ -294,8 +294,8 @@ TEST(BaseEditProgramTest, TakesTheEditorFromVisualOrEditor) {
                               Quoted(folder / "editor.sh") + " EDITOR=false TMPDIR=" +
                               Quoted(folder.path()) + " " + Quoted(program) +
                               " edit base/w1.dat 2>&1; echo \"exit $?\"";
-  EXPECT_EQ(testing::ShellOutput(command), "besedka-base: base/w1.dat saved, 3 lines\nexit 0\n");
-  EXPECT_EQ(folder.Read("Base/W1.Dat"), testing::RichTextOf(W({"Как?", "Зачем?", "Почему?"})));
+  EXPECT_EQ(test_support::ShellOutput(command), "besedka-base: base/w1.dat saved, 3 lines\nexit 0\n");
+  EXPECT_EQ(folder.Read("Base/W1.Dat"), test_support::RichTextOf(W({"Как?", "Зачем?", "Почему?"})));
   EXPECT_EQ(folder.List(), (std::set<std::string>{"Base", "editor.sh"}));
 }
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "base_tool_runner.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
@@ -16,15 +16,15 @@
 namespace besedka {
 namespace {
 
-using testing::MemoryFileSystem;
-using testing::operator""_w;
-using testing::W;
+using test_support::MemoryFileSystem;
+using test_support::operator""_w;
+using test_support::W;
 
-using Result = testing::ToolResult;
+using Result = test_support::ToolResult;
 
 Result Find(FileSystem& files, std::vector<std::string> words) {
   words.insert(words.begin(), "find");
-  return testing::RunTool(files, words);
+  return test_support::RunTool(files, words);
 }
 
 // How the tool shows a file of Base that it found without being told.
@@ -65,7 +65,7 @@ TEST(BaseFindTest, IgnoresTheCaseOfEveryLetterButKeepsLettersApart) {
 
 TEST(BaseFindTest, NamesEachLineByFileAndLineCountedFromOne) {
   MemoryFileSystem memory;
-  memory.Put("Base\\Words.Dat", testing::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость.;",
+  memory.Put("Base\\Words.Dat", test_support::RichTextOf(W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость.;",
                                                   "ПРИВЕТ^Привет!;", "ГЛУПОСТЬ^"})));
   memory.Put("Base\\W2.Dat", "Ну и глупость.\nДа.\n"_w);
   const Result result = Find(memory, {"глупость", "Base/Words.Dat", "base\\w2.dat"});
@@ -89,7 +89,7 @@ TEST(BaseFindTest, AFileThatCannotBeReadIsNamedAndTheOthersAreStillSearched) {
 
 TEST(BaseFindTest, WithoutFilesSearchesThePhraseBaseFilesOfBase) {
   MemoryFileSystem memory;
-  memory.Put("Base\\Words.Dat", testing::RichTextOf(W({"", "ДУРАК^Сам такой.;"})));
+  memory.Put("Base\\Words.Dat", test_support::RichTextOf(W({"", "ДУРАК^Сам такой.;"})));
   memory.Put("base\\x.dat", "Не надо так, дурак.\r\n"_w);
   memory.Put("Base\\Pause.Dat", "Ну?\r\n"_w);
   // The log holds the text too, but the program never answers from it.
@@ -124,7 +124,7 @@ TEST(BaseFindTest, TroubleExitsWithTwoAndATextNoLineCanHoldWithOne) {
             "for 日 (U+65E5), 本 (U+672C)\n");
 
   // A file of the base that opens but will not read is not passed over.
-  testing::FaultFileSystem faulty(memory);
+  test_support::FaultFileSystem faulty(memory);
   faulty.FailRead("Base\\Words.Dat", ReadStatus::kReadFailed);
   result = Find(faulty, {"чай"});
   EXPECT_EQ(result.code, 2);

@@ -11,7 +11,7 @@
 #include "cli/base_edit.h"
 #include "cli/base_tool.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 struct ToolResult {
   int code;
@@ -50,4 +50,4 @@ inline std::string ShellOutput(const std::string& command) {
 }
 #endif  // !_WIN32
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

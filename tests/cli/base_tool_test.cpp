@@ -12,7 +12,7 @@
 
 #include "base/file_system.h"
 #include "base/line_store.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "base_tool_runner.h"
 #include "child_process.h"
 #include "cp1251_literals.h"
@@ -24,14 +24,14 @@
 namespace besedka {
 namespace {
 
-using testing::FaultFileSystem;
-using testing::MemoryFileSystem;
-using testing::operator""_w;
-using testing::TempFolder;
-using testing::W;
+using test_support::FaultFileSystem;
+using test_support::MemoryFileSystem;
+using test_support::operator""_w;
+using test_support::TempFolder;
+using test_support::W;
 
-using Result = testing::ToolResult;
-using testing::RunTool;
+using Result = test_support::ToolResult;
+using test_support::RunTool;
 
 class BaseToolTest : public ::testing::Test {
  protected:
@@ -45,7 +45,7 @@ class BaseToolTest : public ::testing::Test {
 };
 
 TEST_F(BaseToolTest, CatPrintsTheLinesAsTheProgramLoadsThem) {
-  memory_.Put("Base\\Words.Dat", testing::RichTextOf(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
+  memory_.Put("Base\\Words.Dat", test_support::RichTextOf(W({"", "ПРИВЕТ.^Здравствуй.;", "  {x}\\ "})));
   Result result = RunTool(memory_, {"cat", "Base/words.dat"});
   EXPECT_EQ(result.code, 0);
   EXPECT_EQ(result.out, "\nПРИВЕТ.^Здравствуй.;\n  {x}\\ \n");
@@ -61,7 +61,7 @@ TEST_F(BaseToolTest, CountPrintsTheNumberOfLines) {
     const char* count;
   };
   const Case cases[] = {{"", "0\n"}, {"a\r\nb\r\nc", "3\n"}, {"a\r\nb\r\nc\r\n", "3\n"},
-                        {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {testing::RichTextOf({"a", ""}), "2\n"}};
+                        {"a\r\nb\r\nc\r\n\r\n", "4\n"}, {test_support::RichTextOf({"a", ""}), "2\n"}};
   for (const Case& c : cases) {
     memory_.Put("Base\\W1.Dat", c.content);
     Result result = RunTool(memory_, {"count", "Base\\W1.Dat"});
@@ -88,7 +88,7 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
   for (const Case& c : cases) {
     Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, c.input);
     EXPECT_EQ(result.code, 0) << result.err;
-    EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), testing::RichTextOf(c.lines))
+    EXPECT_EQ(*memory_.Contents("Base\\W2.Dat"), test_support::RichTextOf(c.lines))
         << ::testing::PrintToString(c.input);
     EXPECT_EQ(LinesOf("Base\\W2.Dat"), c.lines);
   }
@@ -167,7 +167,7 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   TempFolder folder;
   folder.Write("base/w1.dat", "Как дела?\n"_w);
   auto files = MakeDiskFileSystem(folder.path());
-  const std::string absolute = testing::Utf8Of(folder.path() / "BASE" / "W1.DAT");
+  const std::string absolute = test_support::Utf8Of(folder.path() / "BASE" / "W1.DAT");
 
   EXPECT_EQ(RunTool(*files, {"cat", absolute}).out, "Как дела?\n");
   Result saved = RunTool(*files, {"save", "Base/W1.Dat"}, "Как дела?\nЗачем?\n");
@@ -175,7 +175,7 @@ TEST(BaseToolOnDiskTest, AbsoluteAndRelativePathsFindFilesIgnoringCase) {
   // The file, replaced where it was and as it was spelt, and the base lock
   // taken while saving.
   EXPECT_EQ(folder.List("base"), (std::set<std::string>{".besedka.lock", "w1.dat"}));
-  EXPECT_EQ(folder.Read("base/w1.dat"), testing::RichTextOf(W({"Как дела?", "Зачем?"})));
+  EXPECT_EQ(folder.Read("base/w1.dat"), test_support::RichTextOf(W({"Как дела?", "Зачем?"})));
   EXPECT_EQ(RunTool(*files, {"count", absolute}).out, "2\n");
 }
 
@@ -200,14 +200,14 @@ TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::PrintToString(c.args));
-    testing::ChildProcess tool(program, folder.path(), c.args);
+    test_support::ChildProcess tool(program, folder.path(), c.args);
     tool.Write(c.input);
     tool.CloseInput();
     EXPECT_EQ(tool.Wait(), 0);
     EXPECT_EQ(tool.out(), c.out);
     EXPECT_EQ(tool.err(), "");
   }
-  EXPECT_EQ(folder.Read("Base/Новый.Dat"), testing::RichTextOf(W({"Первая", "Вторая"})));
+  EXPECT_EQ(folder.Read("Base/Новый.Dat"), test_support::RichTextOf(W({"Первая", "Вторая"})));
 }
 
 }  // namespace

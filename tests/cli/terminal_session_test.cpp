@@ -14,7 +14,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "child_process.h"
@@ -29,13 +29,13 @@ namespace besedka {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::ChildProcess;
-using testing::FixedDateTime;
-using testing::MemoryFileSystem;
-using testing::ScriptedRandom;
-using testing::TempFolder;
-using testing::W;
-using testing::operator""_w;
+using test_support::ChildProcess;
+using test_support::FixedDateTime;
+using test_support::MemoryFileSystem;
+using test_support::ScriptedRandom;
+using test_support::TempFolder;
+using test_support::W;
+using test_support::operator""_w;
 
 // Plain Windows-1251 text of the given UTF-8 lines, each ending in CR LF.
 std::string PlainFile(std::initializer_list<std::string_view> utf8_lines) {

@@ -23,7 +23,7 @@ namespace besedka::durability {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ChildProcess;
+using test_support::ChildProcess;
 
 constexpr int kTurnsEach = 500;
 

@@ -21,7 +21,7 @@ namespace besedka::durability {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::ChildProcess;
+using test_support::ChildProcess;
 
 const fs::path kTerm = BESEDKA_TERM_PROGRAM;
 

@@ -24,10 +24,10 @@
 #include <utility>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "engine/normalize.h"
 #include "temp_folder.h"
 #include "rich_text_of.h"
@@ -38,7 +38,7 @@ namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
 
 // A fresh folder under parent, removed with everything in it at the end.
-class ScratchFolder : public testing::TempFolder {
+class ScratchFolder : public test_support::TempFolder {
  public:
   explicit ScratchFolder(const fs::path& parent)
       : TempFolder(parent, "besedka-durability-") {}
@@ -183,7 +183,7 @@ inline BaseState LoadBase(const fs::path& dir, std::vector<std::string>* problem
       // untouched
     } else if (!rewritten) {
       problems->push_back(name + " changed, though turns only read it");
-    } else if (!IsRichText(bytes) || testing::RichTextOf(store.Lines()) != bytes) {
+    } else if (!IsRichText(bytes) || test_support::RichTextOf(store.Lines()) != bytes) {
       problems->push_back(name + " is not a whole document (" +
                           std::to_string(bytes.size()) + " bytes)");
     }

@@ -1,6 +1,6 @@
 // A whole scripted conversation on a small phrase base, checked down to the
 // bytes of the files it leaves and the log block of its Exit.
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "engine_fixture.h"
 #include "rich_text_of.h"
 
@@ -58,9 +58,9 @@ TEST_F(ConversationTest, TwelveTurnsThenExit) {
   EXPECT_EQ(FileLines("Base\\Words.Dat"), words);
   EXPECT_EQ(FileLines("Base\\W1.Dat"), w1);
   EXPECT_EQ(FileLines("Base\\W2.Dat"), w2);
-  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), testing::RichTextOf(words));
-  EXPECT_EQ(*memory.Contents("Base\\W1.Dat"), testing::RichTextOf(w1));
-  EXPECT_EQ(*memory.Contents("Base\\W2.Dat"), testing::RichTextOf(w2));
+  EXPECT_EQ(*memory.Contents("Base\\Words.Dat"), test_support::RichTextOf(words));
+  EXPECT_EQ(*memory.Contents("Base\\W1.Dat"), test_support::RichTextOf(w1));
+  EXPECT_EQ(*memory.Contents("Base\\W2.Dat"), test_support::RichTextOf(w2));
   // The lists that are only read stay as they were provided.
   EXPECT_EQ(*memory.Contents("Base\\X.Dat"), PlainText(W({"Не ругайся."})));
 

@@ -28,10 +28,10 @@
 #include <string>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
@@ -44,7 +44,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using Lines = std::vector<std::string>;
-using testing::operator""_w;
+using test_support::operator""_w;
 
 constexpr uid_t kNobody = 65534;
 // A file size limit that lets a list of a few lines through, but not the
@@ -115,8 +115,8 @@ class DialogueProcess {
     std::fflush(out);
 
     auto files = MakeDiskFileSystem(folder);
-    testing::ScriptedRandom random;
-    testing::FixedDateTime clock;
+    test_support::ScriptedRandom random;
+    test_support::FixedDateTime clock;
     Dialogue dialogue(*files, random, clock);
     char* line = nullptr;
     std::size_t capacity = 0;
@@ -180,7 +180,7 @@ class DialogueProcess {
 // the key КАК ДЕЛА?.
 struct Fault {
   const char* what;
-  std::function<void(const testing::TempFolder&, DialogueProcess&)> make, take_away;
+  std::function<void(const test_support::TempFolder&, DialogueProcess&)> make, take_away;
   std::string error;
   std::vector<std::string> saved_before = {};  // "W1.Dat": holds the phrase after the failure
   std::vector<std::string> replaced = {};      // not compared: the fault replaced it
@@ -293,12 +293,12 @@ class DiskFailureTest : public ::testing::Test {
     ASSERT_EQ(::chmod(path.c_str(), mode), 0) << path;
   }
 
-  testing::TempFolder folder_;
+  test_support::TempFolder folder_;
   bool mounted_ = false;
   int faults_survived_ = 0;
 };
 
-using Folder = testing::TempFolder;
+using Folder = test_support::TempFolder;
 using Process = DialogueProcess;
 
 // Faults that any user can make, root included: the program refuses a
@@ -337,7 +337,7 @@ TEST_F(DiskFailureTest, FaultsAnyUserMeets) {
        [](const Folder& f, Process&) { Chmod(f / "Base/Log.Tovrel", 0644); },
        "Cannot create file Base\\Log.Tovrel", {}, {}, true},
   };
-  ASSERT_GT(testing::RichTextOf(FileLines("Words.Dat")).size(), static_cast<size_t>(kRoomForAList))
+  ASSERT_GT(test_support::RichTextOf(FileLines("Words.Dat")).size(), static_cast<size_t>(kRoomForAList))
       << "the knowledge file must outgrow the limit that lets a list through";
   for (const Fault& fault : faults) {
     // Every fault starts from the same base.

@@ -23,14 +23,14 @@
 
 namespace besedka::engine_test {
 
-using besedka::testing::operator""_w;
-using besedka::testing::W;
+using besedka::test_support::operator""_w;
+using besedka::test_support::W;
 
 using Lines = std::vector<std::string>;
 
-using besedka::testing::AllUnderLock;
-using besedka::testing::FaultFileSystem;
-using besedka::testing::ScriptedRandom;
+using besedka::test_support::AllUnderLock;
+using besedka::test_support::FaultFileSystem;
+using besedka::test_support::ScriptedRandom;
 
 // Plain text as another program writes it: every line followed by CR LF.
 inline std::string PlainText(const Lines& lines) {
@@ -87,10 +87,10 @@ class EngineTest : public ::testing::Test {
     return chat.Get(chat.Count() - 1);
   }
 
-  besedka::testing::MemoryFileSystem memory;
+  besedka::test_support::MemoryFileSystem memory;
   FaultFileSystem files{memory};
   ScriptedRandom random;
-  besedka::testing::FixedDateTime clock;
+  besedka::test_support::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
 };
 

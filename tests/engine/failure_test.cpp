@@ -11,7 +11,7 @@ namespace {
 
 struct FailureCase {
   const char* what;
-  std::function<void(FaultFileSystem&, besedka::testing::MemoryFileSystem&)> arrange;
+  std::function<void(FaultFileSystem&, besedka::test_support::MemoryFileSystem&)> arrange;
   Lines words_before;
   std::string prev_reply;
   std::string typed;
@@ -30,7 +30,7 @@ TEST_F(FailureTest, EachFileAtEachStage) {
   const Lines words_nu = W({"Фразы", "НУ.^А.;"});
   const Lines words_nu_key = W({"Фразы", "НУ.^А.;", "ПРИВЕТ.^"});
   const std::string long_phrase(120, "о"_w[0]);
-  using Memory = besedka::testing::MemoryFileSystem;
+  using Memory = besedka::test_support::MemoryFileSystem;
   const FailureCase cases[] = {
       {"abuse list missing", [](FaultFileSystem&, Memory& m) { m.Remove("Base\\X.Dat"); }, words, "",
        "сука"_w, {}, "Cannot open file Base\\X.Dat", words, w1, w2},
@@ -70,7 +70,7 @@ TEST_F(FailureTest, EachFileAtEachStage) {
        w2_filed},
   };
   for (const FailureCase& c : cases) {
-    besedka::testing::MemoryFileSystem disk;
+    besedka::test_support::MemoryFileSystem disk;
     for (const char* name : {"Base\\Povtor.Dat", "Base\\X.Dat", "Base\\BigString.Dat",
                              "Base\\Pause.Dat"}) {
       disk.Put(name, *memory.Contents(name));

@@ -30,7 +30,7 @@ TEST_F(IdleTest, RemarkComesWhenTheCountReachesTheThreshold) {
   EXPECT_EQ(random.reseeds(), 1);  // the line is drawn without a new reseed
   ASSERT_EQ(dialogue.Chat().Count(), 1);
   EXPECT_EQ(dialogue.Chat().Lines()[0].text, "Скучно."_w);
-  EXPECT_EQ(dialogue.Chat().Lines()[0].colour, LineColour::kReply);
+  EXPECT_EQ(dialogue.Chat().Lines()[0].speaker, Speaker::kProgram);
   EXPECT_EQ(dialogue.State().reply, "Скучно."_w);
   EXPECT_EQ(dialogue.State().idle_ticks, 0);
   // Never recorded, and not the previous reply of the next turn.
@@ -54,7 +54,7 @@ TEST_F(IdleTest, EmptyPauseListGivesAnEmptyRedLine) {
   EXPECT_TRUE(dialogue.IdleTick().remarked);
   ASSERT_EQ(dialogue.Chat().Count(), 1);
   EXPECT_EQ(dialogue.Chat().Get(0), "");
-  EXPECT_EQ(dialogue.Chat().Lines()[0].colour, LineColour::kReply);
+  EXPECT_EQ(dialogue.Chat().Lines()[0].speaker, Speaker::kProgram);
 }
 
 TEST_F(IdleTest, MissingPauseListReportsAndKeepsCounting) {

@@ -9,7 +9,7 @@
 namespace besedka::engine_test {
 namespace {
 
-using besedka::testing::MemoryFileSystem;
+using besedka::test_support::MemoryFileSystem;
 
 TEST(PhraseBaseStoreTest, ReloadAfterSaveReadsTheFileAndKeepsTheLines) {
   MemoryFileSystem memory;

@@ -56,9 +56,9 @@ TEST_F(PipelineTest, OutputsBothLinesRecordsThemAndRemembersTheReply) {
   const auto& lines = dialogue.Chat().Lines();
   ASSERT_EQ(lines.size(), 2u);
   EXPECT_EQ(lines[0].text, "Привет."_w);
-  EXPECT_EQ(lines[0].colour, LineColour::kUser);
+  EXPECT_EQ(lines[0].speaker, Speaker::kUser);
   EXPECT_EQ(lines[1].text, "Интересно."_w);
-  EXPECT_EQ(lines[1].colour, LineColour::kReply);
+  EXPECT_EQ(lines[1].speaker, Speaker::kProgram);
   EXPECT_EQ(dialogue.Transcript().Lines(),
             Lines({"USER:     Привет."_w, "CPU:     Интересно."_w}));
   const DialogueState& state = dialogue.State();

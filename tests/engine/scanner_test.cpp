@@ -8,7 +8,7 @@
 namespace besedka {
 namespace {
 
-using besedka::testing::operator""_w;
+using besedka::test_support::operator""_w;
 
 TEST(ScanInputTest, SingleForwardPass) {
   const struct {

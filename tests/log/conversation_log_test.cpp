@@ -16,10 +16,10 @@
 namespace besedka {
 namespace {
 
-using testing::FixedDateTime;
-using testing::MemoryFileSystem;
-using testing::W;
-using testing::operator""_w;
+using test_support::FixedDateTime;
+using test_support::MemoryFileSystem;
+using test_support::W;
+using test_support::operator""_w;
 
 constexpr char kLog[] = "Base\\Log.Tovrel";
 constexpr char kWords[] = "Base\\Words.Dat";

@@ -11,7 +11,7 @@
 namespace besedka {
 namespace {
 
-using testing::Harness;
+using test_support::Harness;
 
 // The interface named name below root, searched depth first.
 QAccessibleInterface* FindByName(QAccessibleInterface* root, const QString& name) {

@@ -28,7 +28,7 @@
 namespace besedka {
 namespace {
 
-using testing::operator""_w;
+using test_support::operator""_w;
 using Lines = std::vector<std::string>;
 
 class RecordingReporter : public ErrorReporter {
@@ -49,7 +49,7 @@ const char* const kFiles[] = {"Base\\Words.Dat",  "Base\\W1.Dat",        "Base\\
 // answered with "Ответ." and questions with "Вопрос?".
 struct Harness {
   Harness() {
-    testing::PutKnownAnswersBase(files);
+    test_support::PutKnownAnswersBase(files);
 
     window = std::make_unique<MainWindow>(dialogue, errors);
     window->findChild<QTimer*>(QStringLiteral("IdleTimer"))->stop();
@@ -104,9 +104,9 @@ struct Harness {
     return {};
   }
 
-  testing::MemoryFileSystem files;
-  testing::ScriptedRandom random;
-  testing::FixedDateTime clock;
+  test_support::MemoryFileSystem files;
+  test_support::ScriptedRandom random;
+  test_support::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
   RecordingReporter errors;
   std::unique_ptr<MainWindow> window;

@@ -22,16 +22,16 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "qt/main_window.h"
 #include "window_harness.h"
 
 namespace besedka {
 namespace {
 
-using testing::Harness;
-using testing::PlainLines;
-using testing::Type;
+using test_support::Harness;
+using test_support::PlainLines;
+using test_support::Type;
 
 QRect Frame(const QWidget& window) { return window.frameGeometry(); }
 

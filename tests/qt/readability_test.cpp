@@ -24,8 +24,8 @@
 namespace besedka {
 namespace {
 
-using testing::Harness;
-using testing::PlainLines;
+using test_support::Harness;
+using test_support::PlainLines;
 
 Rgb ToRgb(QRgb pixel) {
   return Rgb{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
@@ -155,9 +155,9 @@ void ReadabilityTest::chatLinesReadOnEveryTheme() {
     const QColor button_face = theme.palette.color(QPalette::Button);
     const Rgb chat_base = ToRgb(h.ChatView()->palette().color(QPalette::Base));
     QVERIFY2((chat_base == ToRgb(button_face)) == theme.keeps_button_face, theme.theme);
-    QVERIFY2(ContrastRatio(chat_base, ColourOf(LineColour::kUser)) >= kLeastChatContrast,
+    QVERIFY2(ContrastRatio(chat_base, ColourOf(Speaker::kUser)) >= kLeastChatContrast,
              theme.theme);
-    QVERIFY2(ContrastRatio(chat_base, ColourOf(LineColour::kReply)) >= kLeastChatContrast,
+    QVERIFY2(ContrastRatio(chat_base, ColourOf(Speaker::kProgram)) >= kLeastChatContrast,
              theme.theme);
 
     // On the pixels: the background the palette says, the user's strokes
@@ -165,8 +165,8 @@ void ReadabilityTest::chatLinesReadOnEveryTheme() {
     // least 3 to 1.
     const ChatMeasure drawn = SayAndMeasure(h);
     QVERIFY2(drawn.background == chat_base, theme.theme);
-    QVERIFY2(Near(drawn.user.ink, ColourOf(LineColour::kUser)), theme.theme);
-    QVERIFY2(Near(drawn.reply.ink, ColourOf(LineColour::kReply)), theme.theme);
+    QVERIFY2(Near(drawn.user.ink, ColourOf(Speaker::kUser)), theme.theme);
+    QVERIFY2(Near(drawn.reply.ink, ColourOf(Speaker::kProgram)), theme.theme);
     QVERIFY2(drawn.user.contrast >= kLeastChatContrast, theme.theme);
     QVERIFY2(drawn.reply.contrast >= kLeastChatContrast, theme.theme);
     qInfo("%s: black %.2f, red %.2f to 1", theme.theme, drawn.user.contrast,

@@ -10,7 +10,7 @@
 namespace besedka {
 namespace {
 
-using testing::Harness;
+using test_support::Harness;
 
 struct Insertion {
   QObject* object;

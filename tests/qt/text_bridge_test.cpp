@@ -12,7 +12,7 @@
 
 namespace besedka {
 
-using testing::operator""_w;
+using test_support::operator""_w;
 
 class TextBridgeTest : public QObject {
   Q_OBJECT

@@ -19,7 +19,7 @@
 #include <QToolButton>
 #include <QtTest>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
 #include "known_answers_base.h"
@@ -28,7 +28,7 @@
 #include "qt/error_reporter.h"
 #include "qt/main_window.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 // Records each message instead of opening a box.
 class CapturingReporter : public ErrorReporter {
@@ -37,7 +37,7 @@ class CapturingReporter : public ErrorReporter {
   QStringList messages;
 };
 
-using testing::PlainLines;
+using test_support::PlainLines;
 
 // Types text as key presses, one character at a time (QTest::keyClicks
 // cannot type letters outside Latin-1).
@@ -50,7 +50,7 @@ inline void Type(QWidget* widget, const QString& text) {
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
-  Harness() { testing::PutKnownAnswersBase(files); }
+  Harness() { test_support::PutKnownAnswersBase(files); }
 
   // Creates the window; the idle timer is stopped, so that only the test
   // passes time.
@@ -109,4 +109,4 @@ struct Harness {
   std::unique_ptr<MainWindow> window;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 bool ChildProcess::WaitForLines(std::size_t lines, std::chrono::milliseconds timeout) {
   const auto complete_lines = [this] {
@@ -20,4 +20,4 @@ bool ChildProcess::WaitForLines(std::size_t lines, std::chrono::milliseconds tim
   return true;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 class ChildProcess {
  public:
@@ -57,4 +57,4 @@ class ChildProcess {
   std::unique_ptr<Pipes> pipes_;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -11,7 +11,7 @@
 
 #include "child_process.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 struct ChildProcess::Pipes {
   pid_t pid = -1;
@@ -150,4 +150,4 @@ bool ChildProcess::running() {
 std::string ChildProcess::out() const { return pipes_->out; }
 std::string ChildProcess::err() const { return pipes_->err; }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

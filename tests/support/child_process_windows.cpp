@@ -8,10 +8,10 @@
 #include <string>
 #include <thread>
 
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 #include "child_process.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 namespace {
 
 // The exit status TerminateProcess gives the child, told apart by Kill.
@@ -173,4 +173,4 @@ std::string ChildProcess::err() const {
   return pipes_->err;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

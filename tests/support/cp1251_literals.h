@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 // "привет"_w is the Windows-1251 bytes of привет.
 inline std::string operator""_w(const char* utf8, std::size_t size) {
@@ -20,4 +20,4 @@ inline std::vector<std::string> W(std::initializer_list<std::string_view> utf8_l
   return lines;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

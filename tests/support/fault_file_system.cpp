@@ -3,7 +3,7 @@
 
 #include "file_key.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 namespace {
 
 const char* Describe(ReadStatus status) {
@@ -144,4 +144,4 @@ bool AllUnderLock(const std::vector<std::string>& calls) {
   return true;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

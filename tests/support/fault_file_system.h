@@ -11,7 +11,7 @@
 
 #include "base/file_system.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 // Faults are matched by file name ignoring letter case and the separator,
 // as the real file system matches names. A read or replace that is made to
@@ -92,4 +92,4 @@ class FaultFileSystem : public FileSystemWrapper {
 // the "unlock" that follows it.
 bool AllUnderLock(const std::vector<std::string>& calls);
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 inline std::string FileKey(std::string_view name) {
   std::string key;
@@ -18,4 +18,4 @@ inline std::string FileKey(std::string_view name) {
   return key;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -6,7 +6,7 @@
 
 #include "log/date_time_source.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 class FixedDateTime : public DateTimeSource {
  public:
@@ -21,4 +21,4 @@ class FixedDateTime : public DateTimeSource {
   std::string time_;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

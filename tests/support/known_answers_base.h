@@ -6,10 +6,10 @@
 #include <string>
 #include <string_view>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "memory_file_system.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 // Plain Windows-1251 text of the UTF-8 lines, each followed by CR LF, as
 // another program writes a list.
@@ -34,4 +34,4 @@ inline void PutKnownAnswersBase(MemoryFileSystem& files) {
   files.Put("Base\\Log.Tovrel", "");
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -5,7 +5,7 @@
 
 #include "file_key.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 namespace {
 
 class MemoryLock : public BaseLock {
@@ -71,4 +71,4 @@ void MemoryFileSystem::SetReadOnly(std::string_view name, bool read_only) {
   files_[FileKey(name)].read_only = read_only;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -12,7 +12,7 @@
 
 #include "base/file_system.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 class MemoryFileSystem : public FileSystem {
  public:
@@ -54,4 +54,4 @@ class MemoryFileSystem : public FileSystem {
   int locks_held_ = 0;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

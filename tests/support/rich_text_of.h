@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 inline std::string RichTextOf(const std::vector<std::string>& lines) {
   ByteCollector document;
@@ -18,4 +18,4 @@ inline std::string RichTextOf(const std::vector<std::string>& lines) {
   return document.content;
 }
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

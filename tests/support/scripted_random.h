@@ -9,7 +9,7 @@
 
 #include "engine/random_source.h"
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 class ScriptedRandom : public RandomSource {
  public:
@@ -55,4 +55,4 @@ class ScriptedRandom : public RandomSource {
   int draws_made_ = 0;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

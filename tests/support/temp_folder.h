@@ -13,7 +13,7 @@
 #include <string_view>
 #include <system_error>
 
-namespace besedka::testing {
+namespace besedka::test_support {
 
 // The path of a UTF-8 name, on every system: a plain string would be taken
 // in the ANSI code page on Windows.
@@ -109,4 +109,4 @@ class TempFolder {
   std::filesystem::path path_;
 };
 
-}  // namespace besedka::testing
+}  // namespace besedka::test_support

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "engine/normalize.h"

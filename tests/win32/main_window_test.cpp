@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 #include "window_harness.h"
 
 namespace besedka::win32_test {

@@ -75,7 +75,7 @@ TEST(ReadabilityTest, ChatLinesReadOnTheChatViewWhateverTheButtonFace) {
     Pump(h.window.get(), 50);
     const COLORREF drawn = ChatBackgroundPixel(h.Chat());
     EXPECT_EQ(drawn, desktop.background) << desktop.desktop;
-    for (LineColour line : {LineColour::kUser, LineColour::kReply}) {
+    for (Speaker line : {Speaker::kUser, Speaker::kProgram}) {
       EXPECT_GE(ContrastRatio(ColourOf(line), ToRgb(drawn)), kLeastChatContrast)
           << desktop.desktop;
     }

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
 #include "known_answers_base.h"
@@ -32,7 +32,7 @@ class RecordingErrorBox : public ErrorBox {
   std::vector<std::wstring> messages;
 };
 
-using testing::PlainLines;
+using test_support::PlainLines;
 
 inline std::wstring Wide(std::string_view utf8) { return EngineToWide(Utf8ToCp1251(utf8)); }
 
@@ -99,7 +99,7 @@ inline void PressKey(HWND control, WORD key) {
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
-  Harness() { testing::PutKnownAnswersBase(files); }
+  Harness() { test_support::PutKnownAnswersBase(files); }
   ~Harness() {
     window.reset();
     Pump(nullptr);
@@ -170,9 +170,9 @@ struct Harness {
     return lines;
   }
 
-  testing::MemoryFileSystem files;
-  testing::ScriptedRandom random;
-  testing::FixedDateTime clock;
+  test_support::MemoryFileSystem files;
+  test_support::ScriptedRandom random;
+  test_support::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
   RecordingErrorBox errors;
   std::unique_ptr<MainWindow> window;

@@ -12,8 +12,8 @@ constexpr Rgb kWhite{255, 255, 255};
 constexpr Rgb kRed{255, 0, 0};
 
 TEST(ChatColoursTest, LinesAreBlackAndPureRed) {
-  EXPECT_EQ(ColourOf(LineColour::kUser), kBlack);
-  EXPECT_EQ(ColourOf(LineColour::kReply), kRed);
+  EXPECT_EQ(ColourOf(Speaker::kUser), kBlack);
+  EXPECT_EQ(ColourOf(Speaker::kProgram), kRed);
 }
 
 TEST(ChatColoursTest, ContrastMatchesTheGuidelinesFigures) {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "window/window_view.h"
 
 namespace besedka::window_test {
@@ -37,8 +37,8 @@ class RecordingView : public WindowView {
   // What the user does while an error box is open: the events go on.
   std::function<void()> while_error_open;
 
-  void AppendChatLine(std::string_view text, LineColour colour) override {
-    chat.push_back({Cp1251ToUtf8(text), colour == LineColour::kReply});
+  void AppendChatLine(std::string_view text, Speaker speaker) override {
+    chat.push_back({Cp1251ToUtf8(text), speaker == Speaker::kProgram});
   }
   void ClearChat() override { chat.clear(); }
   void ClearInput() override { ++input_clears; }

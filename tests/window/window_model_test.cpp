@@ -23,11 +23,11 @@
 namespace besedka::window_test {
 namespace {
 
-using besedka::testing::operator""_w;
+using besedka::test_support::operator""_w;
 using Line = RecordingView::ShownLine;
 using Lines = std::vector<std::string>;
 
-using besedka::testing::PlainLines;
+using besedka::test_support::PlainLines;
 
 constexpr char kLearned[] = "Загружено фраз выученных программой: ";
 
@@ -35,7 +35,7 @@ constexpr char kLearned[] = "Загружено фраз выученных пр
 // statements get "Ответ." and questions "Вопрос?".
 class WindowModelTest : public ::testing::Test {
  protected:
-  WindowModelTest() { besedka::testing::PutKnownAnswersBase(files); }
+  WindowModelTest() { besedka::test_support::PutKnownAnswersBase(files); }
 
   WindowModel& Model(WindowModel::ErrorDisplay errors = WindowModel::ErrorDisplay::kBox) {
     model = std::make_unique<WindowModel>(dialogue, view, errors);
@@ -59,9 +59,9 @@ class WindowModelTest : public ::testing::Test {
     return log.Lines();
   }
 
-  besedka::testing::MemoryFileSystem files;
-  besedka::testing::ScriptedRandom random;
-  besedka::testing::FixedDateTime clock;
+  besedka::test_support::MemoryFileSystem files;
+  besedka::test_support::ScriptedRandom random;
+  besedka::test_support::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
   RecordingView view;
   std::unique_ptr<WindowModel> model;

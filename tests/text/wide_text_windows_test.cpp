@@ -1,6 +1,6 @@
 // Tests of the conversions between UTF-8 and Windows' UTF-16, and of the
 // quoting of command-line words.
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>

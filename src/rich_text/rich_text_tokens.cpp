@@ -1,5 +1,5 @@
 // Shortening a control word that a piece's end has cut.
-#include "base/rich_text_tokens.h"
+#include "rich_text/rich_text_tokens.h"
 
 #include <algorithm>
 #include <utility>

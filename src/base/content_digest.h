@@ -6,7 +6,7 @@
 #include <memory>
 #include <string_view>
 
-#include "base/line_sink.h"
+#include "text/line_sink.h"
 
 namespace besedka {
 

@@ -1,6 +1,6 @@
 // The content digest: the same for the same bytes however they are split,
 // different for different bytes of the same length.
-#include "engine/content_digest.h"
+#include "base/content_digest.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 // UTF-8 and UTF-16 into Windows-1251, and the UTF-8 test.
-#include "base/text_encodings.h"
+#include "text/text_encodings.h"
 
 #include <cstring>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

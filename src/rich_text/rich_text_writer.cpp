@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "base/rich_text.h"
+#include "rich_text/rich_text.h"
 
 namespace besedka {
 namespace {

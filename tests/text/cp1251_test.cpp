@@ -1,6 +1,6 @@
 // Tests of the Windows-1251 and Windows-1252 tables and the UTF-8 conversion.
-#include "base/cp1251.h"
-#include "base/text_encodings.h"
+#include "text/cp1251.h"
+#include "text/text_encodings.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/rich_text_keywords.h"
+#include "rich_text/rich_text_keywords.h"
 
 namespace besedka::rich_text {
 
@@ -89,7 +89,7 @@ inline std::int32_t ReadParameter(const unsigned char*& p, const unsigned char* 
 //   void Hex(std::int32_t byte); \'hh; -1 when no hex digit followed \'
 //   void Open();                 {
 //   void Close();                }
-//   void Word(RichTextWord word, bool has_parameter, std::int32_t parameter);
+//   void Word(rich_text::Word word, bool has_parameter, std::int32_t parameter);
 //       a control word, its parameter (0 without one, clamped to 32 bits)
 //       and the blank that ends it
 //   void Symbol(std::int32_t c); a backslash and the byte after it; -1 for
@@ -154,20 +154,20 @@ template <typename Handler>
   }
   // \par, which ends every paragraph, and \uN, which some programs write
   // for every character, are told here in one step, and not by the table.
-  RichTextWord word;
+  rich_text::Word word;
   if (*p == 'u' && p + 1 < end && (IsDigit(p[1]) || p[1] == '-')) {
-    word = RichTextWord::kU;
+    word = rich_text::Word::kU;
     ++p;
   } else if (end - p >= 3 && p[0] == 'p' && p[1] == 'a' && p[2] == 'r' &&
              (end - p == 3 || !IsLetter(p[3]))) {
     if (end - p == 3 && !final) return nullptr;
-    word = RichTextWord::kPar;
+    word = rich_text::Word::kPar;
     p += 3;
   } else {
     const unsigned char* const name = p;
     while (p < end && IsLetter(*p)) ++p;
     if (p == end && !final) return nullptr;
-    word = LookUpRichTextWord(
+    word = rich_text::LookUpWord(
         std::string_view(reinterpret_cast<const char*>(name), static_cast<std::size_t>(p - name)));
   }
   const unsigned char* after = p;  // where the word ends without a number
@@ -191,7 +191,7 @@ template <typename Handler>
 struct Token {
   TokenKind kind = TokenKind::kCut;
   std::int32_t value = 0;  // the byte, the symbol or the parameter
-  RichTextWord word = RichTextWord::kUnknown;
+  rich_text::Word word = rich_text::Word::kUnknown;
   bool has_parameter = false;
   const unsigned char* end = nullptr;  // where the next token starts
 };
@@ -209,7 +209,7 @@ struct TokenRecorder {
   }
   void Open() { token.kind = TokenKind::kOpen; }
   void Close() { token.kind = TokenKind::kClose; }
-  void Word(RichTextWord word, bool has_parameter, std::int32_t parameter) {
+  void Word(rich_text::Word word, bool has_parameter, std::int32_t parameter) {
     token.kind = TokenKind::kWord;
     token.word = word;
     token.has_parameter = has_parameter;

@@ -1,5 +1,5 @@
 // The content digest on XXH3, compiled in from its header.
-#include "engine/content_digest.h"
+#include "base/content_digest.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>

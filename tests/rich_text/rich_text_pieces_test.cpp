@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "base/cp1251.h"
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/cp1251.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 
 namespace besedka {
 namespace {

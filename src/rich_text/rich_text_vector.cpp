@@ -1,6 +1,6 @@
 // Runs of Rich Text read sixteen bytes at a time with SSE2, the packing of
 // the characters found with SSSE3 where the processor has it.
-#include "base/rich_text_vector.h"
+#include "rich_text/rich_text_vector.h"
 
 #include <array>
 #include <cstdint>

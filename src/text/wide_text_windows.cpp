@@ -1,5 +1,5 @@
 // UTF-8 to UTF-16 and back with the system's own conversions.
-#include "base/wide_text.h"
+#include "text/wide_text.h"
 
 #include <windows.h>
 

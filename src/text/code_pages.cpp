@@ -1,10 +1,10 @@
 // Byte tables of the single-byte code pages the Rich Text reader understands.
-#include "base/code_pages.h"
+#include "text/code_pages.h"
 
 #include <array>
 #include <utility>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {

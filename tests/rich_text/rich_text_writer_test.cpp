@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 #include "cp1251_literals.h"
 #include "rich_text_of.h"
 
@@ -17,11 +17,11 @@ namespace besedka {
 namespace {
 
 using Lines = std::vector<std::string>;
-using testing::W;
-using testing::operator""_w;
+using test_support::W;
+using test_support::operator""_w;
 
 TEST(RichTextWriterTest, WritesOneWindows1251DocumentWithAParagraphPerLine) {
-  EXPECT_EQ(testing::RichTextOf(W({"Привет, мир!", " {a}\\b "})),
+  EXPECT_EQ(test_support::RichTextOf(W({"Привет, мир!", " {a}\\b "})),
             "{\\rtf1\\ansi\\ansicpg1251\\deff0\\deflang1049"
             "{\\fonttbl{\\f0\\fnil\\fcharset204 MS Sans Serif;}}\r\n"
             "\\viewkind4\\uc1\\pard\\f0\\fs16\r\n"
@@ -31,7 +31,7 @@ TEST(RichTextWriterTest, WritesOneWindows1251DocumentWithAParagraphPerLine) {
 }
 
 TEST(RichTextWriterTest, NoLinesGiveAnEmptyDocument) {
-  const std::string rtf = testing::RichTextOf({});
+  const std::string rtf = test_support::RichTextOf({});
   EXPECT_TRUE(IsRichText(rtf));
   EXPECT_EQ(ReadRichTextLines(rtf), Lines{});
 }
@@ -41,7 +41,7 @@ TEST(RichTextWriterTest, OutputIsSevenBitWithLineBreaksOnlyAfterParagraphMarks) 
   for (int b = 0; b < 256; ++b) {
     if (b != '\r' && b != '\n') every_byte.push_back(static_cast<char>(b));
   }
-  const std::string rtf = testing::RichTextOf({every_byte, every_byte});
+  const std::string rtf = test_support::RichTextOf({every_byte, every_byte});
   for (std::size_t i = 0; i < rtf.size(); ++i) {
     const auto c = static_cast<unsigned char>(rtf[i]);
     EXPECT_LT(c, 0x7F) << i;
@@ -75,10 +75,10 @@ TEST(RichTextWriterTest, TrickyLinesComeBackUnchanged) {
       "ПРИВЕТ.^Привет.;Здравствуй.;"_w,
       "",
   };
-  EXPECT_EQ(ReadRichTextLines(testing::RichTextOf(lines)), lines);
+  EXPECT_EQ(ReadRichTextLines(test_support::RichTextOf(lines)), lines);
   // The same lines, each on its own as the first line after the header.
   for (const std::string& line : lines) {
-    EXPECT_EQ(ReadRichTextLines(testing::RichTextOf({line})), Lines{line}) << line;
+    EXPECT_EQ(ReadRichTextLines(test_support::RichTextOf({line})), Lines{line}) << line;
   }
 }
 
@@ -106,7 +106,7 @@ TEST(RichTextWriterTest, RandomLinesRoundTrip) {
       const int length = random() % 4 == 0 ? 0 : static_cast<int>(random() % 60);
       for (int i = 0; i < length; ++i) line.push_back(random_byte());
     }
-    const Lines read = ReadRichTextLines(testing::RichTextOf(lines));
+    const Lines read = ReadRichTextLines(test_support::RichTextOf(lines));
     ASSERT_EQ(read, lines) << "iteration " << iteration;
   }
 }
@@ -203,12 +203,12 @@ TEST(RichTextWriterPiecesTest, WritesFullPiecesThatReadBackAsTheLines) {
 
 TEST(RichTextWriterPiecesTest, ADocumentOfExactlyOnePieceEndsWithNoEmptyPiece) {
   // Header, one line and footer make exactly one piece.
-  const std::size_t frame = testing::RichTextOf({""}).size();
+  const std::size_t frame = test_support::RichTextOf({""}).size();
   const Lines lines = {std::string(RichTextWriter::kPieceSize - frame, 'x')};
   RecordingSink sink;
   const std::vector<std::string> pieces = WritePieces(lines, sink);
   ASSERT_EQ(pieces.size(), 1u);
-  EXPECT_EQ(pieces[0], testing::RichTextOf(lines));
+  EXPECT_EQ(pieces[0], test_support::RichTextOf(lines));
 }
 
 TEST(RichTextWriterPiecesTest, ARefusedPieceFailsTheWriteAndEndsTheOutput) {
@@ -240,7 +240,7 @@ TEST(RichTextWriterPiecesTest, ARefusedOnlyPieceFailsASmallDocument) {
     for (const std::string& line : lines) writer.Line(line);
     EXPECT_FALSE(writer.Finish());
     ASSERT_EQ(sink.pieces.size(), 1u);
-    EXPECT_EQ(sink.pieces[0], testing::RichTextOf(lines));
+    EXPECT_EQ(sink.pieces[0], test_support::RichTextOf(lines));
   }
 }
 
@@ -253,7 +253,7 @@ TEST(RichTextWriterPiecesTest, NothingReachesTheSinkBeforeAFullPieceOrFinishNorA
   EXPECT_TRUE(writer.Finish());
   writer.Line("late");
   EXPECT_TRUE(writer.Finish());
-  EXPECT_EQ(sink.pieces, std::vector<std::string>{testing::RichTextOf(lines)});
+  EXPECT_EQ(sink.pieces, std::vector<std::string>{test_support::RichTextOf(lines)});
 }
 
 }  // namespace

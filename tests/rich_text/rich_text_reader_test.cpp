@@ -11,9 +11,9 @@
 #include <tuple>
 #include <vector>
 
-#include "base/cp1251.h"
-#include "base/line_sink.h"
-#include "base/rich_text.h"
+#include "text/cp1251.h"
+#include "text/line_sink.h"
+#include "rich_text/rich_text.h"
 
 namespace besedka {
 namespace {
@@ -336,7 +336,7 @@ TEST(RichTextRunsTest, VectorAndScalarReadTheSame) {
 // line of UTF-8 in NAME.expected.txt beside NAME.rtf. How each was made is
 // told in the folder's README.
 std::filesystem::path FixtureDir() {
-  return std::filesystem::path(BESEDKA_SOURCE_DIR) / "tests" / "base" / "fixtures" / "rtf";
+  return std::filesystem::path(BESEDKA_SOURCE_DIR) / "tests" / "rich_text" / "fixtures";
 }
 
 std::string ReadWhole(const std::filesystem::path& path) {

@@ -8,12 +8,12 @@
 #include <memory>
 #include <unordered_map>
 
-#include "base/code_pages.h"
-#include "base/cp1251.h"
-#include "base/rich_text.h"
-#include "base/rich_text_keywords.h"
-#include "base/rich_text_tokens.h"
-#include "base/rich_text_vector.h"
+#include "text/code_pages.h"
+#include "text/cp1251.h"
+#include "rich_text/rich_text.h"
+#include "rich_text/rich_text_keywords.h"
+#include "rich_text/rich_text_tokens.h"
+#include "rich_text/rich_text_vector.h"
 
 namespace besedka {
 namespace {
@@ -259,8 +259,8 @@ class RichTextReader::Parser {
       Room(1);
       *w++ = c;
     }
-    void Word(RichTextWord word, bool has_parameter, std::int32_t parameter) {
-      if (word == RichTextWord::kU) {
+    void Word(rich_text::Word word, bool has_parameter, std::int32_t parameter) {
+      if (word == rich_text::Word::kU) {
         if (skip > 0) {
           --skip;
         } else if (has_parameter) {
@@ -277,7 +277,7 @@ class RichTextReader::Parser {
           }
           skip = fallback_length;
         }
-      } else if (word == RichTextWord::kPar) {
+      } else if (word == rich_text::Word::kPar) {
         if (skip > 0) {
           --skip;
         } else {
@@ -407,8 +407,8 @@ class RichTextReader::Parser {
     binary_left_ -= n;
   }
 
-  void Dispatch(RichTextWord word, bool has_parameter, std::int32_t parameter) {
-    using W = RichTextWord;
+  void Dispatch(rich_text::Word word, bool has_parameter, std::int32_t parameter) {
+    using W = rich_text::Word;
     const Destination destination = Top().destination;
     if (word == W::kBin) {
       // Binary data, whatever group it stands in; never text.
@@ -518,8 +518,8 @@ class RichTextReader::Parser {
     ++fonts_version_;
   }
 
-  void FontTableWord(RichTextWord word, bool has_parameter, std::int32_t parameter) {
-    using W = RichTextWord;
+  void FontTableWord(rich_text::Word word, bool has_parameter, std::int32_t parameter) {
+    using W = rich_text::Word;
     if (!has_parameter && word != W::kSkipDestination) return;
     switch (word) {
       case W::kF:

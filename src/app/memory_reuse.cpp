@@ -1,5 +1,5 @@
 // Allocator settings that keep freed memory for reuse.
-#include "base/memory_reuse.h"
+#include "app/memory_reuse.h"
 
 #include <cstdlib>  // defines __GLIBC__ where the C library is glibc
 

@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <string_view>
 
-namespace besedka {
+namespace besedka::rich_text {
 
-enum class RichTextWord : std::uint8_t {
+enum class Word : std::uint8_t {
   kUnknown,  // formatting and everything else: ignored
   // Line ends.
   kPar,    // ends the line
@@ -50,6 +50,6 @@ enum class RichTextWord : std::uint8_t {
 // the reader. \par and \u followed by a number, the words of nearly every
 // line and character, are told by the token reader itself; \u alone means
 // nothing.
-RichTextWord LookUpRichTextWord(std::string_view name);
+Word LookUpWord(std::string_view name);
 
-}  // namespace besedka
+}  // namespace besedka::rich_text

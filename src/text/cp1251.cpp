@@ -1,10 +1,10 @@
 // Windows-1251 and Windows-1252 tables, and UTF-8 conversion of program text.
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 
 #include <array>
 #include <cstdint>
 
-#include "base/text_encodings.h"
+#include "text/text_encodings.h"
 
 namespace besedka {
 namespace {

@@ -1,16 +1,16 @@
 // The table of Rich Text control words the reader acts on.
-#include "base/rich_text_keywords.h"
+#include "rich_text/rich_text_keywords.h"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
 
-namespace besedka {
+namespace besedka::rich_text {
 namespace {
 
-using W = RichTextWord;
-using Entry = std::pair<std::string_view, RichTextWord>;
+using W = Word;
+using Entry = std::pair<std::string_view, Word>;
 
 // Sorted by name, so that a repeat cannot hide; the static_assert below
 // keeps it so.
@@ -224,13 +224,13 @@ bool SameName(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-RichTextWord LookUpRichTextWord(std::string_view name) {
-  if (name.empty()) return RichTextWord::kUnknown;
+Word LookUpWord(std::string_view name) {
+  if (name.empty()) return Word::kUnknown;
   for (std::size_t slot = Hash(name); kSlotTable[slot] != 0; slot = (slot + 1) % kSlots) {
     const Entry& entry = kWords[kSlotTable[slot] - 1];
     if (SameName(entry.first, name)) return entry.second;
   }
-  return RichTextWord::kUnknown;
+  return Word::kUnknown;
 }
 
-}  // namespace besedka
+}  // namespace besedka::rich_text
