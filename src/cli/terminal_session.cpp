@@ -42,7 +42,7 @@ std::string ForTerminal(std::string_view utf8) {
 TerminalSession::TerminalSession(Dialogue& dialogue, std::ostream& out,
                                  std::ostream& err, bool colour)
     : out_(out), err_(err), colour_(colour),
-      model_(dialogue, *this, WindowModel::ErrorDisplay::kPrinted) {}
+      model_(dialogue, *this) {}
 
 void TerminalSession::Start() {
   model_.OnCreated();

@@ -79,7 +79,7 @@ QFrame* MakeFrame(QWidget* parent, const char* name) {
 MainWindow::MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent)
     : QMainWindow(parent),
       errors_(errors),
-      model_(dialogue, *this, WindowModel::ErrorDisplay::kBox) {
+      model_(dialogue, *this) {
   BuildWindow();
   BuildFrames();
   BuildChatView();

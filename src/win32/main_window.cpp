@@ -99,7 +99,7 @@ std::wstring ChatText(std::string_view bytes) {
 MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
     : errors_(errors),
       instance_(instance),
-      model_(dialogue, *this, WindowModel::ErrorDisplay::kBox) {
+      model_(dialogue, *this) {
   LoadLibraryW(L"Msftedit.dll");
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
   InitCommonControlsEx(&controls);

@@ -40,8 +40,8 @@ std::size_t PanelIndex(StatusPanel panel) { return panel == StatusPanel::kLoadin
 
 }  // namespace
 
-WindowModel::WindowModel(Dialogue& dialogue, WindowView& view, ErrorDisplay errors)
-    : dialogue_(dialogue), view_(view), errors_(errors) {}
+WindowModel::WindowModel(Dialogue& dialogue, WindowView& view)
+    : dialogue_(dialogue), view_(view) {}
 
 // --- Failures ------------------------------------------------------------------
 
@@ -55,20 +55,25 @@ void WindowModel::Guarded(Source source, Body&& body) {
 }
 
 void WindowModel::Report(std::string_view message, Source source) {
-  if (errors_ == ErrorDisplay::kPrinted) {
-    if (source == Source::kIdleSecond) {
-      if (message == last_idle_error_) return;
-      last_idle_error_ = message;
-    }
-    view_.ShowError(message);
-    return;
-  }
-  // Timers tick on behind a modal box; a repeating failure must not stack
-  // boxes on top of the one the user has not closed yet.
+  // Timers tick on behind a modal box; a failure must not stack a box on top
+  // of the one the user has not closed yet.
   if (error_box_open_) return;
+  if (source != Source::kCommand) {
+    // A box that comes back a second after it was closed would be closed
+    // again by the next Enter or blank the person types.
+    std::string& last = LastShown(source);
+    if (message == last) return;
+    last.assign(message);
+  }
   error_box_open_ = true;
   view_.ShowError(message);
   error_box_open_ = false;
+}
+
+void WindowModel::Succeeded(Source source) { LastShown(source).clear(); }
+
+std::string& WindowModel::LastShown(Source source) {
+  return source == Source::kLoadingRetry ? last_loading_error_ : last_idle_error_;
 }
 
 // --- Events --------------------------------------------------------------------
@@ -92,15 +97,16 @@ void WindowModel::OnLoadingTick() {
   }
   // While an error box is open the sequence waits; it would only fail again.
   if (error_box_open_) return;
-  Guarded(Source::kCommand, [this] {
+  Guarded(Source::kLoadingRetry, [this] {
     SetStatus(StatusPanel::kLoading, LoadingText());
     SetInputReadOnly(true);
     SetSayEnabled(false);
     const LoadOutcome outcome = dialogue_.CountLearnedPhrases();
     if (!outcome.ok()) {
-      Report(outcome.error, Source::kCommand);
+      Report(outcome.error, Source::kLoadingRetry);
       return;
     }
+    Succeeded(Source::kLoadingRetry);
     SetStatus(StatusPanel::kLearnedCount, LearnedCountLabel() + std::to_string(outcome.learned));
     SetInputReadOnly(false);
     SetSayEnabled(true);
@@ -114,13 +120,13 @@ void WindowModel::OnLoadingTick() {
 
 void WindowModel::OnSecond() {
   if (closed_) return;
-  Guarded(Source::kIdleSecond, [this] {
+  Guarded(Source::kIdleRemark, [this] {
     const IdleOutcome outcome = dialogue_.IdleTick();
     if (outcome.remarked) {
       ShowNewChatLines();
-      last_idle_error_.clear();
+      Succeeded(Source::kIdleRemark);
     }
-    if (!outcome.error.empty()) Report(outcome.error, Source::kIdleSecond);
+    if (!outcome.error.empty()) Report(outcome.error, Source::kIdleRemark);
   });
 }
 
@@ -153,7 +159,8 @@ void WindowModel::OnSay() {
     ShowNewChatLines();
     if (outcome.completed) {
       ClearInputLine();
-      last_idle_error_.clear();
+      // The silence starts anew, and with it the remark's tries.
+      Succeeded(Source::kIdleRemark);
     }
     if (outcome.farewell) StartFarewell();
     if (!outcome.error.empty()) Report(outcome.error, Source::kCommand);

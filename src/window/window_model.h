@@ -18,21 +18,20 @@ class Dialogue;
 // name and draws what the model tells it to. A failure that ends an event is
 // shown through the view's ShowError with its message exactly as raised, and
 // the window goes on with the next event.
+//
+// Which failures are shown:
+// - a failure of something the person did (Say, "Выход", the farewell's
+//   "Выход", "Новый диалог") every time;
+// - a failure that a timer repeats (the loading sequence's retries, the idle
+//   remark) once with its message, and again only when its message changes
+//   or after that timer's work has succeeded (the loading sequence ran to its
+//   end; a remark was shown, or a turn completed, which starts the silence
+//   anew);
+// - none while an error box is open: timers tick on behind a box, and a
+//   second box never opens on top of the first.
 class WindowModel {
  public:
-  // How the view shows failures.
-  enum class ErrorDisplay {
-    // In a box that stays open until the user closes it, while the timers
-    // tick on behind it: at most one box is open at a time, and a failure
-    // raised while one is open is not shown again on top of it.
-    kBox,
-    // Printed, as on a terminal: nothing stays open, and a failure of the
-    // idle second that repeats the one printed last is printed once, until
-    // a remark or a turn succeeds.
-    kPrinted,
-  };
-
-  WindowModel(Dialogue& dialogue, WindowView& view, ErrorDisplay errors = ErrorDisplay::kBox);
+  WindowModel(Dialogue& dialogue, WindowView& view);
   WindowModel(const WindowModel&) = delete;
   WindowModel& operator=(const WindowModel&) = delete;
 
@@ -78,16 +77,21 @@ class WindowModel {
   // Farewell steps taken so far; never reset.
   int FarewellTicks() const { return farewell_ticks_; }
   bool FarewellRunning() const { return farewell_running_; }
-  bool ErrorBoxOpen() const { return error_box_open_; }
   bool Closed() const { return closed_; }
 
  private:
-  // Where a failure comes from: the idle second repeats its own.
-  enum class Source { kCommand, kIdleSecond };
+  // Where a failure comes from: something the person did, or one of the two
+  // timers that repeat their work until it succeeds.
+  enum class Source { kCommand, kLoadingRetry, kIdleRemark };
 
   template <typename Body>
   void Guarded(Source source, Body&& body);
   void Report(std::string_view message, Source source);
+  // The repeating source's work succeeded: its next failure is shown.
+  void Succeeded(Source source);
+  // The message a repeating source showed last; empty when none since its
+  // last success.
+  std::string& LastShown(Source source);
 
   void SetStatus(StatusPanel panel, std::string text);
   void SetSayEnabled(bool enabled);
@@ -103,7 +107,6 @@ class WindowModel {
 
   Dialogue& dialogue_;
   WindowView& view_;
-  const ErrorDisplay errors_;
 
   std::string status_[2];
   std::string input_;
@@ -115,6 +118,7 @@ class WindowModel {
   int farewell_ticks_ = 0;
   bool farewell_running_ = false;
   bool error_box_open_ = false;
+  std::string last_loading_error_;
   std::string last_idle_error_;
   bool closed_ = false;
 };

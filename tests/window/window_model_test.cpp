@@ -13,6 +13,7 @@
 #include "base/line_store.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
+#include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "known_answers_base.h"
 #include "memory_file_system.h"
@@ -37,13 +38,13 @@ class WindowModelTest : public ::testing::Test {
  protected:
   WindowModelTest() { besedka::test_support::PutKnownAnswersBase(files); }
 
-  WindowModel& Model(WindowModel::ErrorDisplay errors = WindowModel::ErrorDisplay::kBox) {
-    model = std::make_unique<WindowModel>(dialogue, view, errors);
+  WindowModel& Model() {
+    model = std::make_unique<WindowModel>(dialogue, view);
     return *model;
   }
   // Created and through its loading sequence.
-  WindowModel& Started(WindowModel::ErrorDisplay errors = WindowModel::ErrorDisplay::kBox) {
-    Model(errors).OnCreated();
+  WindowModel& Started() {
+    Model().OnCreated();
     model->OnLoadingTick();
     return *model;
   }
@@ -60,9 +61,11 @@ class WindowModelTest : public ::testing::Test {
   }
 
   besedka::test_support::MemoryFileSystem files;
+  // Over files: reads made to fail with another message.
+  besedka::test_support::FaultFileSystem faults{files};
   besedka::test_support::ScriptedRandom random;
   besedka::test_support::FixedDateTime clock;
-  Dialogue dialogue{files, random, clock};
+  Dialogue dialogue{faults, random, clock};
   RecordingView view;
   std::unique_ptr<WindowModel> model;
 };
@@ -107,7 +110,7 @@ TEST_F(WindowModelTest, LoadingShowsTheLearnedPhrases) {
   }
 }
 
-TEST_F(WindowModelTest, FailedLoadsAreReportedOnceAndRetriedEverySecond) {
+TEST_F(WindowModelTest, FailedLoadsAreRetriedEverySecondAndEachMessageShownOnce) {
   files.Remove("Base\\Words.Dat");
   Model().OnCreated();
   EXPECT_EQ(view.errors, Lines{"Cannot open file Base\\Words.dat"});
@@ -126,13 +129,21 @@ TEST_F(WindowModelTest, FailedLoadsAreReportedOnceAndRetriedEverySecond) {
   EXPECT_FALSE(view.say_enabled);
   EXPECT_EQ(view.Interval(WindowTimer::kLoadingSequence), 1000);
 
-  // Once the box is closed, each retry that fails is shown again.
+  // Once the box is closed, the retries go on; the same failure is not
+  // shown again, a new one is.
   view.while_error_open = nullptr;
+  for (int i = 0; i < 5; ++i) model->OnLoadingTick();
+  EXPECT_EQ(view.errors.size(), 2u);
+  files.Put("Base\\Words.Dat", PlainLines({"", "КЛЮЧ^Ответ.;"}));
+  faults.FailRead("Base\\Words.Dat", ReadStatus::kReadFailed);
   model->OnLoadingTick();
+  model->OnLoadingTick();
+  EXPECT_EQ(view.errors.back(), "Failed to Load Stream");
   EXPECT_EQ(view.errors.size(), 3u);
 
-  // Once the file is there, the next attempt completes the sequence.
-  files.Put("Base\\Words.Dat", PlainLines({"", "КЛЮЧ^Ответ.;"}));
+  // Once the file can be read, the next attempt completes the sequence.
+  faults.ClearFaults();
+  const int reads_before = files.reads();
   model->OnLoadingTick();
   EXPECT_EQ(view.errors.size(), 3u);
   EXPECT_EQ(view.status[0], "Загрузка окончена");
@@ -141,7 +152,7 @@ TEST_F(WindowModelTest, FailedLoadsAreReportedOnceAndRetriedEverySecond) {
   EXPECT_FALSE(view.Running(WindowTimer::kLoadingSequence));
   // A late tick of the stopped timer changes nothing.
   model->OnLoadingTick();
-  EXPECT_EQ(files.reads(), 4);
+  EXPECT_EQ(files.reads(), reads_before + 1);
 }
 
 // --- The input line and Say ---------------------------------------------------------
@@ -240,37 +251,63 @@ TEST_F(WindowModelTest, IdleRemarkIsRedAndLeavesTheInputLineAlone) {
   EXPECT_EQ(dialogue.Transcript().Count(), 2);
 }
 
-TEST_F(WindowModelTest, RepeatingIdleFailuresAreShownAsTheDisplayAllows) {
-  // A box: none on top of an open one, and again once it is closed.
-  {
-    files.Remove("Base\\Pause.Dat");
-    Started();
-    dialogue.MutableState().idle_ticks = 100;
-    random.Push({59, 59, 59, 59});
-    view.while_error_open = [this] {
-      model->OnSecond();
-      model->OnSecond();
-    };
-    model->OnSecond();
-    EXPECT_EQ(view.errors, Lines{"Cannot open file Base\\Pause.Dat"});
-    view.while_error_open = nullptr;
-    model->OnSecond();
-    EXPECT_EQ(view.errors.size(), 2u);
-  }
-  // Printed: once, until a turn succeeds.
-  view = RecordingView();
+TEST_F(WindowModelTest, RepeatingIdleFailuresAreShownOnceUntilTheSilenceEnds) {
+  files.Remove("Base\\Pause.Dat");
+  Started();
   dialogue.MutableState().idle_ticks = 100;
-  Started(WindowModel::ErrorDisplay::kPrinted);
-  random.Push({59, 59, 59});
-  for (int i = 0; i < 3; ++i) model->OnSecond();
+  // None on top of an open box, and none again once it is closed.
+  random.Push({59, 59, 59, 59, 59});
+  view.while_error_open = [this] {
+    model->OnSecond();
+    model->OnSecond();
+  };
+  model->OnSecond();
   EXPECT_EQ(view.errors, Lines{"Cannot open file Base\\Pause.Dat"});
+  view.while_error_open = nullptr;
+  model->OnSecond();
+  model->OnSecond();
+  EXPECT_EQ(view.errors.size(), 1u);
+
+  // Another failure is shown at once.
+  files.Put("Base\\Pause.Dat", PlainLines({"Пауза."}));
+  faults.FailRead("Base\\Pause.Dat", ReadStatus::kReadFailed);
+  random.Push({59, 59});
+  model->OnSecond();
+  model->OnSecond();
+  EXPECT_EQ(view.errors, (Lines{"Cannot open file Base\\Pause.Dat", "Failed to Load Stream"}));
+
+  // A completed turn starts the silence anew: its first failure is shown.
   random.Push({1});  // the die of the turn
   Say("привет");
   dialogue.MutableState().idle_ticks = 100;
   random.Push({59, 59});
   model->OnSecond();
   model->OnSecond();
-  EXPECT_EQ(view.errors.size(), 2u);
+  EXPECT_EQ(view.errors.size(), 3u);
+
+  // So does a remark that comes.
+  faults.ClearFaults();
+  random.Push({59, 0});
+  model->OnSecond();
+  EXPECT_EQ(view.chat.back(), (Line{"Пауза.", true}));
+  faults.FailRead("Base\\Pause.Dat", ReadStatus::kReadFailed);
+  dialogue.MutableState().idle_ticks = 100;
+  random.Push({59});
+  model->OnSecond();
+  EXPECT_EQ(view.errors.size(), 4u);
+}
+
+TEST_F(WindowModelTest, FailuresOfWhatThePersonDidAreShownEveryTime) {
+  files.Remove("Base\\Povtor.Dat");
+  files.Remove("Base\\Log.Tovrel");
+  Started();
+  Say("привет");
+  for (int i = 0; i < 2; ++i) {
+    Say("привет");
+    model->OnExit();
+  }
+  EXPECT_EQ(view.errors, (Lines{"Cannot open file Base\\Povtor.Dat", "Cannot open file Base\\Log.Tovrel",
+                                "Cannot open file Base\\Povtor.Dat", "Cannot open file Base\\Log.Tovrel"}));
 }
 
 // --- Exit and closing -------------------------------------------------------------------
