@@ -79,7 +79,8 @@ void TerminalSession::Tick() {
   model_.OnSecond();
 }
 
-void TerminalSession::AppendChatLine(std::string_view text, Speaker speaker) {
+void TerminalSession::AppendChatLine(std::string_view text, Speaker speaker,
+                                     bool /*first_line*/) {
   const std::string utf8 = Cp1251ToUtf8(text);
   if (!colour_) {
     out_ << utf8 << "\n";

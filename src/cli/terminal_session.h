@@ -46,7 +46,7 @@ class TerminalSession : private WindowView {
 
  private:
   // The window, as a terminal draws it.
-  void AppendChatLine(std::string_view text, Speaker speaker) override;
+  void AppendChatLine(std::string_view text, Speaker speaker, bool first_line) override;
   void ClearChat() override;
   void ClearInput() override {}
   void SetInputReadOnly(bool) override {}

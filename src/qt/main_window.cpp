@@ -294,12 +294,13 @@ void MainWindow::changeEvent(QEvent* event) {
 
 // --- Drawing what the model says ---------------------------------------------
 
-void MainWindow::AppendChatLine(std::string_view text, Speaker speaker) {
+void MainWindow::AppendChatLine(std::string_view text, Speaker speaker, bool first_line) {
   QTextCursor cursor(chat_view_->document());
   cursor.movePosition(QTextCursor::End);
   QTextCharFormat format;
   format.setForeground(ToQColor(ColourOf(speaker)));
-  if (!chat_view_->document()->isEmpty()) cursor.insertBlock();
+  // An empty document still holds one empty block: the first line takes it.
+  if (!first_line) cursor.insertBlock();
   // The block's own format too, so that an empty line takes the colour.
   cursor.setBlockCharFormat(format);
   cursor.insertText(FromEngine(text), format);

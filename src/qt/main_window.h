@@ -75,7 +75,7 @@ class MainWindow : public QMainWindow, private WindowView {
   void GrowToHold();
 
   // WindowView: drawing what the model says.
-  void AppendChatLine(std::string_view text, Speaker speaker) override;
+  void AppendChatLine(std::string_view text, Speaker speaker, bool first_line) override;
   void ClearChat() override;
   void ClearInput() override;
   void SetInputReadOnly(bool read_only) override;

@@ -621,7 +621,7 @@ void MainWindow::DrawFrames() {
 
 // --- Drawing what the model says ---------------------------------------------
 
-void MainWindow::AppendChatLine(std::string_view text, Speaker speaker) {
+void MainWindow::AppendChatLine(std::string_view text, Speaker speaker, bool first_line) {
   // At the end, wherever the user has put the caret or a selection.
   GETTEXTLENGTHEX length_of{GTL_NUMCHARS | GTL_PRECISE, 1200};
   const LRESULT end =
@@ -634,16 +634,14 @@ void MainWindow::AppendChatLine(std::string_view text, Speaker speaker) {
   format.dwMask = CFM_COLOR;
   format.crTextColor = ToColorRef(ColourOf(speaker));
   SendMessageW(chat_view_, EM_SETCHARFORMAT, SCF_SELECTION, reinterpret_cast<LPARAM>(&format));
-  const std::wstring line = (chat_lines_ > 0 ? L"\r" : L"") + ChatText(text);
+  const std::wstring line = (first_line ? L"" : L"\r") + ChatText(text);
   SendMessageW(chat_view_, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(line.c_str()));
-  ++chat_lines_;
   // The newest line in sight.
   SendMessageW(chat_view_, WM_VSCROLL, SB_BOTTOM, 0);
 }
 
 void MainWindow::ClearChat() {
   SetWindowTextW(chat_view_, L"");
-  chat_lines_ = 0;
 }
 
 void MainWindow::ClearInput() { SetWindowTextW(input_line_, L""); }

@@ -103,7 +103,7 @@ class MainWindow : private WindowView {
   void DrawFrames();
 
   // WindowView: drawing what the model says.
-  void AppendChatLine(std::string_view text, Speaker speaker) override;
+  void AppendChatLine(std::string_view text, Speaker speaker, bool first_line) override;
   void ClearChat() override;
   void ClearInput() override;
   void SetInputReadOnly(bool read_only) override;
@@ -138,7 +138,6 @@ class MainWindow : private WindowView {
   double scale_ = 1.0;
   WindowLayout layout_;
   std::wstring status_texts_[2];
-  int chat_lines_ = 0;
 
   // The input line's text as the rules last left it, in code points.
   std::u32string input_text_before_;

@@ -238,7 +238,7 @@ void WindowModel::ShowNewChatLines() {
   }
   for (; shown_chat_lines_ < lines.size(); ++shown_chat_lines_) {
     const ChatLine& line = lines[shown_chat_lines_];
-    view_.AppendChatLine(line.text, line.speaker);
+    view_.AppendChatLine(line.text, line.speaker, shown_chat_lines_ == 0);
   }
 }
 

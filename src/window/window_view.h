@@ -46,9 +46,11 @@ class WindowView {
  public:
   virtual ~WindowView() = default;
 
-  // Adds a line at the end of the chat view, in black (the user's) or red
-  // (the program's), and keeps it in sight.
-  virtual void AppendChatLine(std::string_view text, Speaker speaker) = 0;
+  // Adds a line at the end of the chat view, in the speaker's colour, and
+  // keeps it in sight. first_line is true for the first line since the view
+  // was made or cleared: nothing stands before it, not even a line break,
+  // though its text may be empty.
+  virtual void AppendChatLine(std::string_view text, Speaker speaker, bool first_line) = 0;
   // Removes every line of the chat view.
   virtual void ClearChat() = 0;
 

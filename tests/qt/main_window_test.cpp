@@ -49,6 +49,7 @@ class MainWindowTest : public QObject {
   void resizingMovesOnlyTheStatusBar();
   void statusTextsAndInputStateAreDrawn();
   void chatLinesAreDrawnInTheirColours();
+  void anEmptyFirstLineIsALineOfItsOwn();
   void buttonAndInsertSayButEnterDoesNot();
   void focusReturnsToTheInputLine();
   void failuresGoToTheErrorBox();
@@ -187,6 +188,25 @@ void MainWindowTest::chatLinesAreDrawnInTheirColours() {
   h.Action("NewDialogueAction")->trigger();
   QVERIFY(h.Shown().empty());
   QVERIFY(h.ChatView()->toPlainText().isEmpty());
+}
+
+void MainWindowTest::anEmptyFirstLineIsALineOfItsOwn() {
+  Harness h;
+  h.Start();
+  h.files.Put("Base\\Pause.Dat", "");
+  const std::vector<Harness::ShownLine> expected{
+      {"", kRed}, {"Привет.", kBlack}, {"Ответ.", kRed}};
+  // The remark first after start-up, and again after "Новый диалог".
+  for (int round = 0; round < 2; ++round) {
+    h.dialogue.MutableState().idle_ticks = 89;
+    h.random.Push({89});
+    h.window->Model().OnSecond();
+    h.InputLine()->setText(QStringLiteral("привет"));
+    h.SayButton()->click();
+    QCOMPARE(h.Shown(), expected);
+    QCOMPARE(h.ChatView()->document()->blockCount(), 3);
+    h.Action("NewDialogueAction")->trigger();
+  }
 }
 
 void MainWindowTest::buttonAndInsertSayButEnterDoesNot() {

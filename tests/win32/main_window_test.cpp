@@ -201,6 +201,27 @@ TEST(MainWindowTest, DrawsChatLinesInTheirColoursAndKeepsTheNewestInSight) {
   EXPECT_EQ(TextOf(h.Chat()), L"");
 }
 
+TEST(MainWindowTest, AnEmptyFirstLineIsALineOfItsOwn) {
+  Harness h;
+  h.Show();
+  h.files.Put("Base\\Pause.Dat", "");
+  // The remark first after start-up, and again after "Новый диалог".
+  for (int round = 0; round < 2; ++round) {
+    h.dialogue.MutableState().idle_ticks = 89;
+    h.random.Push({89});
+    h.window->Model().OnSecond();
+    Type(h.Input(), Wide("привет"));
+    SendMessageW(h.Button(), BM_CLICK, 0, 0);
+    const std::vector<Harness::ShownLine> shown = h.Shown();
+    ASSERT_EQ(shown.size(), 3u) << round;
+    // A Rich Edit keeps no colour where there is no character to carry it.
+    EXPECT_EQ(shown[0].text, L"") << round;
+    EXPECT_EQ(shown[1], (Harness::ShownLine{Wide("Привет."), kBlack})) << round;
+    EXPECT_EQ(shown[2], (Harness::ShownLine{Wide("Ответ."), kRed})) << round;
+    SendMessageW(h.window->Handle(), WM_COMMAND, MAKEWPARAM(kNewDialogueCommand, 0), 0);
+  }
+}
+
 TEST(MainWindowTest, ButtonAndInsertSayButEnterDoesNot) {
   Harness h;
   MainWindow& window = h.Show();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -37,7 +38,10 @@ class RecordingView : public WindowView {
   // What the user does while an error box is open: the events go on.
   std::function<void()> while_error_open;
 
-  void AppendChatLine(std::string_view text, Speaker speaker) override {
+  void AppendChatLine(std::string_view text, Speaker speaker, bool first_line) override {
+    // The model knows which line is the first: a view that guesses draws a
+    // line break before it, or none before the next.
+    if (first_line != chat.empty()) throw std::logic_error("first_line is not the first line");
     chat.push_back({Cp1251ToUtf8(text), speaker == Speaker::kProgram});
   }
   void ClearChat() override { chat.clear(); }
