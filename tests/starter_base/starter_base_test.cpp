@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/cp1251.h"
+#include "text/cp1251.h"
 #include "base/line_store.h"
 #include "engine/dialogue.h"
 #include "engine/fixed_lists.h"
@@ -63,7 +63,7 @@ const Files& StarterFiles() {
 
 // The lines of a starter file as the program's line store reads them.
 Lines StoreLines(std::string_view name) {
-  testing::MemoryFileSystem memory;
+  test_support::MemoryFileSystem memory;
   const auto found = StarterFiles().find(std::string(name));
   if (found != StarterFiles().end()) memory.Put(name, found->second);
   LineStore store(&memory);
@@ -164,9 +164,9 @@ class Conversation {
   }
 
  private:
-  testing::MemoryFileSystem memory_;
-  testing::ScriptedRandom random_;
-  testing::FixedDateTime clock_;
+  test_support::MemoryFileSystem memory_;
+  test_support::ScriptedRandom random_;
+  test_support::FixedDateTime clock_;
   Dialogue dialogue_{memory_, random_, clock_};
 };
 
