@@ -159,7 +159,8 @@ void MainWindow::BuildMenu() {
 
   // The separator between the items carries the Insert key in the menu's
   // design; a Qt separator takes no shortcut, so the key lives on an action
-  // of the window that no menu shows.
+  // of the window that no menu shows. The model decides whether the key
+  // says anything, so the action stays enabled.
   say_action_ = new QAction(this);
   say_action_->setObjectName(QStringLiteral("SayAction"));
   say_action_->setShortcut(QKeySequence(Qt::Key_Insert));
@@ -204,7 +205,7 @@ void MainWindow::BuildTimers() {
 
 void MainWindow::ConnectEvents() {
   connect(say_button_, &QToolButton::clicked, this, [this] { model_.OnSay(); });
-  connect(say_action_, &QAction::triggered, this, [this] { model_.OnSay(); });
+  connect(say_action_, &QAction::triggered, this, [this] { model_.OnInsertKey(); });
   connect(new_dialogue_action_, &QAction::triggered, this, [this] { model_.OnNewDialogue(); });
   connect(exit_action_, &QAction::triggered, this, [this] { model_.OnExit(); });
   connect(input_line_, &QLineEdit::textChanged, this,
@@ -316,10 +317,7 @@ void MainWindow::SetInputReadOnly(bool read_only) { input_line_->setReadOnly(rea
 
 void MainWindow::FocusInput() { input_line_->setFocus(); }
 
-void MainWindow::SetSayEnabled(bool enabled) {
-  say_button_->setEnabled(enabled);
-  say_action_->setEnabled(enabled);
-}
+void MainWindow::SetSayEnabled(bool enabled) { say_button_->setEnabled(enabled); }
 
 void MainWindow::SetStatus(StatusPanel panel, std::string_view text) {
   QLabel* label = panel == StatusPanel::kLoading ? loading_panel_ : learned_count_panel_;

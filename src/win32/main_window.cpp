@@ -474,9 +474,12 @@ void MainWindow::OnCommand(WORD id, WORD code, HWND control) {
       model_.OnExit();
       break;
     case kSayCommand:
-      // From the button, or the Insert key, which does nothing while the
-      // button cannot be used.
-      if (control == say_button_ || say_enabled_) model_.OnSay();
+      // From the button, or from the Insert key's accelerator.
+      if (control == say_button_) {
+        model_.OnSay();
+      } else {
+        model_.OnInsertKey();
+      }
       break;
     default:
       break;
@@ -654,10 +657,7 @@ void MainWindow::FocusInput() {
   if (GetFocus() != input_line_) SetFocus(input_line_);
 }
 
-void MainWindow::SetSayEnabled(bool enabled) {
-  say_enabled_ = enabled;
-  EnableWindow(say_button_, enabled);
-}
+void MainWindow::SetSayEnabled(bool enabled) { EnableWindow(say_button_, enabled); }
 
 void MainWindow::SetStatus(StatusPanel panel, std::string_view text) {
   status_texts_[panel == StatusPanel::kLoading ? 0 : 1] = EngineToWide(text);

@@ -143,7 +143,6 @@ class MainWindow : private WindowView {
   std::u32string input_text_before_;
   // Set while the view itself rewrites the input line.
   bool fitting_input_ = false;
-  bool say_enabled_ = false;
   // A press of the button under way: it started on the button.
   bool say_pressed_ = false;
   bool shown_once_ = false;

@@ -167,6 +167,10 @@ void WindowModel::OnSay() {
   });
 }
 
+void WindowModel::OnInsertKey() {
+  if (say_enabled_) OnSay();
+}
+
 void WindowModel::OnNewDialogue() {
   if (closed_) return;
   Guarded(Source::kCommand, [this] {
@@ -220,7 +224,7 @@ void WindowModel::SetInputReadOnly(bool read_only) {
 }
 
 void WindowModel::FollowInputLine() {
-  SetSayEnabled(!input_.empty());
+  SetSayEnabled(loaded_ && !input_.empty());
   view_.FocusInput();
 }
 

@@ -53,9 +53,12 @@ class WindowModel {
 
   // The input line now holds text (Windows-1251, as InputToEngine gives it).
   void OnInputChanged(std::string_view text);
-  // "Сказать" or the Insert key: says the input line's text, whatever the
-  // button's state; an empty line says nothing.
+  // "Сказать": says the input line's text, whatever the button's state; an
+  // empty line says nothing.
   void OnSay();
+  // The Insert key: "Сказать" while Say may be used (SayEnabled), nothing
+  // otherwise.
+  void OnInsertKey();
   // "Новый диалог": empties the chat view, the transcript and the input line.
   void OnNewDialogue();
   // "Выход": writes the log block and closes the window; a failure leaves it
@@ -71,6 +74,7 @@ class WindowModel {
   const std::string& StatusText(StatusPanel panel) const;
   // The loading sequence has run to its end.
   bool Loaded() const { return loaded_; }
+  // Say may be used: the knowledge is loaded and the input line holds text.
   bool SayEnabled() const { return say_enabled_; }
   bool InputReadOnly() const { return input_read_only_; }
   const std::string& InputText() const { return input_; }

@@ -151,7 +151,8 @@ void MainWindowTest::statusTextsAndInputStateAreDrawn() {
   QVERIFY(!h.InputLine()->isReadOnly());
   QVERIFY(!h.Child<QTimer>("LoadingTimer")->isActive());
 
-  // Typing and deleting enable and disable the button and Insert together.
+  // Typing and deleting enable and disable the button; the model says
+  // whether Insert may say.
   const struct {
     const char* step;
     std::function<void(QLineEdit*)> act;
@@ -165,7 +166,7 @@ void MainWindowTest::statusTextsAndInputStateAreDrawn() {
   for (const auto& step : kSteps) {
     step.act(h.InputLine());
     QVERIFY2(h.SayButton()->isEnabled() == step.enabled, step.step);
-    QVERIFY2(h.Action("SayAction")->isEnabled() == step.enabled, step.step);
+    QVERIFY2(h.window->Model().SayEnabled() == step.enabled, step.step);
   }
 }
 

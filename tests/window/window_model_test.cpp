@@ -172,6 +172,26 @@ TEST_F(WindowModelTest, SayIsUsableExactlyWhileTheInputLineHoldsText) {
   }
 }
 
+TEST_F(WindowModelTest, InsertSaysOnlyWhileSayIsUsable) {
+  // Before the knowledge is loaded, text in the input line does not count.
+  files.Remove("Base\\Words.Dat");
+  Model().OnCreated();
+  model->OnLoadingTick();
+  Type("привет");
+  model->OnInsertKey();
+  EXPECT_FALSE(model->SayEnabled());
+  EXPECT_TRUE(view.chat.empty());
+
+  files.Put("Base\\Words.Dat", PlainLines({"СЛОВА"}));
+  model->OnLoadingTick();
+  EXPECT_TRUE(model->SayEnabled());
+  model->OnInsertKey();
+  EXPECT_EQ(view.chat.size(), 2u);
+  // The line is empty now: the key says nothing.
+  model->OnInsertKey();
+  EXPECT_EQ(view.chat.size(), 2u);
+}
+
 TEST_F(WindowModelTest, SayShowsBothLinesAndEmptiesTheInputLine) {
   Started();
   Say("привет");
