@@ -12,11 +12,6 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-bool HasCp1251Form(char32_t code_point) {
-  return Cp1251ToUnicode(static_cast<unsigned char>(UnicodeToCp1251(code_point))) ==
-         code_point;
-}
-
 }  // namespace
 
 std::vector<std::string_view> SplitUtf8Lines(std::string_view text) {

@@ -9,12 +9,11 @@ namespace besedka {
 InputLineValidator::InputLineValidator(QObject* parent) : QValidator(parent) {}
 
 QValidator::State InputLineValidator::validate(QString& input, int& pos) const {
-  const std::u32string proposed = ToCodePoints(input);
-  const InputEdit<char32_t> fitted = FitInputEdit<char32_t>(
-      ToCodePoints(before_), proposed, CodePointsBefore(input, pos));
-  if (fitted.text != proposed) {
-    input = FromCodePoints(fitted.text);
-    pos = static_cast<int>(UnitsBefore(input, fitted.caret));
+  const Utf16InputEdit fitted =
+      FitUtf16InputEdit(Utf16Of(before_), Utf16Of(input), static_cast<std::size_t>(pos));
+  if (fitted.text != Utf16Of(input)) {
+    input = FromUtf16(fitted.text);
+    pos = static_cast<int>(fitted.caret);
   }
   before_ = input;
   return Acceptable;

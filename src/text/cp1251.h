@@ -24,6 +24,14 @@ inline char UnicodeToCp1251(char32_t code_point) {
   return cp1251::FromOtherUnicode(code_point);
 }
 
+// Whether the code page holds the code point: U+0098, which stands for the
+// undefined byte 0x98, counts, '?' itself too, anything else that would
+// become '?' does not.
+bool HasCp1251Form(char32_t code_point);
+
+// One Windows-1251 byte per code point, '?' where the code page has none.
+std::string CodePointsToCp1251(std::u32string_view code_points);
+
 // The Unicode code point of a Windows-1252 byte (bytes the code page leaves
 // undefined map to the C1 control of the same value).
 char32_t Cp1252ToUnicode(unsigned char byte);

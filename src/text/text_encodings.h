@@ -19,6 +19,9 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8Character(std::string_view text);
 
+// Appends the UTF-8 form of a code point (at most U+10FFFF) to out.
+void AppendUtf8(char32_t code_point, std::string& out);
+
 // Decodes UTF-8 that arrives in pieces split anywhere into Windows-1251
 // bytes. Well-formed UTF-8 only: no overlong forms, no surrogates, nothing
 // past U+10FFFF. A character with no Windows-1251 form gives '?', and so

@@ -1,32 +1,27 @@
-// UTF-8 to UTF-16 and back with the system's own conversions.
+// Windows' wide strings to and from the text codec's UTF-16.
 #include "text/wide_text.h"
 
-#include <windows.h>
-
-#include <algorithm>
-#include <climits>
+#include "text/utf16.h"
 
 namespace besedka {
 
-std::wstring Utf8ToWide(std::string_view utf8) {
-  if (utf8.empty()) return {};
-  // Text beyond INT_MAX bytes is no name or line of ours; it is cut there.
-  const int size = static_cast<int>(std::min<std::size_t>(utf8.size(), INT_MAX));
-  const int wide_size = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, nullptr, 0);
-  std::wstring wide(static_cast<std::size_t>(wide_size), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, utf8.data(), size, wide.data(), wide_size);
-  return wide;
+static_assert(sizeof(wchar_t) == sizeof(char16_t), "Windows' wide characters are UTF-16 units");
+
+std::u16string_view Utf16Of(std::wstring_view wide) {
+  return std::u16string_view(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
 }
 
-std::string WideToUtf8(std::wstring_view wide) {
-  if (wide.empty()) return {};
-  const int size = static_cast<int>(std::min<std::size_t>(wide.size(), INT_MAX / 3));
-  const int utf8_size =
-      WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, nullptr, 0, nullptr, nullptr);
-  std::string utf8(static_cast<std::size_t>(utf8_size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, wide.data(), size, utf8.data(), utf8_size, nullptr, nullptr);
-  return utf8;
+std::wstring WideOf(std::u16string_view text) {
+  return std::wstring(reinterpret_cast<const wchar_t*>(text.data()), text.size());
 }
+
+std::wstring Utf8ToWide(std::string_view utf8) { return WideOf(Utf8ToUtf16(utf8)); }
+
+std::string WideToUtf8(std::wstring_view wide) { return Utf16ToUtf8(Utf16Of(wide)); }
+
+std::wstring Cp1251ToWide(std::string_view bytes) { return WideOf(Cp1251ToUtf16(bytes)); }
+
+std::string WideToCp1251(std::wstring_view wide) { return Utf16ToCp1251(Utf16Of(wide)); }
 
 std::filesystem::path Utf8ToPath(std::string_view utf8) {
   return std::filesystem::path(Utf8ToWide(utf8));

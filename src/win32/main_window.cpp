@@ -9,10 +9,10 @@
 #include <cmath>
 #include <vector>
 
+#include "text/utf16.h"
 #include "text/wide_text.h"
 #include "win32/accessible_name.h"
 #include "win32/error_box.h"
-#include "win32/text_edge.h"
 #include "window/chat_colours.h"
 #include "window/input_line.h"
 #include "window/window_texts.h"
@@ -89,7 +89,7 @@ MainWindow* WindowOf(HWND window) {
 
 // The text for the chat view: a NUL would end it early.
 std::wstring ChatText(std::string_view bytes) {
-  std::wstring text = EngineToWide(bytes);
+  std::wstring text = Cp1251ToWide(bytes);
   std::replace(text.begin(), text.end(), L'\0', L' ');
   return text;
 }
@@ -489,19 +489,16 @@ void MainWindow::OnCommand(WORD id, WORD code, HWND control) {
 void MainWindow::OnInputEdited() {
   if (fitting_input_) return;
   const std::wstring wide = WindowText(input_line_);
-  const std::u32string proposed = WideToCodePoints(wide);
-  const InputEdit<char32_t> fitted = FitInputEdit<char32_t>(
-      input_text_before_, proposed, CodePointsBefore(wide, SelectionOf(input_line_).end));
-  if (fitted.text != proposed) {
+  const Utf16InputEdit fitted =
+      FitUtf16InputEdit(Utf16Of(input_text_before_), Utf16Of(wide), SelectionOf(input_line_).end);
+  if (fitted.text != Utf16Of(wide)) {
     fitting_input_ = true;
-    const std::wstring fitted_wide = CodePointsToWide(fitted.text);
-    SetWindowTextW(input_line_, fitted_wide.c_str());
-    const WPARAM caret = UnitsBefore(fitted_wide, fitted.caret);
-    SendMessageW(input_line_, EM_SETSEL, caret, static_cast<LPARAM>(caret));
+    SetWindowTextW(input_line_, WideOf(fitted.text).c_str());
+    SendMessageW(input_line_, EM_SETSEL, fitted.caret, static_cast<LPARAM>(fitted.caret));
     fitting_input_ = false;
   }
-  input_text_before_ = fitted.text;
-  model_.OnInputChanged(InputToEngine(fitted.text));
+  input_text_before_ = WideOf(fitted.text);
+  model_.OnInputChanged(Utf16ToCp1251(fitted.text));
 }
 
 void MainWindow::PasteIntoInputLine() {
@@ -518,17 +515,16 @@ void MainWindow::PasteIntoInputLine() {
 
   // What the paste would make of the line, fitted to the rules; the part
   // kept of the pasted text replaces the selection as the Edit's own paste
-  // would, so that it can be undone.
+  // would, so that it can be undone. The text before the selection is
+  // already within the rules and stays as it is.
   const std::wstring wide = WindowText(input_line_);
   const Selection selection = SelectionOf(input_line_);
-  const std::u32string before = WideToCodePoints(wide);
-  const std::size_t from = CodePointsBefore(wide, selection.start);
-  const std::size_t to = CodePointsBefore(wide, selection.end);
-  const std::u32string inserted = WideToCodePoints(pasted);
-  const std::u32string proposed = before.substr(0, from) + inserted + before.substr(to);
-  const InputEdit<char32_t> fitted =
-      FitInputEdit<char32_t>(before, proposed, from + inserted.size());
-  const std::wstring kept = CodePointsToWide(fitted.text.substr(from, fitted.caret - from));
+  const std::wstring proposed =
+      wide.substr(0, selection.start) + pasted + wide.substr(selection.end);
+  const Utf16InputEdit fitted = FitUtf16InputEdit(Utf16Of(wide), Utf16Of(proposed),
+                                                  selection.start + pasted.size());
+  const std::wstring kept =
+      WideOf(std::u16string_view(fitted.text).substr(selection.start, fitted.caret - selection.start));
   SendMessageW(input_line_, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(kept.c_str()));
 }
 
@@ -660,13 +656,13 @@ void MainWindow::FocusInput() {
 void MainWindow::SetSayEnabled(bool enabled) { EnableWindow(say_button_, enabled); }
 
 void MainWindow::SetStatus(StatusPanel panel, std::string_view text) {
-  status_texts_[panel == StatusPanel::kLoading ? 0 : 1] = EngineToWide(text);
+  status_texts_[panel == StatusPanel::kLoading ? 0 : 1] = Cp1251ToWide(text);
   LayOutStatusBar();
   GrowToHold();
 }
 
 void MainWindow::ShowError(std::string_view message) {
-  errors_.Show(window_, EngineToWide(message));
+  errors_.Show(window_, Cp1251ToWide(message));
 }
 
 void MainWindow::StartTimer(WindowTimer timer, int interval_ms) {

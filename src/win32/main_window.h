@@ -139,8 +139,8 @@ class MainWindow : private WindowView {
   WindowLayout layout_;
   std::wstring status_texts_[2];
 
-  // The input line's text as the rules last left it, in code points.
-  std::u32string input_text_before_;
+  // The input line's text as the rules last left it.
+  std::wstring input_text_before_;
   // Set while the view itself rewrites the input line.
   bool fitting_input_ = false;
   // A press of the button under way: it started on the button.

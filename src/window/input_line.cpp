@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "text/cp1251.h"
+#include "text/utf16.h"
 
 namespace besedka {
 namespace {
@@ -65,11 +65,16 @@ template InputEdit<char> FitInputEdit(std::string_view, std::string_view, std::s
 template InputEdit<char32_t> FitInputEdit(std::u32string_view, std::u32string_view,
                                           std::size_t);
 
-std::string InputToEngine(std::u32string_view text) {
-  std::string bytes;
-  bytes.reserve(text.size());
-  for (const char32_t c : text) bytes.push_back(UnicodeToCp1251(c));
-  return bytes;
+Utf16InputEdit FitUtf16InputEdit(std::u16string_view before, std::u16string_view proposed,
+                                 std::size_t caret) {
+  const std::u32string proposed_code_points = Utf16ToCodePoints(proposed);
+  const InputEdit<char32_t> fitted = FitInputEdit<char32_t>(
+      Utf16ToCodePoints(before), proposed_code_points, CodePointsBefore(proposed, caret));
+  Utf16InputEdit edit;
+  edit.text = fitted.text == proposed_code_points ? std::u16string(proposed)
+                                                  : CodePointsToUtf16(fitted.text);
+  edit.caret = UnitsBefore(edit.text, fitted.caret);
+  return edit;
 }
 
 }  // namespace besedka

@@ -38,8 +38,19 @@ template <typename Char>
 InputEdit<Char> FitInputEdit(std::basic_string_view<Char> before,
                              std::basic_string_view<Char> proposed, std::size_t caret);
 
-// The input line's text as the engine takes it: one Windows-1251 byte per
-// character, "?" for a character the code page lacks.
-std::string InputToEngine(std::u32string_view text);
+// An edit of the input line as a toolkit's line edit holds it: UTF-16 text
+// (QString, a Windows Edit), the caret's place in UTF-16 units.
+struct Utf16InputEdit {
+  std::u16string text;
+  std::size_t caret = 0;
+  friend bool operator==(const Utf16InputEdit&, const Utf16InputEdit&) = default;
+};
+
+// FitInputEdit for the edit a toolkit's line edit proposes, counted in code
+// points as the rules count: a caret inside a surrogate pair counts the pair
+// whole. What the line held before the edit, and what it would hold, are
+// UTF-16; so is the result, its caret in UTF-16 units.
+Utf16InputEdit FitUtf16InputEdit(std::u16string_view before, std::u16string_view proposed,
+                                 std::size_t caret);
 
 }  // namespace besedka

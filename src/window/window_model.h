@@ -51,7 +51,8 @@ class WindowModel {
   // "Выход" first, and a failed "Выход" ends the farewell where it stands.
   void OnFarewellTick();
 
-  // The input line now holds text (Windows-1251, as InputToEngine gives it).
+  // The input line now holds text (Windows-1251, one byte a character, as
+  // Utf16ToCp1251 gives it).
   void OnInputChanged(std::string_view text);
   // "Сказать": says the input line's text, whatever the button's state; an
   // empty line says nothing.

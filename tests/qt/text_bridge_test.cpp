@@ -1,4 +1,4 @@
-// The text boundary between the widgets (Unicode) and the engine
+// The text boundary between the widgets (UTF-16) and the engine
 // (Windows-1251), and the input line's validator, which counts characters
 // where Qt counts UTF-16 units.
 #include <string>
@@ -21,7 +21,6 @@ class TextBridgeTest : public QObject {
   void toEngine_data();
   void toEngine();
   void everyByteSurvivesTheRoundTrip();
-  void codePointsAndUnits();
   void inputLineJoinsInsertedLines();
   void inputLineCountsCharactersNotUnits();
 };
@@ -54,15 +53,6 @@ void TextBridgeTest::everyByteSurvivesTheRoundTrip() {
   QCOMPARE(shown.size(), qsizetype(255));
   QCOMPARE(ToEngine(shown), all);
   QCOMPARE(FromEngine("Ёж"_w), QStringLiteral("Ёж"));
-}
-
-void TextBridgeTest::codePointsAndUnits() {
-  const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "b") + QChar(0xD800);
-  QCOMPARE(ToCodePoints(text), (std::u32string{U'a', U'\U0001F600', U'b', U'\uFFFD'}));
-  QCOMPARE(FromCodePoints(U"a\U0001F600b"), QString::fromUtf8("a\xF0\x9F\x98\x80" "b"));
-  QCOMPARE(CodePointsBefore(text, 3), std::size_t{2});
-  QCOMPARE(UnitsBefore(text, 2), qsizetype{3});
-  QCOMPARE(UnitsBefore(text, 10), text.size());
 }
 
 void TextBridgeTest::inputLineJoinsInsertedLines() {

@@ -20,6 +20,17 @@ TEST(Cp1251Test, EveryByteRoundTripsThroughUnicodeAndUtf8) {
   EXPECT_EQ(Utf8ToCp1251(Cp1251ToUtf8(all)), all);
 }
 
+TEST(Cp1251Test, CodePointsTakeOneByteEachAndTheCodePageTellsWhatItHolds) {
+  EXPECT_EQ(CodePointsToCp1251(U"Ёж"), "\xA8\xE6");
+  EXPECT_EQ(CodePointsToCp1251(U"a\U0001F600b中\uFFFD"), "a?b??");
+  for (const char32_t held : {U'a', U'?', U'Ж', U'ё', U'№', U'\u0098', U'\u00A0'}) {
+    EXPECT_TRUE(HasCp1251Form(held)) << static_cast<unsigned>(held);
+  }
+  for (const char32_t lacked : {U'中', U'\U0001F600', U'\uFFFD', U'\u0081', U'é'}) {
+    EXPECT_FALSE(HasCp1251Form(lacked)) << static_cast<unsigned>(lacked);
+  }
+}
+
 TEST(Cp1251Test, NamedCharacters) {
   struct Case {
     unsigned char byte;

@@ -26,6 +26,16 @@ TEST(WideTextTest, MalformedUtf8BecomesReplacementCharacters) {
   EXPECT_EQ(WideToUtf8(std::wstring(L"a\xD800" L"b")), "a\xEF\xBF\xBD" "b");
 }
 
+TEST(WideTextTest, Windows1251TextReadsAsItWasWritten) {
+  std::string every_byte;
+  for (int byte = 0; byte < 256; ++byte) every_byte.push_back(static_cast<char>(byte));
+  const std::wstring wide = Cp1251ToWide(every_byte);
+  ASSERT_EQ(wide.size(), 256u);
+  EXPECT_EQ(wide[0xE0], L'\u0430');
+  EXPECT_EQ(WideToCp1251(wide), every_byte);
+  EXPECT_EQ(WideToCp1251(L"a\U0001F600b"), "a?b");
+}
+
 TEST(WideTextTest, PathsAreUtf8) {
   EXPECT_EQ(Utf8ToPath("База\\Слова.Dat").native(), std::wstring(L"База\\Слова.Dat"));
   EXPECT_EQ(PathToUtf8(std::filesystem::path(L"C:\\Беседка\\Base")), "C:\\Беседка\\Base");

@@ -22,7 +22,7 @@
 #include "base/line_store.h"
 #include "engine/normalize.h"
 #include "win32/main_window.h"
-#include "win32/text_edge.h"
+#include "text/wide_text.h"
 #include "window/input_line.h"
 
 namespace besedka::win32_test {
@@ -31,7 +31,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-std::wstring Wide(std::string_view utf8) { return EngineToWide(Utf8ToCp1251(utf8)); }
+std::wstring Wide(std::string_view utf8) { return Cp1251ToWide(Utf8ToCp1251(utf8)); }
 
 // Waits until ready() holds, for at most 30 seconds; whether it did.
 bool WaitFor(const std::function<bool()>& ready) {
@@ -249,7 +249,7 @@ TEST(EndToEndTest, ConversationLearnsAndAFarewellWritesTheLog) {
   for (std::size_t i = 0; i < said.size(); ++i) {
     const std::string prefix = i % 2 == 0 ? "USER:     " : "CPU:     ";
     EXPECT_EQ(Cp1251ToUtf8(block[6 + static_cast<std::ptrdiff_t>(i)]),
-              prefix + Cp1251ToUtf8(InputToEngine(WideToCodePoints(said[i]))));
+              prefix + Cp1251ToUtf8(WideToCp1251(said[i])));
   }
   EXPECT_EQ(block[12], std::string(53, '='));
 }

@@ -7,6 +7,8 @@
 #include <functional>
 #include <string>
 
+#include "text/utf16.h"
+#include "text/wide_text.h"
 #include "window/input_line.h"
 #include "window_harness.h"
 
@@ -93,7 +95,7 @@ TEST(InputLineTest, EditsAreHeldToTheLinesRules) {
     if (!c.engine.empty()) {
       EXPECT_EQ(told, c.engine) << c.what;
     }
-    EXPECT_EQ(WideToCodePoints(TextOf(h.Input())).size(),
+    EXPECT_EQ(Utf16ToCodePoints(Utf16Of(TextOf(h.Input()))).size(),
               Utf8ToCp1251(told).size()) << c.what;
   }
 }
@@ -120,29 +122,6 @@ TEST(InputLineTest, NothingGoesInWhileTheLineIsReadOnly) {
   Paste(h.Input(), Wide("нет"));
   EXPECT_EQ(TextOf(h.Input()), L"");
   EXPECT_EQ(h.window->Model().InputText(), "");
-}
-
-TEST(TextEdgeTest, CountsCodePointsAndMapsCaretsBothWays) {
-  const std::wstring text = L"a" + kEmoji + L"b\xD800" + L"c";  // a lone high half too
-  EXPECT_EQ(WideToCodePoints(text), (std::u32string{U'a', U'\U0001F600', U'b', U'\uFFFD', U'c'}));
-  const struct {
-    std::size_t units;
-    std::size_t code_points;
-  } kPlaces[] = {{0, 0}, {1, 1}, {3, 2}, {4, 3}, {5, 4}, {6, 5}};
-  for (const auto& place : kPlaces) {
-    EXPECT_EQ(CodePointsBefore(text, place.units), place.code_points) << place.units;
-    EXPECT_EQ(UnitsBefore(text, place.code_points), place.units) << place.code_points;
-  }
-  // A caret between the halves of a pair counts the pair whole.
-  EXPECT_EQ(CodePointsBefore(text, 2), 2u);
-  EXPECT_EQ(CodePointsToWide(WideToCodePoints(L"x" + kEmoji)), L"x" + kEmoji);
-  // Every byte of the engine's code page has its character.
-  std::string bytes;
-  for (int byte = 0; byte < 256; ++byte) bytes.push_back(static_cast<char>(byte));
-  const std::wstring wide = EngineToWide(bytes);
-  ASSERT_EQ(wide.size(), 256u);
-  EXPECT_EQ(wide[0xE0], Wide("а")[0]);
-  EXPECT_EQ(InputToEngine(WideToCodePoints(wide)), bytes);
 }
 
 }  // namespace

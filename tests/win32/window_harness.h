@@ -21,7 +21,7 @@
 #include "scripted_random.h"
 #include "win32/error_box.h"
 #include "win32/main_window.h"
-#include "win32/text_edge.h"
+#include "text/wide_text.h"
 
 namespace besedka::win32_test {
 
@@ -34,7 +34,7 @@ class RecordingErrorBox : public ErrorBox {
 
 using test_support::PlainLines;
 
-inline std::wstring Wide(std::string_view utf8) { return EngineToWide(Utf8ToCp1251(utf8)); }
+inline std::wstring Wide(std::string_view utf8) { return Cp1251ToWide(Utf8ToCp1251(utf8)); }
 
 inline std::wstring TextOf(HWND window) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(window)) + 1, L'\0');

@@ -95,10 +95,21 @@ TEST(InputLineTest, BytesFollowTheSameRules) {
   EXPECT_EQ(FitInputEdit<char>("", "a\r\nb", 4).text, "a b");
 }
 
-TEST(InputLineTest, EngineTextIsOneByteACharacter) {
-  EXPECT_EQ(InputToEngine(U"Ёж"), "\xA8\xE6");
-  EXPECT_EQ(InputToEngine(U"a\U0001F600b中"), "a?b?");
-  EXPECT_EQ(InputToEngine(U"\uFFFD"), "?");
+TEST(InputLineTest, ToolkitEditsAreFittedInCharactersWithTheirCaretInUnits) {
+  const std::u16string emoji = u"\U0001F600";
+  std::u16string full_but_one;
+  for (int i = 0; i < 254; ++i) full_but_one += emoji;
+  // "ab" typed after the first emoji: only "a" fits, and the caret follows it.
+  const std::u16string proposed = emoji + u"ab" + full_but_one.substr(2);
+  const Utf16InputEdit fitted = FitUtf16InputEdit(full_but_one, proposed, 4);
+  EXPECT_EQ(fitted.text, emoji + u"a" + full_but_one.substr(2));
+  EXPECT_EQ(fitted.caret, 3u);
+
+  // Line breaks become blanks; the caret moves with the text before it.
+  EXPECT_EQ(FitUtf16InputEdit(u"", u"один\r\nдва", 9), (Utf16InputEdit{u"один два", 8}));
+  // An edit within the rules comes back as it was.
+  EXPECT_EQ(FitUtf16InputEdit(u"при", u"прив" + emoji, 6),
+            (Utf16InputEdit{u"прив" + emoji, 6}));
 }
 
 TEST(FarewellDriftTest, EachStepMovesAndShrinksDownToTheSmallest) {
