@@ -58,9 +58,9 @@ class TerminalSession : private WindowView {
   // sequence runs once at start, and a farewell's steps follow at once.
   void StartTimer(WindowTimer, int) override {}
   void StopTimer(WindowTimer) override {}
-  FrameRect Frame() const override { return FrameRect{}; }
-  FrameSize SmallestFrame() const override { return FrameSize{}; }
-  void SetFrame(const FrameRect&) override {}
+  Box Frame() const override { return Box{}; }
+  Size SmallestFrame() const override { return Size{}; }
+  void SetFrame(const Box&) override {}
   void Close() override { finished_ = true; }
 
   std::ostream& out_;

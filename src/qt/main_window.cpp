@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -34,9 +35,9 @@
 namespace besedka {
 namespace {
 
-constexpr QSize kDesignedOuterSize(kDesignedOuterWidth, kDesignedOuterHeight);
-
 QRect ToQRect(const Box& box) { return QRect(box.left, box.top, box.width, box.height); }
+Box ToBox(const QRect& rect) { return Box{rect.x(), rect.y(), rect.width(), rect.height()}; }
+Size ToSize(const QSize& size) { return Size{size.width(), size.height()}; }
 
 // A text of the window's own, as Qt shows it.
 QString Ui(std::string_view utf8) {
@@ -105,7 +106,7 @@ void MainWindow::BuildWindow() {
   setWindowTitle(Ui(window_texts::kCaption));
   // Until the frame is known the outer size is taken as the client size;
   // the first show fits it.
-  resize(kDesignedOuterSize);
+  resize(kDesignedOuterWidth, kDesignedOuterHeight);
   auto* client = new QWidget(this);
   client->setObjectName(QStringLiteral("ClientArea"));
   setCentralWidget(client);
@@ -269,11 +270,11 @@ QSize MainWindow::HeldSize() const {
 }
 
 void MainWindow::GrowToHold() {
-  // Before the first show the fitting sees to it; once the farewell places
-  // the window, nothing else does.
-  if (!shown_once_ || placed_by_farewell_) return;
-  const QSize grown = size().expandedTo(HeldSize());
-  if (grown != size()) resize(grown);
+  const QMargins margins = FrameMargins();
+  const std::optional<Size> grown = placement_.GrownSize(
+      ToSize(frameGeometry().size()), ToSize(HeldSize().grownBy(margins)),
+      ToBox(screen()->availableGeometry()));
+  if (grown) resize(QSize(grown->width, grown->height).shrunkBy(margins));
 }
 
 void MainWindow::changeEvent(QEvent* event) {
@@ -344,20 +345,17 @@ void MainWindow::StartTimer(WindowTimer timer, int interval_ms) {
 
 void MainWindow::StopTimer(WindowTimer timer) { TimerOf(timer)->stop(); }
 
-FrameRect MainWindow::Frame() const {
-  const QRect frame = frameGeometry();
-  return FrameRect{frame.x(), frame.y(), frame.width(), frame.height()};
-}
+Box MainWindow::Frame() const { return ToBox(frameGeometry()); }
 
-FrameSize MainWindow::SmallestFrame() const {
+Size MainWindow::SmallestFrame() const {
   const QSize smallest = minimumSize().expandedTo(QSize(1, 1)).grownBy(FrameMargins());
-  return FrameSize{smallest.width(), smallest.height()};
+  return Size{smallest.width(), smallest.height()};
 }
 
-void MainWindow::SetFrame(const FrameRect& frame) {
+void MainWindow::SetFrame(const Box& frame) {
   // From here on the farewell alone places the window.
   frame_refit_pending_ = false;
-  placed_by_farewell_ = true;
+  placement_.FarewellMoves();
   // move() places the frame's corner, resize() sets the client size.
   const QMargins margins = FrameMargins();
   move(frame.left, frame.top);
@@ -388,15 +386,12 @@ QMargins MainWindow::FrameMargins() const {
 
 void MainWindow::FitFrameAndCentre() {
   fitted_margins_ = FrameMargins();
-  // The designed size at the designed font, in proportion at a larger one,
-  // and larger still where what the window holds needs it.
-  const QSize designed(qRound(kDesignedOuterSize.width() * font_scale_),
-                       qRound(kDesignedOuterSize.height() * font_scale_));
-  const QSize outer = designed.expandedTo(HeldSize().grownBy(fitted_margins_));
-  resize(outer.shrunkBy(fitted_margins_));
-  const QRect desktop = screen()->availableGeometry();
+  const Box frame =
+      placement_.FirstFrame(font_scale_, ToSize(HeldSize().grownBy(fitted_margins_)),
+                            ToBox(screen()->availableGeometry()));
+  resize(QSize(frame.width, frame.height).shrunkBy(fitted_margins_));
   // move() places the frame's corner.
-  move(desktop.center() - QPoint(outer.width() / 2, outer.height() / 2));
+  move(frame.left, frame.top);
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -7,6 +7,7 @@
 #include <QMargins>
 
 #include "window/window_layout.h"
+#include "window/window_placement.h"
 #include "window/window_model.h"
 #include "window/window_view.h"
 
@@ -71,7 +72,7 @@ class MainWindow : public QMainWindow, private WindowView {
   // bar with its texts, at their fonts.
   QSize HeldSize() const;
   // Enlarges the window to HeldSize() where it is smaller, so that no text
-  // is cut; never shrinks it.
+  // is cut, as far as the screen allows; never shrinks it.
   void GrowToHold();
 
   // WindowView: drawing what the model says.
@@ -85,9 +86,9 @@ class MainWindow : public QMainWindow, private WindowView {
   void ShowError(std::string_view message) override;
   void StartTimer(WindowTimer timer, int interval_ms) override;
   void StopTimer(WindowTimer timer) override;
-  FrameRect Frame() const override;
-  FrameSize SmallestFrame() const override;
-  void SetFrame(const FrameRect& frame) override;
+  Box Frame() const override;
+  Size SmallestFrame() const override;
+  void SetFrame(const Box& frame) override;
   void Close() override;
 
   QTimer* TimerOf(WindowTimer timer) const;
@@ -118,8 +119,8 @@ class MainWindow : public QMainWindow, private WindowView {
   WindowLayout layout_;
   double font_scale_ = 1.0;
 
+  WindowPlacement placement_;
   bool shown_once_ = false;
-  bool placed_by_farewell_ = false;
   // The window manager may report the frame only after the first show; the
   // outer size is fitted again once, when it does, unless the farewell has
   // begun to place the window.

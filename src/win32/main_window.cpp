@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 #include "text/utf16.h"
@@ -315,37 +316,29 @@ SIZE MainWindow::OuterSize(SIZE client) const {
 }
 
 void MainWindow::GrowToHold() {
-  // Before the first show the fitting sees to it; once the farewell places
-  // the window, nothing else does.
-  if (!shown_once_ || placed_by_farewell_) return;
-  RECT client{};
-  GetClientRect(window_, &client);
-  const SIZE held = HeldClientSize();
-  if (client.right >= held.cx && client.bottom >= held.cy) return;
-  RECT outer{};
-  GetWindowRect(window_, &outer);
-  const SIZE needed = OuterSize(SIZE{std::max<LONG>(client.right, held.cx),
-                                     std::max<LONG>(client.bottom, held.cy)});
-  SetWindowPos(window_, nullptr, 0, 0, std::max<LONG>(outer.right - outer.left, needed.cx),
-               std::max<LONG>(outer.bottom - outer.top, needed.cy),
+  const std::optional<Size> grown = placement_.GrownSize(Frame().Extent(), HeldOuterSize(),
+                                                         WorkArea());
+  if (!grown) return;
+  SetWindowPos(window_, nullptr, 0, 0, grown->width, grown->height,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void MainWindow::Show(int show_command) {
-  shown_once_ = true;
-  // The designed size at this scale, and larger where what the window holds
-  // needs it (frames wider than the design's leave less client area).
+Size MainWindow::HeldOuterSize() const {
   const SIZE held = OuterSize(HeldClientSize());
-  const int width = std::max(static_cast<int>(std::lround(kDesignedOuterWidth * scale_)),
-                             static_cast<int>(held.cx));
-  const int height = std::max(static_cast<int>(std::lround(kDesignedOuterHeight * scale_)),
-                              static_cast<int>(held.cy));
+  return Size{static_cast<int>(held.cx), static_cast<int>(held.cy)};
+}
+
+Box MainWindow::WorkArea() const {
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromWindow(window_, MONITOR_DEFAULTTOPRIMARY), &monitor);
   const RECT& work = monitor.rcWork;
-  SetWindowPos(window_, nullptr, work.left + (work.right - work.left - width) / 2,
-               work.top + (work.bottom - work.top - height) / 2, width, height,
+  return Box{work.left, work.top, work.right - work.left, work.bottom - work.top};
+}
+
+void MainWindow::Show(int show_command) {
+  const Box frame = placement_.FirstFrame(scale_, HeldOuterSize(), WorkArea());
+  SetWindowPos(window_, nullptr, frame.left, frame.top, frame.width, frame.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
   ShowWindow(window_, show_command);
   UpdateWindow(window_);
@@ -673,21 +666,21 @@ void MainWindow::StopTimer(WindowTimer timer) {
   if (window_ != nullptr) KillTimer(window_, TimerId(timer));
 }
 
-FrameRect MainWindow::Frame() const {
+Box MainWindow::Frame() const {
   RECT rect{};
   GetWindowRect(window_, &rect);
-  return FrameRect{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
+  return Box{rect.left, rect.top, rect.right - rect.left, rect.bottom - rect.top};
 }
 
-FrameSize MainWindow::SmallestFrame() const {
-  return FrameSize{GetSystemMetricsForDpi(SM_CXMINTRACK, dpi_),
+Size MainWindow::SmallestFrame() const {
+  return Size{GetSystemMetricsForDpi(SM_CXMINTRACK, dpi_),
                    GetSystemMetricsForDpi(SM_CYMINTRACK, dpi_)};
 }
 
-void MainWindow::SetFrame(const FrameRect& frame) {
+void MainWindow::SetFrame(const Box& frame) {
   if (window_ == nullptr) return;
   // From here on the farewell alone places the window.
-  placed_by_farewell_ = true;
+  placement_.FarewellMoves();
   SetWindowPos(window_, nullptr, frame.left, frame.top, frame.width, frame.height,
                SWP_NOZORDER | SWP_NOACTIVATE);
 }

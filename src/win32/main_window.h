@@ -7,7 +7,8 @@
 
 #include <string>
 
-#include "win32/window_layout.h"
+#include "window/window_layout.h"
+#include "window/window_placement.h"
 #include "window/window_model.h"
 #include "window/window_view.h"
 
@@ -47,8 +48,8 @@ class MainWindow : private WindowView {
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
 
-  // Gives the window its size for its monitor's DPI and font, centres it on
-  // the monitor's work area and shows it.
+  // Gives the window its size for its monitor's DPI and font, no larger than
+  // the monitor's work area, centres it there and shows it.
   void Show(int show_command);
   // Lets the Insert key through its accelerator: true when msg was taken.
   bool TranslateKey(MSG& msg);
@@ -92,8 +93,11 @@ class MainWindow : private WindowView {
   // texts; the outer size for a client size, frame and menu included.
   SIZE HeldClientSize() const;
   SIZE OuterSize(SIZE client) const;
-  // Enlarges the window to hold what it holds, so that no text is cut;
-  // never shrinks it.
+  Size HeldOuterSize() const;
+  // The work area of the window's monitor: the screen less the task bar.
+  Box WorkArea() const;
+  // Enlarges the window to hold what it holds, so that no text is cut, as
+  // far as the work area allows; never shrinks it.
   void GrowToHold();
 
   // Events of the controls.
@@ -113,9 +117,9 @@ class MainWindow : private WindowView {
   void ShowError(std::string_view message) override;
   void StartTimer(WindowTimer timer, int interval_ms) override;
   void StopTimer(WindowTimer timer) override;
-  FrameRect Frame() const override;
-  FrameSize SmallestFrame() const override;
-  void SetFrame(const FrameRect& frame) override;
+  Box Frame() const override;
+  Size SmallestFrame() const override;
+  void SetFrame(const Box& frame) override;
   void Close() override;
 
   ErrorBox& errors_;
@@ -145,8 +149,7 @@ class MainWindow : private WindowView {
   bool fitting_input_ = false;
   // A press of the button under way: it started on the button.
   bool say_pressed_ = false;
-  bool shown_once_ = false;
-  bool placed_by_farewell_ = false;
+  WindowPlacement placement_;
 };
 
 }  // namespace besedka

@@ -13,8 +13,8 @@ constexpr int kLower = 8;
 
 }  // namespace
 
-FrameRect NextFarewellFrame(const FrameRect& frame, const FrameSize& smallest) {
-  return FrameRect{
+Box NextFarewellFrame(const Box& frame, const Size& smallest) {
+  return Box{
       .left = frame.left - kLeft,
       .top = frame.top - kUp,
       .width = std::max(frame.width - kNarrower, smallest.width),

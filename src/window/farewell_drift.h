@@ -12,6 +12,6 @@ inline constexpr int kFarewellSteps = 80;
 // Where one step takes the frame: 2 pixels up, 3 to the left, 10 narrower
 // and 8 lower, each from the frame as it stands, so that a window moved or
 // resized by hand goes on from there. The size never goes below smallest.
-FrameRect NextFarewellFrame(const FrameRect& frame, const FrameSize& smallest);
+Box NextFarewellFrame(const Box& frame, const Size& smallest);
 
 }  // namespace besedka

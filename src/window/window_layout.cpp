@@ -18,6 +18,8 @@ constexpr Box kSayButton{469, 5, 89, 22};
 // The desktop fonts that count as the usual defaults go up to this size.
 constexpr double kLargestUsualDesktopPoints = 11.0;
 
+constexpr double kDesignedDpi = 96.0;
+
 int Scaled(int value, double scale) { return static_cast<int>(std::lround(value * scale)); }
 
 Box Scaled(const Box& box, double scale) {
@@ -34,6 +36,11 @@ Box InClient(const Box& control, const Box& frame) {
 
 double FontScale(double desktop_points) {
   return std::max(1.0, desktop_points / kLargestUsualDesktopPoints);
+}
+
+double WindowScale(unsigned dpi, double desktop_points) {
+  const double monitor = dpi == 0 ? 1.0 : dpi / kDesignedDpi;
+  return monitor * FontScale(desktop_points);
 }
 
 int WindowLayout::ControlsWidth() const {

@@ -4,18 +4,9 @@
 // more room; and the status bar's least sizes.
 #pragma once
 
-namespace besedka {
+#include "window/geometry.h"
 
-// A rectangle in pixels: its left and top edges, its width and height.
-struct Box {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  int Right() const { return left + width; }
-  int Bottom() const { return top + height; }
-  friend bool operator==(const Box&, const Box&) = default;
-};
+namespace besedka {
 
 // The designed outer size, title bar, menu bar and borders included, and the
 // designed height of the window's font (8 points at 96 dots per inch).
@@ -35,6 +26,11 @@ inline constexpr int kCountPanelLeastWidth = 50;
 // points) keep the designed look, scale 1; a larger font is a person's wish
 // to read larger, and the window grows in proportion with it.
 double FontScale(double desktop_points);
+
+// The same on a desktop that gives the window its monitor's pixels (as
+// Windows does to a program aware of each monitor's DPI): dpi / 96 times
+// FontScale of the desktop's font; a dpi of 0 counts as 96.
+double WindowScale(unsigned dpi, double desktop_points);
 
 // The places of the frames and the controls, all in the window's client
 // area. Resizing the window never moves them.

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/chat_view.h"
+#include "window/geometry.h"
 
 namespace besedka {
 
@@ -22,22 +23,6 @@ enum class WindowTimer {
   kLoadingSequence,
   kIdleSecond,
   kFarewellStep,
-};
-
-// The window's outer frame, title bar and borders included, in pixels of
-// the desktop, as the platform reports it.
-struct FrameRect {
-  int left = 0;
-  int top = 0;
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const FrameRect&, const FrameRect&) = default;
-};
-
-struct FrameSize {
-  int width = 0;
-  int height = 0;
-  friend bool operator==(const FrameSize&, const FrameSize&) = default;
 };
 
 // Every text is Windows-1251, the engine's own; a view converts it for its
@@ -78,12 +63,13 @@ class WindowView {
   // Stops the timer; no tick of it comes after the call.
   virtual void StopTimer(WindowTimer timer) = 0;
 
-  // The window's frame as the platform reports it now.
-  virtual FrameRect Frame() const = 0;
+  // The window's outer frame, title bar and borders included, in pixels of
+  // the desktop, as the platform reports it now.
+  virtual Box Frame() const = 0;
   // The smallest frame the platform lets the window have.
-  virtual FrameSize SmallestFrame() const = 0;
+  virtual Size SmallestFrame() const = 0;
   // Moves and resizes the frame; the platform may hold it at its smallest.
-  virtual void SetFrame(const FrameRect& frame) = 0;
+  virtual void SetFrame(const Box& frame) = 0;
 
   // Closes the window, which ends the run.
   virtual void Close() = 0;

@@ -46,6 +46,7 @@ class MainWindowTest : public QObject {
  private slots:
   void windowIsBuiltAsDesigned();
   void windowOpensCentredAtItsSize();
+  void windowOpensWithinTheScreen();
   void resizingMovesOnlyTheStatusBar();
   void statusTextsAndInputStateAreDrawn();
   void chatLinesAreDrawnInTheirColours();
@@ -119,6 +120,25 @@ void MainWindowTest::windowOpensCentredAtItsSize() {
   const QRect desktop = window.screen()->availableGeometry();
   QVERIFY(qAbs(Frame(window).center().x() - desktop.center().x()) <= 1);
   QVERIFY(qAbs(Frame(window).center().y() - desktop.center().y()) <= 1);
+}
+
+void MainWindowTest::windowOpensWithinTheScreen() {
+  Harness h;
+  MainWindow& window = h.Show();
+  const QRect available = window.screen()->availableGeometry();
+  QTRY_VERIFY2(available.contains(Frame(window)),
+               qPrintable(QStringLiteral("frame %1,%2 %3x%4 in %5x%6")
+                              .arg(Frame(window).x())
+                              .arg(Frame(window).y())
+                              .arg(Frame(window).width())
+                              .arg(Frame(window).height())
+                              .arg(available.width())
+                              .arg(available.height())));
+  // The title bar within reach, and the controls where they were designed,
+  // whatever of them the window can show.
+  QVERIFY(Frame(window).top() >= available.top());
+  QCOMPARE(h.Child<QWidget>("ChatView")->geometry(), QRect(3, 5, 554, 304));
+  QCOMPARE(h.Child<QWidget>("SayButton")->geometry(), QRect(469, 5, 89, 22));
 }
 
 void MainWindowTest::resizingMovesOnlyTheStatusBar() {

@@ -112,6 +112,34 @@ TEST(ReadabilityTest, TwiceTheDpiLaysTheWindowOutTwiceAsLarge) {
   EXPECT_GE(client.right, button.right);
 }
 
+TEST(ReadabilityTest, AWindowLargerThanTheScreenOpensWithinItsWorkArea) {
+  Harness h;
+  MainWindow& window = h.Start();
+  // Three times the DPI asks for about 1700 x 1200 pixels, more than the
+  // virtual screen has.
+  RECT outer{};
+  GetWindowRect(window.Handle(), &outer);
+  SendMessageW(window.Handle(), WM_DPICHANGED, MAKEWPARAM(288, 288),
+               reinterpret_cast<LPARAM>(&outer));
+  window.Show(SW_SHOWNORMAL);
+  Pump(&window, 50);
+  ASSERT_EQ(window.Scale(), 3.0);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromWindow(window.Handle(), MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  ASSERT_LT(work.right - work.left, std::lround(569 * 3.0));
+  GetWindowRect(window.Handle(), &outer);
+  // The whole frame within the work area, the title bar within reach.
+  EXPECT_GE(outer.left, work.left);
+  EXPECT_GE(outer.top, work.top);
+  EXPECT_LE(outer.right, work.right);
+  EXPECT_LE(outer.bottom, work.bottom);
+  // The designed places at that scale stay as they are inside it.
+  EXPECT_EQ(ClientRectOf(h.Chat()).left, 9);
+  EXPECT_EQ(ClientRectOf(h.Button()).left, 3 * 469);
+}
+
 TEST(ReadabilityTest, StatusPanelsHoldTheirTexts) {
   Harness h;
   MainWindow& window = h.Show();

@@ -114,9 +114,9 @@ TEST(InputLineTest, ToolkitEditsAreFittedInCharactersWithTheirCaretInUnits) {
 
 TEST(FarewellDriftTest, EachStepMovesAndShrinksDownToTheSmallest) {
   const struct {
-    FrameRect frame;
-    FrameSize smallest;
-    FrameRect next;
+    Box frame;
+    Size smallest;
+    Box next;
   } cases[] = {
       {{300, 200, 569, 407}, {120, 30}, {297, 198, 559, 399}},
       {{0, 0, 125, 35}, {120, 30}, {-3, -2, 120, 30}},

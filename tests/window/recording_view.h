@@ -32,8 +32,8 @@ class RecordingView : public WindowView {
   int focus_requests = 0;
   std::vector<std::string> errors;  // UTF-8
   std::map<WindowTimer, int> running;  // timer and its interval
-  FrameRect frame{300, 200, 569, 407};
-  FrameSize smallest{120, 60};
+  Box frame{300, 200, 569, 407};
+  Size smallest{120, 60};
   bool closed = false;
   // What the user does while an error box is open: the events go on.
   std::function<void()> while_error_open;
@@ -58,9 +58,9 @@ class RecordingView : public WindowView {
   }
   void StartTimer(WindowTimer timer, int interval_ms) override { running[timer] = interval_ms; }
   void StopTimer(WindowTimer timer) override { running.erase(timer); }
-  FrameRect Frame() const override { return frame; }
-  FrameSize SmallestFrame() const override { return smallest; }
-  void SetFrame(const FrameRect& next) override {
+  Box Frame() const override { return frame; }
+  Size SmallestFrame() const override { return smallest; }
+  void SetFrame(const Box& next) override {
     frame = {next.left, next.top, std::max(next.width, smallest.width),
              std::max(next.height, smallest.height)};
   }

@@ -384,12 +384,12 @@ TEST_F(WindowModelTest, FarewellDriftsAwayAndExitsOnTheEightiethStep) {
   EXPECT_EQ(dialogue.Transcript().Count(), 4);
 
   for (int tick = 1; tick <= 79; ++tick) {
-    const FrameRect before = view.frame;
+    const Box before = view.frame;
     model->OnFarewellTick();
     EXPECT_EQ(model->FarewellTicks(), tick);
     EXPECT_EQ(view.frame, NextFarewellFrame(before, view.smallest)) << tick;
   }
-  EXPECT_EQ(view.frame, (FrameRect{300 - 79 * 3, 200 - 79 * 2, 120, 60}));
+  EXPECT_EQ(view.frame, (Box{300 - 79 * 3, 200 - 79 * 2, 120, 60}));
   EXPECT_FALSE(view.closed);
   EXPECT_EQ(files.Contents("Base\\Log.Tovrel"), std::optional<std::string>(""));
 
@@ -398,7 +398,7 @@ TEST_F(WindowModelTest, FarewellDriftsAwayAndExitsOnTheEightiethStep) {
   EXPECT_TRUE(view.closed);
   EXPECT_FALSE(view.Running(WindowTimer::kFarewellStep));
   // The last step moves the window too.
-  EXPECT_EQ(view.frame, (FrameRect{300 - 80 * 3, 200 - 80 * 2, 120, 60}));
+  EXPECT_EQ(view.frame, (Box{300 - 80 * 3, 200 - 80 * 2, 120, 60}));
   EXPECT_EQ(LogLines().size(), 11u);
   EXPECT_EQ(LogLines()[6], "USER:     Пока."_w);
 }
@@ -409,7 +409,7 @@ TEST_F(WindowModelTest, FarewellGoesOnFromWhereTheWindowWasPutByHand) {
   model->OnFarewellTick();
   view.frame = {10, 20, 700, 500};
   model->OnFarewellTick();
-  EXPECT_EQ(view.frame, (FrameRect{7, 18, 690, 492}));
+  EXPECT_EQ(view.frame, (Box{7, 18, 690, 492}));
 }
 
 TEST_F(WindowModelTest, FarewellStopsWhereItStandsAfterAFailedExit) {
@@ -417,7 +417,7 @@ TEST_F(WindowModelTest, FarewellStopsWhereItStandsAfterAFailedExit) {
   Started();
   Say("пока");
   for (int tick = 1; tick < 80; ++tick) model->OnFarewellTick();
-  const FrameRect before = view.frame;
+  const Box before = view.frame;
   model->OnFarewellTick();
   EXPECT_EQ(view.errors, Lines{"Cannot open file Base\\Log.Tovrel"});
   EXPECT_FALSE(view.Running(WindowTimer::kFarewellStep));
