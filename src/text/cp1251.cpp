@@ -54,20 +54,6 @@ const ReverseTable& Reverse() {
   return table;
 }
 
-void AppendUtf8(char32_t cp, std::string* out) {
-  if (cp < 0x80) {
-    out->push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out->push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    // Windows-1251 holds nothing beyond the Basic Multilingual Plane.
-    out->push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out->push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out->push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
-}
-
 }  // namespace
 
 char32_t Cp1251ToUnicode(unsigned char byte) {
@@ -89,7 +75,7 @@ char32_t Cp1252ToUnicode(unsigned char byte) {
 std::string Cp1251ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() * 2);
-  for (char c : bytes) AppendUtf8(Cp1251ToUnicode(static_cast<unsigned char>(c)), &out);
+  for (char c : bytes) AppendUtf8(Cp1251ToUnicode(static_cast<unsigned char>(c)), out);
   return out;
 }
 
