@@ -1,6 +1,7 @@
 // The line-store tool: its usage, and cat, count and save of phrase base files.
 #include "cli/base_tool.h"
 
+#include <iostream>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "base/line_store.h"
 #include "cli/base_edit.h"
 #include "cli/base_find.h"
+#include "cli/base_learn.h"
+#include "cli/console.h"
 #include "cli/utf8_lines.h"
 
 namespace besedka {
@@ -100,6 +103,11 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
     if (args.size() < 2) return UsageError(err, "'find' needs the TEXT to look for");
     return FindInBase(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out,
                       err, files);
+  }
+  if (command == "learn") {
+    // The progress line only where a person watches standard error.
+    return RunBaseLearn(std::vector<std::string>(args.begin() + 1, args.end()), in, out, err,
+                        files, &err == &std::cerr && StandardErrorIsTerminal());
   }
   if (command != "cat" && command != "count" && command != "save" && command != "edit") {
     return UsageError(err, "unknown command '" + command + "'");
