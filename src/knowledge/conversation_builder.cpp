@@ -65,20 +65,27 @@ std::uint32_t ConversationBuilder::Message(const ChatMessage& message) {
       }
     }
   }
-  std::uint32_t answers = kNone;
-  if (message.replies_to != kNone) {
-    if (SpeakerOfUtterance(message.replies_to) != message.speaker) answers = message.replies_to;
-  } else if (in_conversation && source_.utterances.back().speaker != message.speaker) {
-    answers = Count() - 1;
-  }
+  const std::uint32_t answers =
+      message.replies_to != kNone
+          ? (SpeakerOfUtterance(message.replies_to) != message.speaker ? message.replies_to : kNone)
+          : SequentialAnswer(message.speaker);
   return Start(message.speaker, part_, answers, message.place);
+}
+
+std::uint32_t ConversationBuilder::SequentialAnswer(std::uint32_t speaker) const {
+  if (Count() == conversation_start_) return kNone;
+  const Utterance& last = source_.utterances.back();
+  if (last.speaker != speaker) return Count() - 1;
+  // The same person's photo or sticker in between: their text still
+  // answers what came before it.
+  return last.without_text ? last.answers : kNone;
 }
 
 std::uint32_t ConversationBuilder::MessageWithoutText(std::uint32_t speaker,
                                                       std::uint32_t place) {
   ++source_.speakers[speaker].messages;
   last_time_ = kUnknownTime;
-  const std::uint32_t index = Start(speaker, "", kNone, place);
+  const std::uint32_t index = Start(speaker, "", SequentialAnswer(speaker), place);
   source_.utterances.back().without_text = true;
   return index;
 }

@@ -46,7 +46,8 @@ class ConversationBuilder {
   // kOneUtteranceSeconds, the message names nothing it answers, and the
   // whole stays within kLongestTaughtText. Otherwise it starts an utterance
   // that answers the one the message names, or else the last one, when that
-  // one is another person's.
+  // one is another person's (or what the same person's sticker or photo
+  // just before it answers).
   std::uint32_t Message(const ChatMessage& message);
 
   // A messenger's message without text (a sticker, a photo): it ends the
@@ -70,6 +71,7 @@ class ConversationBuilder {
   }
 
  private:
+  std::uint32_t SequentialAnswer(std::uint32_t speaker) const;
   std::uint32_t Start(std::uint32_t speaker, std::string_view cleaned, std::uint32_t answers,
                       std::uint32_t place);
 

@@ -184,9 +184,14 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
     plain.Feed(decoded);
   }
   plain.Finish();
+  // Valid UTF-8 to its end is read as UTF-8 even without two characters of
+  // several bytes side by side, which the phrase base's own reader asks
+  // for: an English chat export has no Cyrillic, only the no-break spaces
+  // before its AM and PM, while Russian text in Windows-1251 is never valid
+  // UTF-8 for long.
   if (!lines.Decided()) {
-    lines.Decide(detector.IsUtf8() ? NumberedLines::Encoding::kUtf8
-                                   : NumberedLines::Encoding::kCp1251);
+    lines.Decide(detector.Failed() ? NumberedLines::Encoding::kCp1251
+                                   : NumberedLines::Encoding::kUtf8);
   }
 }
 

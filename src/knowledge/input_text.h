@@ -48,7 +48,7 @@ class InputBytes {
 // Gives every line of the input's text, as UTF-8, with its number counting
 // from 1: Rich Text (its paragraphs), UTF-8 with or without its mark, UTF-16
 // with its mark, or Windows-1251 (plain text without a mark that is not
-// UTF-8, as the program tells them apart). Lines end at CR LF, LF or CR.
+// valid UTF-8). Lines end at CR LF, LF or CR.
 // Throws SourceError for content that is not text: a NUL byte outside
 // UTF-16, or many control characters at its start (a picture, a program, an
 // archive).

@@ -5,6 +5,7 @@
 #include "knowledge/readers.h"
 #include "knowledge/run_control.h"
 #include "log/transcript.h"
+#include "rich_text/rich_text.h"
 
 namespace besedka::knowledge {
 
@@ -27,7 +28,7 @@ void CheckLooksLikeText(std::string_view head) {
 
 bool StartsJson(std::string_view head) {
   const std::string_view start = AfterMarkAndBlanks(head);
-  return !start.empty() && (start[0] == '{' || start[0] == '[');
+  return !start.empty() && start[0] == '{' && !IsRichText(start);
 }
 
 SourceKind TextKindOf(const std::vector<std::string>& first_lines) {

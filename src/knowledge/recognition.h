@@ -16,7 +16,8 @@ namespace besedka::knowledge {
 void CheckLooksLikeText(std::string_view head);
 
 // Whether the content, after a UTF-8 mark and blanks, starts a JSON object
-// or array: Telegram's export is read as JSON.
+// (and not a Rich Text document, which starts with "{\rtf"): Telegram's
+// export is read as JSON.
 bool StartsJson(std::string_view head);
 
 // How many of the first lines a text file's kind is told by.
