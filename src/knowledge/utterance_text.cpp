@@ -110,10 +110,12 @@ std::string CleanAlone(std::string_view utf8) {
     }
     switch (Classify(c)) {
       case CharacterClass::kSpace:
-        space_pending = true;
+        // Beside an emoji, a blank is kept only where words stand on both sides.
+        space_pending = !emoji_pending;
         continue;
       case CharacterClass::kEmoji:
         emoji_pending = true;
+        space_pending = false;
         continue;
       case CharacterClass::kDropped:
         continue;
