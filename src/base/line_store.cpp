@@ -106,6 +106,11 @@ void LineStore::Add(std::string_view text) {
   lines_.emplace_back(text);
 }
 
+void LineStore::AppendTo(int i, std::string_view text) {
+  if (i < 0 || i >= Count()) return;
+  lines_[static_cast<size_t>(i)] += text;
+}
+
 void LineStore::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   lines_.erase(lines_.begin() + i);

@@ -57,6 +57,10 @@ class LineStore {
   // length limit.
   void Add(std::string_view text);
 
+  // Appends text to the end of line i, which keeps its place; a number
+  // outside 0..Count()-1 changes nothing. text should hold no line break.
+  void AppendTo(int i, std::string_view text);
+
   // Removes line i; a number outside 0..Count()-1 changes nothing.
   void Delete(int i);
 

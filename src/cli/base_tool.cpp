@@ -1,6 +1,7 @@
 // The line-store tool: its usage, and cat, count and save of phrase base files.
 #include "cli/base_tool.h"
 
+#include <iostream>
 #include <istream>
 #include <iterator>
 #include <memory>
@@ -12,6 +13,8 @@
 #include "base/line_store.h"
 #include "cli/base_edit.h"
 #include "cli/base_find.h"
+#include "cli/base_learn.h"
+#include "cli/console.h"
 #include "cli/utf8_lines.h"
 
 namespace besedka {
@@ -43,6 +46,19 @@ constexpr char kUsage[] =
     "              VISUAL, else EDITOR, else editor, nano or vi (Notepad on\n"
     "              Windows); one that returns at once needs its option to\n"
     "              wait: EDITOR=\"code --wait\"\n"
+    "  learn [--speaker NAME] [--dry-run] FILE...\n"
+    "              teach Base/Words.Dat what the people in FILE answered to\n"
+    "              each other (- is standard input), waiting as save does.\n"
+    "              FILE may be a dialogue as plain text (one utterance a line,\n"
+    "              a blank line between dialogues; UTF-8, UTF-16, Windows-1251\n"
+    "              or Rich Text), besedka's own Base/Log.Tovrel, Telegram\n"
+    "              Desktop's JSON export (result.json) or WhatsApp's exported\n"
+    "              chat (.txt); the kind is told from the content. --speaker\n"
+    "              NAME teaches only the answers NAME gave in chats (Telegram,\n"
+    "              WhatsApp), so that besedka answers as NAME does; dialogues\n"
+    "              and logs name nobody and are taught whole. --dry-run writes\n"
+    "              nothing and prints the lines that would change. A file that\n"
+    "              cannot be read or understood means nothing is written\n"
     "  --help      show this text\n"
     "\n"
     "FILE is relative to the current folder or absolute; \\ and / both separate\n"
@@ -53,6 +69,9 @@ constexpr char kUsage[] =
     "      Base/Words.Dat:12:КАК ДЕЛА?^Хорошо.;Глупость какая.;\n"
     "  besedka-base edit Base/Words.Dat\n"
     "then delete the reply with its ; on line 12, save and leave the editor.\n"
+    "\n"
+    "To teach it to answer as Оля does in your Telegram chat with her:\n"
+    "  besedka-base learn --speaker \"Оля\" result.json\n"
     "\n"
     "Exit status: 0 done, 1 a file, the input or the edit could not be used\n"
     "(for find: nothing found), 2 wrong usage.\n";
@@ -100,6 +119,11 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
     if (args.size() < 2) return UsageError(err, "'find' needs the TEXT to look for");
     return FindInBase(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out,
                       err, files);
+  }
+  if (command == "learn") {
+    // The progress line only where a person watches standard error.
+    return RunBaseLearn(std::vector<std::string>(args.begin() + 1, args.end()), in, out, err,
+                        files, &err == &std::cerr && StandardErrorIsTerminal());
   }
   if (command != "cat" && command != "count" && command != "save" && command != "edit") {
     return UsageError(err, "unknown command '" + command + "'");

@@ -23,4 +23,8 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv);
 // since Windows 10 do.
 bool StandardOutputTakesColour();
 
+// Whether standard error is a terminal (a console on Windows), where a long
+// command may show its progress.
+bool StandardErrorIsTerminal();
+
 }  // namespace besedka

@@ -14,4 +14,6 @@ std::vector<std::string> CommandLineArguments(int argc, char** argv) {
 
 bool StandardOutputTakesColour() { return ::isatty(STDOUT_FILENO) != 0; }
 
+bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) != 0; }
+
 }  // namespace besedka

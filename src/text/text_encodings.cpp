@@ -52,6 +52,24 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+void AppendUtf8(char32_t code_point, std::string& out) {
+  if (code_point < 0x80) {
+    out.push_back(static_cast<char>(code_point));
+  } else if (code_point < 0x800) {
+    out.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else if (code_point < 0x10000) {
+    out.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  } else {
+    out.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
+    out.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
+  }
+}
+
 Utf8Character DecodeUtf8Character(std::string_view text) {
   if (text.empty()) return {};
   const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
@@ -66,25 +84,6 @@ Utf8Character DecodeUtf8Character(std::string_view text) {
     code_point = (code_point << 6) | (next & 0x3F);
   }
   return {code_point, length};
-}
-
-void AppendUtf8(char32_t code_point, std::string& out) {
-  const char32_t c = code_point;
-  if (c < 0x80) {
-    out.push_back(static_cast<char>(c));
-  } else if (c < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else if (c < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-  }
 }
 
 void Utf8Decoder::Decode(std::string_view piece, std::string& out) {
@@ -140,7 +139,8 @@ void Utf8Decoder::Finish(std::string& out) {
   missing_ = 0;
 }
 
-void Utf16Decoder::Decode(std::string_view piece, std::string& out) {
+template <typename Emit>
+void Utf16Decoder::CodePoints(std::string_view piece, Emit&& emit) {
   for (const char c : piece) {
     const auto byte = static_cast<unsigned char>(c);
     if (odd_byte_ < 0) {
@@ -149,27 +149,49 @@ void Utf16Decoder::Decode(std::string_view piece, std::string& out) {
     }
     const auto first = static_cast<char16_t>(odd_byte_);
     odd_byte_ = -1;
-    Unit(order_ == ByteOrder::kLittleEndian ? static_cast<char16_t>(first | byte << 8)
-                                            : static_cast<char16_t>(first << 8 | byte),
-         out);
+    const char16_t unit = order_ == ByteOrder::kLittleEndian
+                              ? static_cast<char16_t>(first | byte << 8)
+                              : static_cast<char16_t>(first << 8 | byte);
+    const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
+    if (high_ != 0) {
+      if (low) {
+        emit(0x10000 + ((static_cast<char32_t>(high_) - 0xD800) << 10) + (unit - 0xDC00));
+        high_ = 0;
+        continue;
+      }
+      emit(0xFFFD);
+      high_ = 0;
+    }
+    if (unit >= 0xD800 && unit <= 0xDBFF) {
+      high_ = unit;
+    } else {
+      emit(low ? char32_t{0xFFFD} : char32_t{unit});
+    }
   }
 }
 
-void Utf16Decoder::Unit(char16_t unit, std::string& out) {
-  const bool high = unit >= 0xD800 && unit <= 0xDBFF;
-  const bool low = unit >= 0xDC00 && unit <= 0xDFFF;
-  if (low && after_high_) {  // the pair's '?' is already out
-    after_high_ = false;
-    return;
-  }
-  after_high_ = high;
-  out += high || low ? '?' : UnicodeToCp1251(unit);
+template <typename Emit>
+void Utf16Decoder::End(Emit&& emit) {
+  if (high_ != 0) emit(0xFFFD);
+  if (odd_byte_ >= 0) emit(0xFFFD);
+  odd_byte_ = -1;
+  high_ = 0;
+}
+
+void Utf16Decoder::Decode(std::string_view piece, std::string& out) {
+  CodePoints(piece, [&out](char32_t code_point) { out += UnicodeToCp1251(code_point); });
 }
 
 void Utf16Decoder::Finish(std::string& out) {
-  if (odd_byte_ >= 0) out += '?';
-  odd_byte_ = -1;
-  after_high_ = false;
+  End([&out](char32_t code_point) { out += UnicodeToCp1251(code_point); });
+}
+
+void Utf16Decoder::DecodeToUtf8(std::string_view piece, std::string& out) {
+  CodePoints(piece, [&out](char32_t code_point) { AppendUtf8(code_point, out); });
+}
+
+void Utf16Decoder::FinishUtf8(std::string& out) {
+  End([&out](char32_t code_point) { AppendUtf8(code_point, out); });
 }
 
 void Utf8Detector::Feed(std::string_view piece) {

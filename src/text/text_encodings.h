@@ -47,9 +47,11 @@ class Utf8Decoder {
 
 // Decodes UTF-16 in the given byte order, arriving in pieces split anywhere
 // (between the two bytes of a unit, or between a surrogate pair), into
-// Windows-1251 bytes. A character with no Windows-1251 form gives '?'; a
-// surrogate pair, which always stands for one, gives a single '?', and so
-// does a surrogate without its other half.
+// Windows-1251 bytes or into UTF-8 (one decoder, one of the two for its
+// whole text). Into Windows-1251, a character with no Windows-1251 form
+// gives '?'; a surrogate pair, which always stands for one, gives a single
+// '?', and so does a surrogate without its other half. Into UTF-8 every
+// character is kept, and a surrogate without its other half gives U+FFFD.
 class Utf16Decoder {
  public:
   enum class ByteOrder { kLittleEndian, kBigEndian };
@@ -61,12 +63,22 @@ class Utf16Decoder {
   // after it, gives '?'.
   void Finish(std::string& out);
 
+  void DecodeToUtf8(std::string_view piece, std::string& out);
+  // The text has ended: a lone last byte, or a high surrogate with nothing
+  // after it, gives U+FFFD.
+  void FinishUtf8(std::string& out);
+
  private:
-  void Unit(char16_t unit, std::string& out);
+  // Gives emit the code point of every character completed by the piece,
+  // U+FFFD for a surrogate without its other half.
+  template <typename Emit>
+  void CodePoints(std::string_view piece, Emit&& emit);
+  template <typename Emit>
+  void End(Emit&& emit);
 
   ByteOrder order_;
-  int odd_byte_ = -1;         // the first byte of a unit cut by the piece's end
-  bool after_high_ = false;   // the last unit was a high surrogate
+  int odd_byte_ = -1;  // the first byte of a unit cut by the piece's end
+  char16_t high_ = 0;  // a high surrogate waiting for its other half
 };
 
 // Watches content that arrives in pieces and tells, at its end, whether it

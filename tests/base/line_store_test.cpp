@@ -295,6 +295,22 @@ TEST_F(LineStoreTest, DeleteRemovesOneLineAndIgnoresOthers) {
   }
 }
 
+TEST_F(LineStoreTest, AppendToExtendsOneLineInPlace) {
+  struct Case {
+    int i;
+    Lines after;
+  };
+  const Case cases[] = {
+      {0, {"zero+", "one", "two"}}, {2, {"zero", "one", "two+"}},
+      {3, {"zero", "one", "two"}},  {-1, {"zero", "one", "two"}},
+  };
+  for (const Case& c : cases) {
+    LineStore store = StoreWith({"zero", "one", "two"});
+    store.AppendTo(c.i, "+");
+    EXPECT_EQ(store.Lines(), c.after) << c.i;
+  }
+}
+
 TEST_F(LineStoreTest, ClearAndGetTextStr) {
   LineStore store = StoreWith({"one", "", "three"});
   EXPECT_EQ(store.GetTextStr(), "one\r\n\r\nthree\r\n");

@@ -129,6 +129,39 @@ TEST(Utf8CharacterTest, CodePointAndLengthOrNothing) {
   }
 }
 
+// UTF-16 in pieces split anywhere, into Windows-1251 and into UTF-8: the
+// two outputs of one decoder agree character for character.
+TEST(Utf16DecoderTest, WindowsAndUtf8OutputsOfEveryPiece) {
+  const struct {
+    std::string_view little_endian;
+    std::string_view cp1251;
+    std::string_view utf8;
+  } cases[] = {
+      {std::string_view("\x1F\x04\x40\x04", 4), "\xCF\xF0", "Пр"},
+      {std::string_view("\x3D\xD8\x00\xDE!\x00", 6), "?!", "\U0001F600!"},  // a pair
+      {std::string_view("\x3D\xD8!\x00", 4), "?!", "\uFFFD!"},    // a high half alone
+      {std::string_view("\x00\xDE!\x00", 4), "?!", "\uFFFD!"},    // a low half alone
+      {std::string_view("\xE9\x00", 2), "?", "é"},                  // not in Windows-1251
+      {std::string_view("a\x00" "b", 3), "a?", "a\uFFFD"},             // a lone last byte
+      {std::string_view("\x3D\xD8", 2), "?", "\uFFFD"},            // a pair cut at the end
+  };
+  for (const auto& c : cases) {
+    for (std::size_t split = 0; split <= c.little_endian.size(); ++split) {
+      Utf16Decoder to_windows(Utf16Decoder::ByteOrder::kLittleEndian);
+      Utf16Decoder to_utf8(Utf16Decoder::ByteOrder::kLittleEndian);
+      std::string windows, utf8;
+      for (std::string_view piece : {c.little_endian.substr(0, split), c.little_endian.substr(split)}) {
+        to_windows.Decode(piece, windows);
+        to_utf8.DecodeToUtf8(piece, utf8);
+      }
+      to_windows.Finish(windows);
+      to_utf8.FinishUtf8(utf8);
+      EXPECT_EQ(windows, c.cp1251) << c.utf8 << " split at " << split;
+      EXPECT_EQ(utf8, c.utf8) << " split at " << split;
+    }
+  }
+}
+
 TEST(Cp1252Test, Table) {
   struct Case {
     unsigned char byte;

@@ -127,6 +127,22 @@ compare_tool 'Новый файл\n' save 'Base\Новый.Dat'
 compare_tool '' cat 'Base\Нет такого.Dat'
 compare_tool 'emoji 😀 не в Windows-1251\n' save 'Base\W2.Dat'
 compare_tool '' unknown 'Base\W2.Dat'
+
+# learn: the same knowledge file from every kind of file, a Cyrillic file name among them.
+fixtures="$(dirname "$0")/../knowledge/fixtures"
+for fixture in telegram_chat.json telegram_account.json whatsapp_android.txt whatsapp_ios.txt \
+               everyday_dialogues.txt; do
+    cp "$fixtures/$fixture" "$work/start/"
+done
+cp "$fixtures/everyday_dialogues.txt" "$work/start/Диалоги.txt"
+compare_tool '' learn telegram_chat.json telegram_account.json whatsapp_android.txt whatsapp_ios.txt \
+    'Диалоги.txt'
+compare_tool '' learn --speaker 'саша' telegram_chat.json whatsapp_android.txt
+compare_tool '' learn --dry-run everyday_dialogues.txt
+newline='
+'
+compare_tool "Привет, как твои дела сегодня?${newline}Отлично, собираюсь в кино.${newline}" learn -
+compare_tool '' learn 'нет такого.txt'
 case_name=
 
 if [ "$failed" -ne 0 ]; then

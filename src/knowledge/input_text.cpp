@@ -1,0 +1,198 @@
+// Reading an input in pieces, and its lines as UTF-8 whatever its encoding.
+#include "knowledge/input_text.h"
+
+#include <cstring>
+#include <istream>
+#include <optional>
+#include <vector>
+
+#include "base/plain_text.h"
+#include "rich_text/rich_text.h"
+#include "text/cp1251.h"
+#include "text/line_sink.h"
+#include "text/text_encodings.h"
+
+namespace besedka::knowledge {
+namespace {
+
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
+
+bool IsAscii(std::string_view text) {
+  for (const char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  }
+  return true;
+}
+
+// Numbers the lines and hands them on as UTF-8.
+class NumberedLines : public LineSink {
+ public:
+  enum class Encoding { kUtf8, kCp1251, kUndecided };
+
+  explicit NumberedLines(const LineCallback& callback, Encoding encoding)
+      : callback_(callback), encoding_(encoding) {}
+
+  void Line(std::string_view text) override {
+    // Until the encoding is known, lines that read the same in both pass
+    // at once; from the first that does not, they wait, in order.
+    if (encoding_ == Encoding::kUndecided && (!pending_.empty() || !IsAscii(text))) {
+      pending_.emplace_back(text);
+      return;
+    }
+    Give(text);
+  }
+
+  bool Decided() const { return encoding_ != Encoding::kUndecided; }
+
+  void Decide(Encoding encoding) {
+    encoding_ = encoding;
+    for (const std::string& line : pending_) Give(line);
+    pending_.clear();
+    pending_.shrink_to_fit();
+  }
+
+ private:
+  void Give(std::string_view text) {
+    ++number_;
+    if (encoding_ == Encoding::kCp1251) {
+      callback_(Cp1251ToUtf8(text), number_);
+    } else {
+      callback_(text, number_);
+    }
+  }
+
+  const LineCallback& callback_;
+  Encoding encoding_;
+  std::vector<std::string> pending_;
+  std::uint32_t number_ = 0;
+};
+
+}  // namespace
+
+void RefuseNulBytes(std::string_view piece) {
+  if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) {
+    throw SourceError("it holds NUL bytes, so it is not text (a picture, an archive or a program?)");
+  }
+}
+
+InputBytes::InputBytes(std::istream& in, const RunControl& control, std::uint64_t total)
+    : in_(in), control_(control), total_(total) {}
+
+bool InputBytes::ReadPiece() {
+  if (control_.Cancelled()) throw RunCancelled{};
+  buffer_.resize(kPieceSize);
+  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+  const auto got = static_cast<std::size_t>(in_.gcount());
+  buffer_.resize(got);
+  if (in_.bad()) throw SourceError("it cannot be read");
+  done_ += got;
+  control_.Report({Progress::Stage::kReading, done_, total_});
+  if (got == 0) ended_ = true;
+  return got > 0;
+}
+
+std::string_view InputBytes::Head() {
+  if (!head_read_) {
+    head_read_ = true;
+    ReadPiece();
+  }
+  return buffer_;
+}
+
+bool InputBytes::Next(std::string_view* piece) {
+  if (!head_read_) Head();
+  if (!head_given_) {
+    head_given_ = true;
+    *piece = buffer_;
+    return !buffer_.empty();
+  }
+  if (ended_ || !ReadPiece()) return false;
+  *piece = buffer_;
+  return true;
+}
+
+std::string_view AfterMarkAndBlanks(std::string_view head) {
+  if (head.substr(0, kUtf8Mark.size()) == kUtf8Mark) head.remove_prefix(kUtf8Mark.size());
+  const std::size_t start = head.find_first_not_of(" \t\r\n");
+  return start == std::string_view::npos ? std::string_view() : head.substr(start);
+}
+
+void ReadTextLines(InputBytes& input, const LineCallback& callback) {
+  enum class Form { kRichText, kUtf8, kUtf16, kUnmarked };
+  const std::string_view head = input.Head();
+  std::size_t skip = 0;
+  Form form = Form::kUnmarked;
+  auto order = Utf16Decoder::ByteOrder::kLittleEndian;
+  if (head.substr(0, 3) == kUtf8Mark) {
+    skip = 3;
+    form = IsRichText(head.substr(3)) ? Form::kRichText : Form::kUtf8;
+  } else if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") {
+    skip = 2;
+    form = Form::kUtf16;
+    if (head[0] == '\xFE') order = Utf16Decoder::ByteOrder::kBigEndian;
+  } else if (IsRichText(head)) {
+    form = Form::kRichText;
+  }
+
+  NumberedLines lines(callback, form == Form::kUnmarked ? NumberedLines::Encoding::kUndecided
+                                : form == Form::kRichText ? NumberedLines::Encoding::kCp1251
+                                                          : NumberedLines::Encoding::kUtf8);
+  PlainTextReader plain(lines);
+  std::optional<RichTextReader> rich;
+  if (form == Form::kRichText) rich.emplace(lines);
+  Utf16Decoder utf16(order);
+  Utf8Detector detector;
+  std::string decoded;
+
+  std::string_view piece;
+  while (input.Next(&piece)) {
+    piece.remove_prefix(skip);
+    skip = 0;
+    switch (form) {
+      case Form::kRichText:
+        RefuseNulBytes(piece);
+        rich->Feed(piece);
+        break;
+      case Form::kUtf16:
+        decoded.clear();
+        utf16.DecodeToUtf8(piece, decoded);
+        RefuseNulBytes(decoded);
+        plain.Feed(decoded);
+        break;
+      case Form::kUtf8:
+        RefuseNulBytes(piece);
+        plain.Feed(piece);
+        break;
+      case Form::kUnmarked:
+        RefuseNulBytes(piece);
+        if (!lines.Decided()) detector.Feed(piece);
+        plain.Feed(piece);
+        if (!lines.Decided()) {
+          if (detector.Failed()) lines.Decide(NumberedLines::Encoding::kCp1251);
+          else if (detector.IsUtf8()) lines.Decide(NumberedLines::Encoding::kUtf8);
+        }
+        break;
+    }
+  }
+  if (form == Form::kRichText) {
+    rich->Finish();
+    return;
+  }
+  if (form == Form::kUtf16) {
+    decoded.clear();
+    utf16.FinishUtf8(decoded);
+    plain.Feed(decoded);
+  }
+  plain.Finish();
+  // Valid UTF-8 to its end is read as UTF-8 even without two characters of
+  // several bytes side by side, which the phrase base's own reader asks
+  // for: an English chat export has no Cyrillic, only the no-break spaces
+  // before its AM and PM, while Russian text in Windows-1251 is never valid
+  // UTF-8 for long.
+  if (!lines.Decided()) {
+    lines.Decide(detector.Failed() ? NumberedLines::Encoding::kCp1251
+                                   : NumberedLines::Encoding::kUtf8);
+  }
+}
+
+}  // namespace besedka::knowledge

@@ -1,0 +1,208 @@
+// The all-or-nothing run: read every file, then teach what they hold in one
+// load and one save of the knowledge file under the base lock.
+#include "knowledge/teaching.h"
+
+#include <memory>
+
+#include "base/base_files.h"
+#include "base/file_system.h"
+#include "base/line_store.h"
+#include "knowledge/conversation_builder.h"
+#include "knowledge/input_text.h"
+#include "knowledge/knowledge_merge.h"
+#include "knowledge/readers.h"
+#include "knowledge/recognition.h"
+
+namespace besedka::knowledge {
+namespace {
+
+constexpr std::uint64_t kUtterancesBetweenReports = 65536;
+
+void Count(PassCounts& counts, PassReason reason) {
+  ++counts[static_cast<std::size_t>(reason)];
+}
+
+PassReason ReasonOf(KeyProblem problem) {
+  switch (problem) {
+    case KeyProblem::kNoWords:
+      return PassReason::kSaidNoWords;
+    case KeyProblem::kTooShort:
+      return PassReason::kKeyTooShort;
+    case KeyProblem::kTooLong:
+      return PassReason::kKeyTooLong;
+    case KeyProblem::kLatin:
+      return PassReason::kKeyLatin;
+    case KeyProblem::kLink:
+      return PassReason::kKeyLink;
+    case KeyProblem::kCaret:
+    case KeyProblem::kNone:
+      break;
+  }
+  return PassReason::kKeyCaret;
+}
+
+// Reads a text file's lines: the first ones tell the kind, then all go to
+// that kind's reader.
+void ReadTextSource(InputBytes& input, ConversationBuilder& builder, Source& source) {
+  std::vector<std::string> first_lines;
+  std::unique_ptr<LineReader> reader;
+  const auto choose_reader = [&] {
+    source.kind = TextKindOf(first_lines);
+    switch (source.kind) {
+      case SourceKind::kWhatsApp:
+        reader = MakeWhatsAppReader(builder);
+        break;
+      case SourceKind::kConversationLog:
+        reader = MakeLogReader(builder);
+        break;
+      default:
+        reader = MakeDialogueReader(builder);
+        break;
+    }
+    for (std::size_t i = 0; i < first_lines.size(); ++i) {
+      reader->Line(first_lines[i], static_cast<std::uint32_t>(i + 1));
+    }
+    first_lines.clear();
+    first_lines.shrink_to_fit();
+  };
+  ReadTextLines(input, [&](std::string_view line, std::uint32_t number) {
+    if (reader) {
+      reader->Line(line, number);
+      return;
+    }
+    first_lines.emplace_back(line);
+    if (first_lines.size() == kLinesToTellKind) choose_reader();
+  });
+  if (!reader) choose_reader();
+  reader->Finish();
+}
+
+}  // namespace
+
+ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t size,
+                      const RunControl& control) {
+  ReadResult result;
+  result.source.name = name;
+  try {
+    InputBytes input(in, control, size);
+    const std::string_view head = input.Head();
+    CheckLooksLikeText(head);
+    ConversationBuilder builder(result.source);
+    if (StartsJson(head)) {
+      result.source.kind = SourceKind::kTelegram;
+      ReadTelegramExport(input, builder);
+    } else {
+      ReadTextSource(input, builder, result.source);
+    }
+  } catch (const SourceError& error) {
+    result.status = RunStatus::kFailed;
+    result.error = name + ": " + error.what();
+    result.source = Source();
+  } catch (const RunCancelled&) {
+    result.status = RunStatus::kCancelled;
+    result.source = Source();
+  }
+  return result;
+}
+
+TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+                  const TeachOptions& options, const RunControl& control) {
+  TeachResult result;
+  TaughtKnowledge taught;
+  std::uint64_t total = 0;
+  for (const Source& source : sources) total += source.utterances.size();
+  std::uint64_t done = 0;
+  bool speaker_named = false;
+
+  try {
+    for (const Source& source : sources) {
+      for (std::size_t i = 0; i < result.passed_over.size(); ++i) {
+        result.passed_over[i] += source.passed_over[i];
+      }
+      const bool by_speaker = !options.speaker.empty() && source.NamesSpeakers();
+      if (!options.speaker.empty()) {
+        bool named = false;
+        for (const Speaker& speaker : source.speakers) named = named || SpeakerIs(speaker, options.speaker);
+        speaker_named = speaker_named || named;
+        if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
+        else if (!named) result.without_speaker.push_back(source.name);
+      }
+      for (const Utterance& answer : source.utterances) {
+        if (++done % kUtterancesBetweenReports == 0) {
+          if (control.Cancelled()) throw RunCancelled{};
+          control.Report({Progress::Stage::kTeaching, done, total});
+        }
+        if (answer.answers == kNone || answer.without_text) continue;
+        const Utterance& said = source.utterances[answer.answers];
+        if (said.without_text) continue;
+        ++result.pairs_read;
+        if (by_speaker && !SpeakerIs(source.speakers[answer.speaker], options.speaker)) {
+          Count(result.passed_over, PassReason::kOtherSpeaker);
+          continue;
+        }
+        const std::string_view reply = source.TextOf(answer);
+        if (!HasWords(reply)) {
+          Count(result.passed_over, PassReason::kAnswerNoWords);
+          continue;
+        }
+        if (reply.size() > kLongestTaughtText) {
+          Count(result.passed_over, PassReason::kAnswerTooLong);
+          continue;
+        }
+        const TaughtKeyResult key = TaughtKey(source.TextOf(said), options.key_rule);
+        if (key.problem != KeyProblem::kNone) {
+          Count(result.passed_over, ReasonOf(key.problem));
+          continue;
+        }
+        if (!taught.Add(key.key, reply)) ++result.replies_known;
+      }
+    }
+    control.Report({Progress::Stage::kTeaching, done, total});
+  } catch (const RunCancelled&) {
+    result.status = RunStatus::kCancelled;
+    return result;
+  }
+
+  if (!options.speaker.empty() && !speaker_named && !result.without_speaker.empty()) {
+    result.status = RunStatus::kFailed;
+    std::string names;
+    for (const Source& source : sources) {
+      for (const Speaker& speaker : source.speakers) {
+        names += names.empty() ? "" : ", ";
+        names += speaker.name.empty() ? speaker.id : speaker.name;
+      }
+    }
+    result.error = "nobody called \"" + options.speaker + "\" writes in " +
+                   (result.without_speaker.size() == 1 ? result.without_speaker[0]
+                                                       : std::string("these files")) +
+                   "; the people there: " + names;
+    return result;
+  }
+  if (control.Cancelled()) {
+    result.status = RunStatus::kCancelled;
+    return result;
+  }
+
+  try {
+    // A running program holds the lock through each turn, between loading
+    // the file and saving it back; a save in between would be lost.
+    const std::unique_ptr<BaseLock> lock = files.LockBase();
+    LineStore store(&files);
+    store.LoadFromFile(kWordsFile);
+    MergeResult merged = MergeInto(store, taught);
+    result.keys_added = merged.keys_added;
+    result.replies_added = merged.replies_added;
+    result.replies_known += merged.replies_known;
+    if (options.dry_run) {
+      for (const int line : merged.changed_lines) result.changed_lines.emplace_back(line, store.Get(line));
+    } else if (!merged.changed_lines.empty()) {
+      store.SaveToFile(kWordsFile);
+    }
+  } catch (const StoreError& error) {
+    result.status = RunStatus::kFailed;
+    result.error = error.what();
+  }
+  return result;
+}
+
+}  // namespace besedka::knowledge

@@ -1,0 +1,93 @@
+// Teaching the knowledge file from text: dialogues, besedka's own log,
+// Telegram's and WhatsApp's chat exports. The whole run without any window:
+// the command line's `besedka-base learn` and a window's worker thread both
+// drive it, in two steps:
+//
+//   1. ReadSource for each file: its kind, the people it names (for a
+//      window to ask whom to learn from) and its utterances. Nothing is
+//      written, and the phrase base is not touched.
+//   2. Teach with all of them: the pairs they hold, merged into
+//      Base\Words.Dat under the base lock in one load and one durable save.
+//
+// Every call keeps its state in its arguments and results, so a run can go
+// on in a worker thread while the window's thread goes on with turns; the
+// base lock (which excludes threads too) is held only for step 2's load,
+// merge and save. Each step reports progress and can be cancelled through
+// RunControl; a cancelled or failed run writes nothing.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "knowledge/run_control.h"
+#include "knowledge/source.h"
+#include "knowledge/utterance_text.h"
+
+namespace besedka {
+class FileSystem;
+}
+
+namespace besedka::knowledge {
+
+enum class RunStatus { kDone, kCancelled, kFailed };
+
+struct ReadResult {
+  RunStatus status = RunStatus::kDone;
+  Source source;      // when kDone
+  std::string error;  // when kFailed: "chat.json: line 12: ..." (the name as given)
+};
+
+// Reads one file to teach from: in is the file's content (a file opened
+// from its path, or standard input), name the file as the person named it
+// (UTF-8, for the source and messages), size its size in bytes when known
+// (for the progress), else 0. The kind is recognised from the content:
+// JSON with a "messages" or "chats" list is a Telegram export; lines in
+// WhatsApp's form, a WhatsApp chat; the log's count or transcript lines,
+// besedka's log; any other text, a plain dialogue. Content that is not text
+// (NUL bytes, control characters) or JSON that is broken or no Telegram
+// export fails.
+ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t size,
+                      const RunControl& control = {});
+
+struct TeachOptions {
+  // Teach only the answers of this person (name or Telegram id, letter case
+  // aside), in the files that name people; empty: everybody's. Plain
+  // dialogues and besedka's log name nobody, and are taught whole.
+  std::string speaker;
+  // Do everything but the save.
+  bool dry_run = false;
+  KeyRule key_rule;
+};
+
+struct TeachResult {
+  RunStatus status = RunStatus::kDone;
+  std::string error;  // when kFailed, one line for the person
+
+  std::uint64_t pairs_read = 0;     // (what was said, its answer), both with text
+  std::uint64_t keys_added = 0;     // new key lines
+  std::uint64_t replies_added = 0;  // replies written, on new lines and old
+  std::uint64_t replies_known = 0;  // already under their key, or taught twice
+  PassCounts passed_over{};         // messages and pairs, by reason (the
+                                    // sources' counts included)
+  // Files that name people, none of them the speaker asked for; and files
+  // that name nobody, taught whole although a speaker was asked for.
+  std::vector<std::string> without_speaker;
+  std::vector<std::string> speaker_not_named;
+
+  // The knowledge file's lines that were changed or added (numbers from 0),
+  // and their text after the run (Windows-1251); listed only on a dry run.
+  std::vector<std::pair<int, std::string>> changed_lines;
+};
+
+// Teaches Base\Words.Dat, through files, what the sources hold (see the
+// head of this file). Fails, writing nothing, when a speaker was asked for
+// and no file that names people has them (the error lists whom they name),
+// or when the knowledge file cannot be read or written (the line store's
+// message: "Cannot open file Base\Words.Dat", "Cannot create file ...",
+// "Failed to Save Stream"). Nothing is written when nothing is new.
+TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+                  const TeachOptions& options, const RunControl& control = {});
+
+}  // namespace besedka::knowledge

@@ -1,0 +1,208 @@
+// The cleaning of an utterance and the key rule.
+#include "knowledge/utterance_text.h"
+
+#include <array>
+
+#include "engine/normalize.h"
+#include "text/cp1251.h"
+#include "text/text_encodings.h"
+
+namespace besedka::knowledge {
+namespace {
+
+enum class CharacterClass { kKept, kSpace, kEmoji, kDropped };
+
+// Pictographs count as a space, so that the words on either side stay apart.
+bool IsEmoji(char32_t c) {
+  return (c >= 0x1F000 && c <= 0x1FAFF) || (c >= 0x2190 && c <= 0x21FF) ||
+         (c >= 0x2300 && c <= 0x23FF) || (c >= 0x25A0 && c <= 0x27BF) ||
+         (c >= 0x2934 && c <= 0x2935) || (c >= 0x2B00 && c <= 0x2BFF) || c == 0x203C ||
+         c == 0x2049 || c == 0x2139 || c == 0x24C2 || c == 0x3030 || c == 0x303D ||
+         c == 0x3297 || c == 0x3299;
+}
+
+CharacterClass Classify(char32_t c) {
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x20 || c == 0xA0 ||
+      c == 0x1680 || (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 ||
+      c == 0x202F || c == 0x205F || c == 0x3000) {
+    return CharacterClass::kSpace;
+  }
+  if (IsEmoji(c)) return CharacterClass::kEmoji;
+  if (c == 0xAD || c == 0x34F || c == 0x61C || c == 0x180E || (c >= 0x200B && c <= 0x200F) ||
+      (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0x20E3 ||
+      (c >= 0xFE00 && c <= 0xFE0F) || c == 0xFEFF || (c >= 0xE0000 && c <= 0xE01EF)) {
+    return CharacterClass::kDropped;
+  }
+  return CharacterClass::kKept;
+}
+
+// Windows-1251 bytes of the letters (Latin, Russian and the other Cyrillic
+// letters of the code page) and digits.
+class WordCharacters {
+ public:
+  WordCharacters() {
+    for (int b = 0; b < 0x100; ++b) {
+      const char32_t c = Cp1251ToUnicode(static_cast<unsigned char>(b));
+      table_[b] = (c >= U'0' && c <= U'9') || (c >= U'A' && c <= U'Z') ||
+                  (c >= U'a' && c <= U'z') || (c >= 0x0400 && c <= 0x04FF);
+    }
+  }
+  bool operator()(char c) const { return table_[static_cast<unsigned char>(c)]; }
+
+ private:
+  std::array<bool, 0x100> table_{};
+};
+
+const WordCharacters& WordCharacter() {
+  static const WordCharacters table;
+  return table;
+}
+
+bool IsLatinLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+
+bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
+  if (text.size() < start.size()) return false;
+  for (std::size_t i = 0; i < start.size(); ++i) {
+    char c = text[i];
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (c != start[i]) return false;
+  }
+  return true;
+}
+
+bool IsLink(std::string_view word) {
+  return StartsWithIgnoringCase(word, "http://") || StartsWithIgnoringCase(word, "https://") ||
+         StartsWithIgnoringCase(word, "www.") || word.find("://") != std::string_view::npos;
+}
+
+// Calls visit for every blank-separated word of the text.
+template <typename Visit>
+void ForEachWord(std::string_view text, Visit&& visit) {
+  std::size_t start = 0;
+  while (start < text.size()) {
+    std::size_t end = text.find(' ', start);
+    if (end == std::string_view::npos) end = text.size();
+    if (end > start) visit(text.substr(start, end - start));
+    start = end + 1;
+  }
+}
+
+bool HasLink(std::string_view text) {
+  bool link = false;
+  ForEachWord(text, [&](std::string_view word) { link = link || IsLink(word); });
+  return link;
+}
+
+// The cleaned text of one utterance, alone.
+std::string CleanAlone(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  bool space_pending = false;
+  bool emoji_pending = false;  // an emoji went since the last character kept
+  while (!utf8.empty()) {
+    const Utf8Character character = DecodeUtf8Character(utf8);
+    char32_t c = character.code_point;
+    if (character.length == 0) {  // not UTF-8: one '?' for the byte
+      c = U'?';
+      utf8.remove_prefix(1);
+    } else {
+      utf8.remove_prefix(character.length);
+    }
+    switch (Classify(c)) {
+      case CharacterClass::kSpace:
+        // Beside an emoji, a blank is kept only where words stand on both sides.
+        space_pending = !emoji_pending;
+        continue;
+      case CharacterClass::kEmoji:
+        emoji_pending = true;
+        space_pending = false;
+        continue;
+      case CharacterClass::kDropped:
+        continue;
+      case CharacterClass::kKept:
+        break;
+    }
+    const char byte = c == U';' ? ',' : UnicodeToCp1251(c);
+    // An emoji between two words keeps them apart; before punctuation it
+    // leaves nothing.
+    if (!out.empty() && (space_pending || (emoji_pending && WordCharacter()(out.back()) &&
+                                           WordCharacter()(byte)))) {
+      out += ' ';
+    }
+    space_pending = false;
+    emoji_pending = false;
+    out += byte;
+  }
+  // The dash that opens a line of dialogue: em dash, en dash or hyphen.
+  if (out.size() >= 2 && out[1] == ' ' &&
+      (out[0] == '\x97' || out[0] == '\x96' || out[0] == '-')) {
+    out.erase(0, 2);
+  }
+  return out;
+}
+
+}  // namespace
+
+bool IsWordCharacter(char c) { return WordCharacter()(c); }
+
+void AppendUtteranceText(std::string_view utf8, std::string& out) {
+  const std::string part = CleanAlone(utf8);
+  if (part.empty()) return;
+  if (!out.empty()) {
+    if (IsWordCharacter(out.back())) out += '.';
+    out += ' ';
+  }
+  out += part;
+}
+
+std::string Cp1251UtteranceText(std::string_view cp1251) {
+  std::string text;
+  AppendUtteranceText(Cp1251ToUtf8(cp1251), text);
+  return text;
+}
+
+bool HasWords(std::string_view text) {
+  bool words = false;
+  ForEachWord(text, [&](std::string_view word) {
+    if (words || IsLink(word)) return;
+    for (const char c : word) {
+      if (IsWordCharacter(c)) {
+        words = true;
+        return;
+      }
+    }
+  });
+  return words;
+}
+
+TaughtKeyResult TaughtKey(std::string_view text, const KeyRule& rule) {
+  if (!HasWords(text)) return {{}, KeyProblem::kNoWords};
+  if (HasLink(text)) return {{}, KeyProblem::kLink};
+  std::size_t first = 0;
+  while (!IsWordCharacter(text[first])) ++first;
+  std::size_t last = text.size() - 1;
+  while (!IsWordCharacter(text[last])) --last;
+  const std::string_view phrase = text.substr(first, last - first + 1);
+  if (phrase.find('^') != std::string_view::npos) return {{}, KeyProblem::kCaret};
+  for (const char c : phrase) {
+    if (IsLatinLetter(c)) return {{}, KeyProblem::kLatin};
+  }
+  if (phrase.size() > kLongestTaughtText) return {{}, KeyProblem::kTooLong};
+  int words = 0;
+  int letters = 0;
+  ForEachWord(phrase, [&](std::string_view word) {
+    bool counted = false;
+    for (const char c : word) {
+      if (!IsWordCharacter(c)) continue;
+      ++letters;
+      if (!counted) ++words;
+      counted = true;
+    }
+  });
+  if (words < rule.least_words || letters < rule.least_letters) {
+    return {{}, KeyProblem::kTooShort};
+  }
+  return {CyrUpper(std::string(phrase)), KeyProblem::kNone};
+}
+
+}  // namespace besedka::knowledge
