@@ -53,7 +53,6 @@ int main(int argc, char** argv) {
     if (mode == "learn") {
       const std::string prev_reply = besedka::Utf8ToCp1251(info["last_shown"]);
       dialogue.MutableState().prev_reply = prev_reply;
-      dialogue.MutableState().prev_reply_upper = prev_reply;
       input = besedka::Utf8ToCp1251("расскажи ещё что-нибудь про номер 1");
     } else {
       input = besedka::Utf8ToCp1251(info["last_input"]);

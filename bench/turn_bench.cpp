@@ -201,7 +201,6 @@ void BM_LearningTurn(benchmark::State& state) {
   auto prepare = [&] {
     dialogue.NewDialogue();
     dialogue.MutableState().prev_reply = base.prev_reply;
-    dialogue.MutableState().prev_reply_upper = base.prev_reply;
     input = Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
   };
   auto restore = [&] {

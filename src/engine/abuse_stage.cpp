@@ -7,16 +7,16 @@
 
 namespace besedka {
 
-bool AbuseStage(TurnContext& turn) {
+bool AbuseStage(TurnContext& context) {
   const std::vector<std::string>& entries = AbuseList();
   // Line 0 of the list is never scanned; the first entry found ends the scan.
   bool found = false;
   for (std::size_t i = 1; i < entries.size() && !found; ++i) {
-    found = ScanInput(turn.state.input_upper, entries[i]);
+    found = ScanInput(context.state.input_upper, entries[i]);
   }
   if (!found) return false;
-  turn.knowledge_store.LoadFromFile(kAbuseFile);
-  turn.state.reply = RandomLine(turn.knowledge_store, turn.random);
+  context.main_store.LoadFromFile(kAbuseFile);
+  context.state.reply = RandomLine(context.main_store, context.random);
   return true;
 }
 

@@ -24,12 +24,12 @@ constexpr int kIdleThresholdMinimum = 60;
 }  // namespace
 
 Dialogue::Dialogue(FileSystem& files, RandomSource& random, DateTimeSource& clock)
-    : files_(files), random_(random), clock_(clock), knowledge_store_(files), list_store_(files) {}
+    : files_(files), random_(random), clock_(clock), main_store_(files), second_store_(files) {}
 
 CommandOutcome Dialogue::LoadKnowledge() {
   CommandOutcome outcome;
   try {
-    knowledge_store_.LoadFromFile(kWordsFileAtStart);
+    main_store_.LoadFromFile(kWordsFileAtStart);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
@@ -39,8 +39,8 @@ CommandOutcome Dialogue::LoadKnowledge() {
 LoadOutcome Dialogue::CountLearnedPhrases() {
   LoadOutcome outcome;
   try {
-    knowledge_store_.LoadFromFile(kWordsFile);
-    outcome.learned = knowledge_store_.Count() - 1;
+    main_store_.LoadFromFile(kWordsFile);
+    outcome.learned = main_store_.Count() - 1;
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
@@ -68,16 +68,13 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     values.prev_user_line = chat_.Get(chat_.Count() - 2);
 
     state_.input_upper = CyrUpper(std::move(state_.input_upper));
-    if (!state_.prev_reply_upper.empty()) {
-      state_.prev_reply_upper = CyrUpper(std::move(state_.prev_reply_upper));
-    }
+    values.prev_reply_upper = CyrUpper(state_.prev_reply);
     values.phrase = RepairEnd(CapitalizeFirst(std::move(values.phrase)));
-    values.phrase_upper = values.phrase;
 
-    TurnContext turn{state_, values, knowledge_store_, list_store_, random_};
-    const bool answered = RepeatStage(turn) || AbuseStage(turn) ||
-                          LongInputStage(turn) || LookupStage(turn);
-    if (!answered && FallbackStage(turn)) LearnStage(turn);
+    TurnContext context{state_, values, main_store_, second_store_, random_};
+    const bool answered = RepeatStage(context) || AbuseStage(context) ||
+                          LongInputStage(context) || LookupStage(context);
+    if (!answered && FallbackStage(context)) LearnStage(context);
 
     chat_.Add(values.phrase, Speaker::kUser);
     RecordUserLine(transcript_, values.phrase);
@@ -85,7 +82,6 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     RecordReplyLine(transcript_, state_.reply);
 
     state_.prev_reply = state_.reply;
-    state_.prev_reply_upper = state_.reply;
     state_.idle_ticks = 0;
     outcome.completed = true;
 
@@ -112,13 +108,13 @@ IdleOutcome Dialogue::IdleTick() {
   if (state_.idle_ticks < threshold) return outcome;
 
   try {
-    knowledge_store_.LoadFromFile(kPauseFile);
+    main_store_.LoadFromFile(kPauseFile);
   } catch (const StoreError& error) {
     // The idle count stays where it is, so later ticks try again.
     outcome.error = error.what();
     return outcome;
   }
-  state_.reply = RandomLine(knowledge_store_, random_);
+  state_.reply = RandomLine(main_store_, random_);
   chat_.Add(state_.reply, Speaker::kProgram);
   state_.idle_ticks = 0;
   outcome.remarked = true;
@@ -134,7 +130,7 @@ CommandOutcome Dialogue::Exit() {
   CommandOutcome outcome;
   const std::unique_ptr<BaseLock> lock = files_.LockBase();
   try {
-    AppendLogBlock(knowledge_store_.Raw(), list_store_.Raw(), transcript_, clock_);
+    AppendLogBlock(main_store_.Raw(), second_store_.Raw(), transcript_, clock_);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }

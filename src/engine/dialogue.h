@@ -88,11 +88,11 @@ class Dialogue {
   DialogueState state_;
   ChatView chat_;
   // The main working store: the knowledge file, the fixed reply lists, the
-  // idle remarks and, on exit, the log.
-  PhraseBaseStore knowledge_store_;
+  // idle remarks and, on exit, the log, each loaded as it is needed.
+  PhraseBaseStore main_store_;
   // The second working store: the question and statement lists, and the
   // knowledge file counted on exit.
-  PhraseBaseStore list_store_;
+  PhraseBaseStore second_store_;
   LineStore transcript_;
 };
 

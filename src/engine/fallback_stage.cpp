@@ -6,15 +6,15 @@
 
 namespace besedka {
 
-bool FallbackStage(TurnContext& turn) {
-  DialogueState& state = turn.state;
-  const std::string& phrase = turn.turn.phrase;
-  PhraseBaseStore& store = turn.list_store;
+bool FallbackStage(TurnContext& context) {
+  DialogueState& state = context.state;
+  const std::string& phrase = context.turn.phrase;
+  PhraseBaseStore& store = context.second_store;
 
   // Only the last character makes a question.
   const bool question = !phrase.empty() && phrase.back() == '?';
   store.LoadFromFile(question ? kQuestionListFile : kStatementListFile);
-  state.reply = RandomLine(store, turn.random);
+  state.reply = RandomLine(store, context.random);
 
   // The presence test looks in the source list only, from line 1.
   for (int i = 1; i < store.Count(); ++i) {

@@ -21,13 +21,13 @@ int FindKey(const PhraseBaseStore& store, const std::string& target) {
 
 }  // namespace
 
-void LearnStage(TurnContext& turn) {
-  DialogueState& state = turn.state;
-  Turn& values = turn.turn;
-  PhraseBaseStore& store = turn.knowledge_store;
+void LearnStage(TurnContext& context) {
+  DialogueState& state = context.state;
+  Turn& values = context.turn;
+  PhraseBaseStore& store = context.main_store;
 
   store.LoadFromFile(kWordsFile);
-  values.phrase_upper = CyrUpper(std::move(values.phrase_upper));
+  const std::string new_key = CyrUpper(values.phrase);
 
   // Known key: compared with the input as typed, while the key added below
   // is the shown phrase uppercased. An input without end punctuation is
@@ -35,14 +35,14 @@ void LearnStage(TurnContext& turn) {
   // such turn.
   if (FindKey(store, state.input_upper) >= 0) return;
 
-  store.Add(values.phrase_upper + "^");
+  store.Add(new_key + "^");
   store.SaveToFile(kWordsFile);
   store.LoadFromFile(kWordsFile);
 
-  if (state.prev_reply_upper.empty()) return;
+  if (values.prev_reply_upper.empty()) return;
 
   // Scans the store as reloaded, so the key line just added can be the hit.
-  const int hit = FindKey(store, state.prev_reply_upper);
+  const int hit = FindKey(store, values.prev_reply_upper);
   if (hit < 0) return;
 
   store.LoadFromFile(kWordsFile);

@@ -11,13 +11,13 @@ constexpr std::size_t kLongInputLength = 110;
 
 }  // namespace
 
-bool LongInputStage(TurnContext& turn) {
-  const int die = turn.random.Draw(6) + 1;
+bool LongInputStage(TurnContext& context) {
+  const int die = context.random.Draw(6) + 1;
   // On 2 or 6 the long-input test is skipped: one turn in three.
   if (die == 2 || die == 6) return false;
-  if (turn.turn.phrase.size() < kLongInputLength) return false;
-  turn.knowledge_store.LoadFromFile(kLongInputFile);
-  turn.state.reply = RandomLine(turn.knowledge_store, turn.random);
+  if (context.turn.phrase.size() < kLongInputLength) return false;
+  context.main_store.LoadFromFile(kLongInputFile);
+  context.state.reply = RandomLine(context.main_store, context.random);
   return true;
 }
 

@@ -42,8 +42,8 @@ std::string ChooseReply(const std::string& line, std::size_t caret, RandomSource
 
 }  // namespace
 
-bool LookupStage(TurnContext& turn) {
-  PhraseBaseStore& store = turn.knowledge_store;
+bool LookupStage(TurnContext& context) {
+  PhraseBaseStore& store = context.main_store;
   store.LoadFromFile(kWordsFile);
   for (int i = 1; i < store.Count(); ++i) {
     const std::string& line = store.Get(i);
@@ -53,8 +53,8 @@ bool LookupStage(TurnContext& turn) {
     if (caret < 0) continue;
     // A caret as the last character: a key without replies yet.
     if (static_cast<std::size_t>(caret) + 1 == line.size()) continue;
-    if (!ScanInput(turn.state.input_upper, std::string_view(line).substr(0, caret))) continue;
-    turn.state.reply = ChooseReply(line, static_cast<std::size_t>(caret), turn.random);
+    if (!ScanInput(context.state.input_upper, std::string_view(line).substr(0, caret))) continue;
+    context.state.reply = ChooseReply(line, static_cast<std::size_t>(caret), context.random);
     return true;
   }
   return false;

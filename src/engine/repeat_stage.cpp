@@ -6,12 +6,12 @@
 
 namespace besedka {
 
-bool RepeatStage(TurnContext& turn) {
+bool RepeatStage(TurnContext& context) {
   // Exact comparison; the phrase is never empty, so an empty previous line
   // (an empty chat view) is never a repeat.
-  if (turn.turn.phrase != turn.turn.prev_user_line) return false;
-  turn.knowledge_store.LoadFromFile(kRepeatFile);
-  turn.state.reply = RandomLine(turn.knowledge_store, turn.random);
+  if (context.turn.phrase != context.turn.prev_user_line) return false;
+  context.main_store.LoadFromFile(kRepeatFile);
+  context.state.reply = RandomLine(context.main_store, context.random);
   return true;
 }
 

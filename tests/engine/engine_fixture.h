@@ -64,7 +64,6 @@ class EngineTest : public ::testing::Test {
   // Sets the reply of "the previous turn", as the end of a turn leaves it.
   void SetPrevReply(const std::string& reply) {
     dialogue.MutableState().prev_reply = reply;
-    dialogue.MutableState().prev_reply_upper = reply;
   }
 
   Lines ChatTexts() const {

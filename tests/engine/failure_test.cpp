@@ -84,7 +84,6 @@ TEST_F(FailureTest, EachFileAtEachStage) {
     for (int draw : c.draws) script.Push({draw});
     Dialogue turn(probe, script, clock);
     turn.MutableState().prev_reply = c.prev_reply;
-    turn.MutableState().prev_reply_upper = c.prev_reply;
     turn.MutableState().idle_ticks = 17;
 
     SayOutcome outcome = turn.Say(c.typed);
@@ -96,7 +95,6 @@ TEST_F(FailureTest, EachFileAtEachStage) {
     EXPECT_EQ(turn.Transcript().Count(), 0) << c.what;
     const DialogueState& state = turn.State();
     EXPECT_EQ(state.prev_reply, c.prev_reply) << c.what;
-    EXPECT_EQ(state.prev_reply_upper, CyrUpper(c.prev_reply)) << c.what;
     EXPECT_EQ(state.input_upper, CyrUpper(c.typed)) << c.what;
     EXPECT_EQ(state.idle_ticks, 17) << c.what;
     EXPECT_EQ(disk.locks_held(), 0) << c.what;

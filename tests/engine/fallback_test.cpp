@@ -57,7 +57,6 @@ TEST_F(FallbackTest, OutcomeTable) {
     script.Push({1, c.draw});  // the die shows 2
     Dialogue turn(files, script, clock);
     turn.MutableState().prev_reply = c.prev_reply;
-    turn.MutableState().prev_reply_upper = c.prev_reply;
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.what << ": " << outcome.error;
     EXPECT_EQ(turn.Chat().Get(1), c.reply) << c.what;

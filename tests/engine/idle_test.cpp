@@ -36,7 +36,6 @@ TEST_F(IdleTest, RemarkComesWhenTheCountReachesTheThreshold) {
   // Never recorded, and not the previous reply of the next turn.
   EXPECT_EQ(dialogue.Transcript().Count(), 0);
   EXPECT_EQ(dialogue.State().prev_reply, "Как дела?"_w);
-  EXPECT_EQ(dialogue.State().prev_reply_upper, "Как дела?"_w);
 }
 
 TEST_F(IdleTest, CountBelowTheThresholdOnlyCounts) {

@@ -61,7 +61,6 @@ TEST_F(LearnTest, Scenarios) {
     script.Push({1});  // the die shows 2
     Dialogue turn(files, script, clock);
     turn.MutableState().prev_reply = c.prev_reply;
-    turn.MutableState().prev_reply_upper = c.prev_reply;
     SayOutcome outcome = turn.Say(Utf8ToCp1251(c.typed));
     ASSERT_TRUE(outcome.completed) << c.what << ": " << outcome.error;
     EXPECT_EQ(FileLines("Base\\Words.Dat"), c.words_after) << c.what;

@@ -64,7 +64,6 @@ TEST_F(PipelineTest, OutputsBothLinesRecordsThemAndRemembersTheReply) {
   const DialogueState& state = dialogue.State();
   EXPECT_EQ(state.reply, "Интересно."_w);
   EXPECT_EQ(state.prev_reply, "Интересно."_w);
-  EXPECT_EQ(state.prev_reply_upper, "Интересно."_w);  // uppercased by the next turn
   EXPECT_EQ(state.idle_ticks, 0);
   EXPECT_EQ(random.reseeds(), 1);
 }
@@ -104,7 +103,6 @@ TEST_F(PipelineTest, NewDialogueEmptiesTheViewsSoNothingIsARepeat) {
   EXPECT_EQ(dialogue.Chat().Count(), 0);
   EXPECT_EQ(dialogue.Transcript().Count(), 0);
   EXPECT_EQ(dialogue.State().prev_reply, before.prev_reply);
-  EXPECT_EQ(dialogue.State().prev_reply_upper, before.prev_reply_upper);
   SayOk("привет");
   EXPECT_NE(LastReply(), "Ты повторяешься."_w);
   EXPECT_EQ(dialogue.Transcript().Count(), 2);
