@@ -30,4 +30,9 @@ std::filesystem::path ExactFileName(const std::filesystem::path& working_dir,
 // comparison; ASCII folding for other bytes).
 bool SameNameIgnoringCase(std::string_view a, std::string_view b);
 
+// True when two of the program's file names name the same file: the same
+// components, "\" and "/" both separators, each pair the same but for letter
+// case (SameNameIgnoringCase). "Base\Words.dat" is "Base/WORDS.DAT".
+bool SameFileName(std::string_view a, std::string_view b);
+
 }  // namespace besedka

@@ -43,18 +43,17 @@ class LineCounter : public ContentLineSink {
 void Read(FileSystem& files, std::string_view name, ContentLineSink& lines, ByteSink* copy_to) {
   ContentReader reader(lines);
   TeeSink tee(reader, copy_to);
-  switch (files.ReadFileInPieces(name, tee)) {
-    case ReadStatus::kOk:
-      break;
-    case ReadStatus::kCannotOpen:
-      throw StoreError("Cannot open file " + std::string(name));
-    case ReadStatus::kReadFailed:
-      throw StoreError("Failed to Load Stream");
-  }
+  const ReadStatus status = files.ReadFileInPieces(name, tee);
+  if (status != ReadStatus::kOk) throw LoadError(status, name);
   reader.Finish();
 }
 
 }  // namespace
+
+StoreError LoadError(ReadStatus status, std::string_view name) {
+  if (status == ReadStatus::kCannotOpen) return StoreError("Cannot open file " + std::string(name));
+  return StoreError("Failed to Load Stream");
+}
 
 LineStore::LineStore(FileSystem* files) : files_(files) {}
 
@@ -65,7 +64,7 @@ std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
 }
 
 void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
-  if (files_ == nullptr) throw StoreError("Cannot open file " + std::string(name));
+  if (files_ == nullptr) throw LoadError(ReadStatus::kCannotOpen, name);
   ContentLineCollector collector;
   Read(*files_, name, collector, copy_to);
   lines_ = std::move(collector.lines);

@@ -12,6 +12,7 @@ namespace besedka {
 
 class ByteSink;
 class FileSystem;
+enum class ReadStatus;
 
 // A failed load, save or add. what() is the message the user sees, exactly:
 // "Cannot open file Base\X.Dat", "Failed to Load Stream",
@@ -20,6 +21,10 @@ class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
 };
+
+// The StoreError of a load whose read of the file named name ended with
+// status (not kOk): "Cannot open file NAME" or "Failed to Load Stream".
+StoreError LoadError(ReadStatus status, std::string_view name);
 
 // The number of lines LoadFromFile would give for the file, read in pieces
 // with no line kept; StoreError as LoadFromFile throws it.

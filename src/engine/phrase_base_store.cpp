@@ -3,42 +3,22 @@
 
 #include <cstring>
 
+#include "base/file_names.h"
 #include "base/file_system.h"
 
 namespace besedka {
-namespace {
-
-// The program spells one file several ways ("Base\Words.dat", "Base\Words.Dat").
-bool SameName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto fold = [](char c) {
-      if (c >= 'A' && c <= 'Z') return static_cast<char>(c - 'A' + 'a');
-      return c == '\\' ? '/' : c;
-    };
-    if (fold(a[i]) != fold(b[i])) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 PhraseBaseStore::PhraseBaseStore(FileSystem& files) : files_(files), store_(&files) {}
 
 void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // Only the file the store holds can be unchanged; any other is parsed
   // straight away, in one read.
-  if (pristine_ && SameName(name, source_name_)) {
+  // The program spells one file several ways ("Base\Words.dat",
+  // "Base\Words.Dat").
+  if (pristine_ && SameFileName(name, source_name_)) {
     DigestSink digest;
-    switch (files_.ReadFileInPieces(name, digest)) {
-      case ReadStatus::kOk:
-        if (digest.Digest() == source_digest_) return;
-        break;
-      case ReadStatus::kCannotOpen:
-        throw StoreError("Cannot open file " + std::string(name));
-      case ReadStatus::kReadFailed:
-        throw StoreError("Failed to Load Stream");
-    }
+    const ReadStatus status = files_.ReadFileInPieces(name, digest);
+    if (status != ReadStatus::kOk) throw LoadError(status, name);
+    if (digest.Digest() == source_digest_) return;
   }
   // The digest is taken of the bytes parsed, whatever the file holds by now.
   DigestSink digest;

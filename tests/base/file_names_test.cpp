@@ -38,6 +38,28 @@ TEST(SameNameIgnoringCaseTest, FoldsLettersOnly) {
   }
 }
 
+TEST(SameFileNameTest, ComponentsCompareIgnoringCaseWithEitherSeparator) {
+  const struct {
+    const char* a;
+    const char* b;
+    bool same;
+  } kCases[] = {
+      {"Base\\Words.dat", "Base\\Words.Dat", true},
+      {"Base\\Words.Dat", "base/WORDS.DAT", true},
+      {"База/Слова", "БАЗА\\слова", true},
+      {"Base\\Words.Dat", "Base\\W1.Dat", false},
+      {"Base\\Words.Dat", "Words.Dat", false},
+      {"Base\\Words.Dat", "Base\\\\Words.Dat", false},
+      {"Base\\Words.Dat", "Base\\Words.Dat\\", false},
+      {"BaseWords.Dat", "Base\\Words.Dat", false},
+      {"", "", true},
+  };
+  for (const auto& c : kCases) {
+    EXPECT_EQ(SameFileName(c.a, c.b), c.same) << c.a << " / " << c.b;
+    EXPECT_EQ(SameFileName(c.b, c.a), c.same) << c.b << " / " << c.a;
+  }
+}
+
 // Through the disk file system, on every system: on Windows the file
 // systems ignore case themselves, elsewhere the names are resolved.
 TEST(DiskFileNamesTest, FindFilesIgnoringCaseWithEitherSeparator) {
