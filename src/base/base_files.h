@@ -8,14 +8,17 @@
 namespace besedka {
 
 inline constexpr std::string_view kWordsFile = "Base\\Words.Dat";
-// The spelling used by window creation; the same file, names ignore case.
-inline constexpr std::string_view kWordsFileAtStart = "Base\\Words.dat";
+// The spelling used by window creation and by "Выход"; the same file, names
+// ignore case, but messages show it as spelt.
+inline constexpr std::string_view kWordsFileAtStartAndExit = "Base\\Words.dat";
 inline constexpr std::string_view kQuestionListFile = "Base\\W1.Dat";
 inline constexpr std::string_view kStatementListFile = "Base\\W2.Dat";
 inline constexpr std::string_view kPauseFile = "Base\\Pause.Dat";
 inline constexpr std::string_view kRepeatFile = "Base\\Povtor.Dat";
 inline constexpr std::string_view kLongInputFile = "Base\\BigString.Dat";
 inline constexpr std::string_view kAbuseFile = "Base\\X.Dat";
+// The conversation log, which "Выход" appends to.
+inline constexpr std::string_view kLogFile = "Base\\Log.Tovrel";
 
 // Every file the program answers from, the knowledge file first; the log is
 // none of them.

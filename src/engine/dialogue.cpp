@@ -29,7 +29,7 @@ Dialogue::Dialogue(FileSystem& files, RandomSource& random, DateTimeSource& cloc
 CommandOutcome Dialogue::LoadKnowledge() {
   CommandOutcome outcome;
   try {
-    main_store_.LoadFromFile(kWordsFileAtStart);
+    main_store_.LoadFromFile(kWordsFileAtStartAndExit);
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }

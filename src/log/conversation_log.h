@@ -1,7 +1,14 @@
 // The block that the Exit command appends to the conversation log.
 #pragma once
 
+#include <string_view>
+
 namespace besedka {
+
+// What the count of learned phrases is labelled with, in the status bar and,
+// after "//", in the log block (UTF-8).
+inline constexpr std::string_view kLearnedCountLabel = "Загружено фраз выученных программой: ";
+inline constexpr std::string_view kLogCountLineStart = "//";
 
 class DateTimeSource;
 class LineStore;

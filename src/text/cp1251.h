@@ -43,4 +43,13 @@ std::string Cp1251ToUtf8(std::string_view bytes);
 // becomes '?', and so does every malformed UTF-8 sequence.
 std::string Utf8ToCp1251(std::string_view utf8);
 
+// The Windows-1251 form of one of the program's own texts, written in UTF-8
+// in the source as a constant with static storage, converted once on first
+// use: Cp1251Of<window_texts::kLoaded>().
+template <const std::string_view& kUtf8>
+const std::string& Cp1251Of() {
+  static const std::string text = Utf8ToCp1251(kUtf8);
+  return text;
+}
+
 }  // namespace besedka

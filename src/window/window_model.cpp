@@ -21,21 +21,6 @@ constexpr int kLoadingFirstMs = 0;
 // One frame of the screen, so that every step of the drift is seen.
 constexpr int kFarewellStepMs = 16;
 
-const std::string& LoadingText() {
-  static const std::string text = Utf8ToCp1251(window_texts::kLoading);
-  return text;
-}
-
-const std::string& LoadedText() {
-  static const std::string text = Utf8ToCp1251(window_texts::kLoaded);
-  return text;
-}
-
-const std::string& LearnedCountLabel() {
-  static const std::string text = Utf8ToCp1251(window_texts::kLearnedCountLabel);
-  return text;
-}
-
 std::size_t PanelIndex(StatusPanel panel) { return panel == StatusPanel::kLoading ? 0 : 1; }
 
 }  // namespace
@@ -98,7 +83,7 @@ void WindowModel::OnLoadingTick() {
   // While an error box is open the sequence waits; it would only fail again.
   if (error_box_open_) return;
   Guarded(Source::kLoadingRetry, [this] {
-    SetStatus(StatusPanel::kLoading, LoadingText());
+    SetStatus(StatusPanel::kLoading, Cp1251Of<window_texts::kLoading>());
     SetInputReadOnly(true);
     SetSayEnabled(false);
     const LoadOutcome outcome = dialogue_.CountLearnedPhrases();
@@ -107,10 +92,10 @@ void WindowModel::OnLoadingTick() {
       return;
     }
     Succeeded(Source::kLoadingRetry);
-    SetStatus(StatusPanel::kLearnedCount, LearnedCountLabel() + std::to_string(outcome.learned));
+    SetStatus(StatusPanel::kLearnedCount, Cp1251Of<window_texts::kLearnedCountLabel>() + std::to_string(outcome.learned));
     SetInputReadOnly(false);
     SetSayEnabled(true);
-    SetStatus(StatusPanel::kLoading, LoadedText());
+    SetStatus(StatusPanel::kLoading, Cp1251Of<window_texts::kLoaded>());
     view_.StopTimer(WindowTimer::kLoadingSequence);
     loaded_ = true;
     // From here on the button follows the input line again.

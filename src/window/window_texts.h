@@ -4,6 +4,8 @@
 
 #include <string_view>
 
+#include "log/conversation_log.h"
+
 namespace besedka::window_texts {
 
 inline constexpr std::string_view kCaption = "Разработчик: Бравтуш. v1.20";
@@ -15,7 +17,7 @@ inline constexpr std::string_view kSay = "Сказать";
 // The status bar's texts.
 inline constexpr std::string_view kLoading = "Идёт загрузка подождите...";
 inline constexpr std::string_view kLoaded = "Загрузка окончена";
-inline constexpr std::string_view kLearnedCountLabel = "Загружено фраз выученных программой: ";
+inline constexpr std::string_view kLearnedCountLabel = besedka::kLearnedCountLabel;
 
 // What screen readers say of a control: its name and its description.
 struct AccessibleText {
