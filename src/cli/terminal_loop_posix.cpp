@@ -35,7 +35,7 @@ int RunTerminalSession(TerminalSession& session, int input_fd) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
 }
 
 }  // namespace besedka

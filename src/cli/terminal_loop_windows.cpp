@@ -64,7 +64,7 @@ int RunOnConsole(TerminalSession& session, HANDLE console) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
 }
 
 // What the reader thread hands over.
@@ -112,7 +112,7 @@ int RunOnPipe(TerminalSession& session, HANDLE handle) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
 }
 
 }  // namespace

@@ -74,6 +74,8 @@ void TerminalSession::HandleLine(std::string_view utf8_line) {
   }
 }
 
+int TerminalSession::ExitStatus() const { return model_.Loaded() ? 0 : kBaseNotLoaded; }
+
 void TerminalSession::Tick() {
   if (finished_) return;
   model_.OnSecond();
@@ -137,6 +139,10 @@ std::string TerminalUsage() {
   usage +=
       ") завершает её без записи в журнал.\n"
       "Ошибки печатаются в поток ошибок, и беседа продолжается.\n"
+      "\n"
+      "Код завершения: 0, когда база загружена (как бы ни закончилась беседа);\n"
+      "1, когда базу загрузить не удалось (нет файла Base\\Words.Dat или его\n"
+      "не прочесть); 2 при неверных аргументах.\n"
       "\n";
   return usage + TerminalCommandsHelp();
 }

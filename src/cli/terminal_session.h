@@ -44,6 +44,13 @@ class TerminalSession : private WindowView {
   // True once "Выход" has written the log block: the program ends.
   bool finished() const { return finished_; }
 
+  // The program's exit status when the session ends, however it ends
+  // ("Выход", a farewell, the end of the input): 0 when the phrase base was
+  // loaded at start, kBaseNotLoaded when it could not be, so that a script
+  // can tell.
+  int ExitStatus() const;
+  static constexpr int kBaseNotLoaded = 1;
+
  private:
   // The window, as a terminal draws it.
   void AppendChatLine(std::string_view text, Speaker speaker) override;
@@ -79,7 +86,7 @@ std::string TerminalUsage();
 // Feeds the lines read from input_fd to the session and ticks it once a
 // second while it waits, until the session ends or the input does (then no
 // log block is written). A last line without its LF is still said. Returns
-// the program's exit status: 0.
+// the program's exit status, the session's ExitStatus.
 int RunTerminalSession(TerminalSession& session, int input_fd);
 
 }  // namespace besedka

@@ -118,6 +118,18 @@ TEST_F(TerminalSessionTest, StartWithoutKnowledgePrintsTheErrorsAndGoesOn) {
             "Cannot open file Base\\Words.dat\nCannot open file Base\\Words.Dat\n");
   session.HandleLine("ты дура");  // the abuse list needs no knowledge
   EXPECT_EQ(TakeOut(), "Ты дура.\nНе ругайся.\n");
+  EXPECT_EQ(session.ExitStatus(), TerminalSession::kBaseNotLoaded);
+}
+
+TEST_F(TerminalSessionTest, ExitStatusIsZeroOnlyWhenTheBaseWasLoaded) {
+  TerminalSession& session = Session();
+  session.Start();
+  EXPECT_EQ(session.ExitStatus(), 0);
+  // A failure later on is printed and is no failure of the program.
+  files_.Remove("Base\\X.Dat");
+  session.HandleLine("ты дура");
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\X.Dat\n");
+  EXPECT_EQ(session.ExitStatus(), 0);
 }
 
 TEST_F(TerminalSessionTest, PrintsTheShownPhraseThenTheReply) {
@@ -384,6 +396,28 @@ TEST_F(TermProgramTest, ExitCommandAfterInputThatCameLater) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\n");
   EXPECT_EQ(FileLines("Base\\Log.Tovrel").size(), 9u);
+}
+
+// A script must be able to tell that the program had nothing to talk from.
+TEST_F(TermProgramTest, BaseThatCannotBeLoadedEndsWithStatusOne) {
+  const std::string load_errors =
+      "Cannot open file Base\\Words.dat\nCannot open file Base\\Words.Dat\n";
+  {
+    SCOPED_TRACE("no knowledge file");
+    fs::remove(PathOf("Base\\Words.Dat"));
+    const RunResult run = RunWithInput("ты дура\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, load_errors);
+    EXPECT_EQ(run.out, "Ты дура.\nНе ругайся.\n");
+  }
+  {
+    SCOPED_TRACE("no Base folder, ended by /exit");
+    fs::remove_all(PathOf("Base"));
+    const RunResult run = RunWithInput("/exit\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with(load_errors)) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(TermProgramTest, HelpAndWrongArguments) {
