@@ -6,6 +6,7 @@
 #include <string>
 
 #include "text/cp1251.h"
+#include "text/text_encodings.h"
 #include "engine/chat_view.h"
 #include "window/input_line.h"
 
@@ -37,6 +38,19 @@ std::string ForTerminal(std::string_view utf8) {
   return shown;
 }
 
+// The code points of a typed line; a byte that starts no well-formed UTF-8
+// character stands for U+FFFD, which the engine gets as "?".
+std::u32string CodePointsOf(std::string_view utf8) {
+  std::u32string code_points;
+  code_points.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Character decoded = DecodeUtf8Character(utf8);
+    code_points.push_back(decoded.length > 0 ? decoded.code_point : U'\uFFFD');
+    utf8.remove_prefix(decoded.length > 0 ? decoded.length : 1);
+  }
+  return code_points;
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(Dialogue& dialogue, std::ostream& out,
@@ -65,9 +79,11 @@ void TerminalSession::HandleLine(std::string_view utf8_line) {
     out_ << TerminalCommandsHelp();
     out_.flush();
   } else {
-    // The line goes into the input line as a paste into an empty one would.
-    const std::string typed = Utf8ToCp1251(utf8_line);
-    model_.OnInputChanged(FitInputEdit<char>("", typed, typed.size()).text);
+    // The line goes into the input line as a paste into an empty one would,
+    // held to the input line's rules as the windows hold their edits.
+    const std::u32string typed = CodePointsOf(utf8_line);
+    model_.OnInputChanged(
+        InputToEngine(FitInputEdit<char32_t>(U"", typed, typed.size()).text));
     model_.OnSay();
     // No window to drift: the farewell's steps follow each other at once.
     while (model_.FarewellRunning() && !finished_) model_.OnFarewellTick();
@@ -128,9 +144,11 @@ std::string TerminalUsage() {
       "в терминале текст в UTF-8.\n"
       "\n"
       "Каждая строка ввода — фраза; Enter говорит её, как кнопка «Сказать».\n"
-      "Печатается фраза, как её показывает беседа, и ответ. Пустая строка\n"
-      "ничего не делает; в строке остаются первые 255 знаков. После минуты-\n"
-      "полутора молчания программа заговаривает сама.\n"
+      "Печатается фраза, как её показывает беседа, и ответ. Строка держится\n"
+      "правил строки ввода окна: табуляция становится пробелом, другие\n"
+      "управляющие знаки пропадают, остаются первые 255 знаков; пустая\n"
+      "строка ничего не делает. После минуты-полутора молчания программа\n"
+      "заговаривает сама.\n"
       "\n"
       "Прощание (например, «пока») или /exit дописывает беседу в журнал\n"
       "Base\\Log.Tovrel (он должен уже существовать) и завершает программу.\n"

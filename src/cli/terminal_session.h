@@ -32,9 +32,10 @@ class TerminalSession : private WindowView {
 
   // One typed line, without its LF (a trailing CR is dropped). "/new" is
   // "Новый диалог", "/exit" is "Выход", "/help" lists the commands; any other
-  // line is said as if pasted into the empty input line: an empty one does
-  // nothing, a longer one than the input line holds keeps its first 255
-  // characters. A farewell runs its steps at once, the last of which is
+  // line is said as if pasted into the empty input line, held to its rules
+  // (FitInputEdit): a tab becomes a blank, other control characters are left
+  // out, a line longer than the input line holds keeps its first 255
+  // characters, and one left empty does nothing. A farewell runs its steps at once, the last of which is
   // "Выход". Errors are printed on err and the session goes on.
   void HandleLine(std::string_view utf8_line);
 

@@ -164,6 +164,39 @@ TEST_F(TerminalSessionTest, LongLineIsCutTo255Characters) {
   EXPECT_EQ(dialogue_.Transcript().Get(0), Utf8ToCp1251("USER:     " + shown));
 }
 
+// What no one can type into the window's input line does not reach the
+// engine from the terminal either.
+TEST_F(TerminalSessionTest, LineIsHeldToTheInputLinesRules) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string shown;  // the phrase as said, or nothing
+  } cases[] = {
+      {"a NUL byte", std::string("при\0вет", 13), "Привет."},
+      {"only NUL bytes", std::string(3, '\0'), ""},
+      {"C0 controls and DEL", "\x1b[31mкрасный\x1b[0m\x07\x7f", "[31mкрасный[0m."},
+      {"C1 controls", "да\xc2\x96нет\xc2\x9b", "Данет."},
+      {"a tab", "имя\tзначение", "Имя значение."},
+      {"a CR inside", "раз\rдва", "Раз два."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogue_.NewDialogue();
+    Session().HandleLine(c.typed);
+    EXPECT_EQ(TakeOut(), c.shown.empty() ? "" : c.shown + "\nЯсно.\n");
+    EXPECT_EQ(TakeErr(), "");
+  }
+  // Nothing of them reached the files.
+  for (const char* name : {"Base\\Words.Dat", "Base\\W2.Dat"}) {
+    LineStore store(&files_);
+    store.LoadFromFile(name);
+    for (const std::string& line : store.Lines()) {
+      EXPECT_EQ(line.find_first_of(std::string("\0\x07\x1b\x7f\t", 5)), std::string::npos)
+          << name << ": " << Cp1251ToUtf8(line);
+    }
+  }
+}
+
 TEST_F(TerminalSessionTest, ColourMarksOnlyTheProgramsLines) {
   TerminalSession& session = Session(/*colour=*/true);
   session.HandleLine("привет");
@@ -352,6 +385,20 @@ TEST_F(TermProgramTest, LearningTurnChangesTheListsAndEndOfInputWritesNoLog) {
   EXPECT_EQ(FileLines("Base\\Words.Dat"),
             W({"Знания", "КАК ДЕЛА?^Хорошо.;", "НУ И ЛАДНО.^", "ЯСНО.^Ну и ладно.;"}));
   EXPECT_EQ(FileBytes("Base\\Log.Tovrel"), "");
+}
+
+// The key learned from a line of NUL bytes was three NULs; now such a line
+// says nothing, and a NUL inside a phrase is left out of it.
+TEST_F(TermProgramTest, ControlCharactersReachNeitherTheReplyNorTheFiles) {
+  const std::string input("привет\n\0\0\0\nну\0 и\tладно\x01\n", 38);
+  ASSERT_EQ(input.back(), '\n');
+  const RunResult run = RunWithInput(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\nНу и ладно.\nЯсно.\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FileLines("Base\\Words.Dat"),
+            W({"Знания", "КАК ДЕЛА?^Хорошо.;", "НУ И ЛАДНО.^", "ЯСНО.^Ну и ладно.;"}));
+  EXPECT_EQ(FileLines("Base\\W2.Dat"), W({"Ясно.", "Ну и ладно."}));
 }
 
 TEST_F(TermProgramTest, FarewellWritesTheLogBlockAndEnds) {
