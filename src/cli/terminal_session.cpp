@@ -2,6 +2,7 @@
 // commands, and the chat view's new lines are printed as they come.
 #include "cli/terminal_session.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
 
@@ -51,6 +52,29 @@ std::u32string CodePointsOf(std::string_view utf8) {
   return code_points;
 }
 
+bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
+
+std::u32string_view WithoutEndBlanks(std::u32string_view text) {
+  while (text.starts_with(U' ')) text.remove_prefix(1);
+  while (text.ends_with(U' ')) text.remove_suffix(1);
+  return text;
+}
+
+// A command is "/" and a word of Latin letters, blanks around it allowed:
+// "/new", "/Exit ", "/nosuch". Phrases that start with "/" otherwise, or
+// with a smiley, are said: "/ ну", ":-/", "/(^_^)/", "/привет".
+bool IsCommandLine(std::u32string_view line) {
+  line = WithoutEndBlanks(line);
+  return line.size() >= 2 && line[0] == U'/' && IsLatinLetter(line[1]);
+}
+
+// Whether a command typed is the command named, in any letter case.
+bool SameLatinWord(std::u32string_view typed, std::u32string_view command) {
+  const auto lower = [](char32_t c) { return c >= U'A' && c <= U'Z' ? c - U'A' + U'a' : c; };
+  return std::equal(typed.begin(), typed.end(), command.begin(), command.end(),
+                    [&](char32_t a, char32_t b) { return lower(a) == lower(b); });
+}
+
 }  // namespace
 
 TerminalSession::TerminalSession(Dialogue& dialogue, std::ostream& out,
@@ -71,22 +95,37 @@ void TerminalSession::Start() {
 void TerminalSession::HandleLine(std::string_view utf8_line) {
   if (finished_) return;
   if (!utf8_line.empty() && utf8_line.back() == '\r') utf8_line.remove_suffix(1);
-  if (utf8_line == "/new") {
+  std::u32string typed = CodePointsOf(utf8_line);
+  // "//" says a phrase that starts with "/".
+  const bool escaped = typed.starts_with(U"//");
+  if (escaped) typed.erase(0, 1);
+  // The line goes into the input line as a paste into an empty one would,
+  // held to the input line's rules as the windows hold their edits.
+  const std::u32string line = FitInputEdit<char32_t>(U"", typed, typed.size()).text;
+  if (!escaped && IsCommandLine(line)) {
+    RunCommand(line);
+    return;
+  }
+  model_.OnInputChanged(InputToEngine(line));
+  model_.OnSay();
+  // No window to drift: the farewell's steps follow each other at once.
+  while (model_.FarewellRunning() && !finished_) model_.OnFarewellTick();
+}
+
+void TerminalSession::RunCommand(std::u32string_view line) {
+  const std::u32string_view command = WithoutEndBlanks(line);
+  if (SameLatinWord(command, U"/new")) {
     model_.OnNewDialogue();
-  } else if (utf8_line == "/exit") {
+  } else if (SameLatinWord(command, U"/exit")) {
     model_.OnExit();
-  } else if (utf8_line == "/help") {
+  } else if (SameLatinWord(command, U"/help")) {
     out_ << TerminalCommandsHelp();
     out_.flush();
   } else {
-    // The line goes into the input line as a paste into an empty one would,
-    // held to the input line's rules as the windows hold their edits.
-    const std::u32string typed = CodePointsOf(utf8_line);
-    model_.OnInputChanged(
-        InputToEngine(FitInputEdit<char32_t>(U"", typed, typed.size()).text));
-    model_.OnSay();
-    // No window to drift: the farewell's steps follow each other at once.
-    while (model_.FarewellRunning() && !finished_) model_.OnFarewellTick();
+    const std::string typed = Cp1251ToUtf8(InputToEngine(command));
+    err_ << "Неизвестная команда «" << typed << "». Команды: /help. Сказать это фразой: «/"
+         << typed << "».\n";
+    err_.flush();
   }
 }
 
@@ -125,7 +164,9 @@ std::string TerminalCommandsHelp() {
          "  /new   Новый диалог: очистить беседу (выученное остаётся)\n"
          "  /exit  Выход: дописать беседу в журнал Base\\Log.Tovrel и закончить\n"
          "  /help  этот список\n"
-         "Любая другая строка — ваша фраза; Enter говорит её.\n";
+         "Команда — это «/» и слово латинскими буквами. Любая другая строка —\n"
+         "ваша фраза; Enter говорит её. Фразу, которая начинается с «/»,\n"
+         "начните с «//»: «//me» говорит «/me».\n";
 }
 
 // The keys that end the input on a terminal of this system.

@@ -30,12 +30,16 @@ class TerminalSession : private WindowView {
   // errors on err, after which the session goes on all the same.
   void Start();
 
-  // One typed line, without its LF (a trailing CR is dropped). "/new" is
-  // "Новый диалог", "/exit" is "Выход", "/help" lists the commands; any other
-  // line is said as if pasted into the empty input line, held to its rules
-  // (FitInputEdit): a tab becomes a blank, other control characters are left
-  // out, a line longer than the input line holds keeps its first 255
-  // characters, and one left empty does nothing. A farewell runs its steps at once, the last of which is
+  // One typed line, without its LF (a trailing CR is dropped), held to the
+  // input line's rules (FitInputEdit) as if pasted into the empty input
+  // line: a tab becomes a blank, other control characters are left out, a
+  // line longer than the input line holds keeps its first 255 characters.
+  // A line that is "/" and a word of Latin letters (blanks around it
+  // allowed, letter case ignored) is a command: "/new" is "Новый диалог",
+  // "/exit" is "Выход", "/help" lists the commands, and any other is
+  // reported as unknown on err, pointing to "/help", with nothing said. Any
+  // other line is said; one that starts with "//" is said without its first
+  // "/", and one left empty does nothing. A farewell runs its steps at once, the last of which is
   // "Выход". Errors are printed on err and the session goes on.
   void HandleLine(std::string_view utf8_line);
 
@@ -70,6 +74,9 @@ class TerminalSession : private WindowView {
   FrameSize SmallestFrame() const override { return FrameSize{}; }
   void SetFrame(const FrameRect&) override {}
   void Close() override { finished_ = true; }
+
+  // A command line, as the rules of the input line left it.
+  void RunCommand(std::u32string_view line);
 
   std::ostream& out_;
   std::ostream& err_;

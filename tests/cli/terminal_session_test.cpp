@@ -265,10 +265,74 @@ TEST_F(TerminalSessionTest, HelpListsTheCommands) {
   Session().HandleLine("/help");
   const std::string help = TakeOut();
   EXPECT_EQ(help, TerminalCommandsHelp());
-  for (const char* command : {"/new", "/exit", "/help"}) {
+  for (const char* command : {"/new", "/exit", "/help", "//"}) {
     EXPECT_NE(help.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(dialogue_.Chat().Count(), 0);
+}
+
+// A mistyped command was learned as a phrase.
+TEST_F(TerminalSessionTest, UnknownCommandSaysSoAndPointsToHelp) {
+  TerminalSession& session = Session();
+  const std::string words_before = *files_.Contents("Base\\Words.Dat");
+  const struct {
+    std::string typed;
+    std::string shown;  // in the message
+  } cases[] = {
+      {"/nosuch", "/nosuch"},
+      {"/NoSuch  ", "/NoSuch"},
+      {" /new сейчас", "/new сейчас"},
+      {"/me\tулыбается", "/me улыбается"},
+      {"/exit2", "/exit2"},
+  };
+  for (const auto& c : cases) {
+    session.HandleLine(c.typed);
+    EXPECT_EQ(TakeErr(), "Неизвестная команда «" + c.shown +
+                             "». Команды: /help. Сказать это фразой: «/" + c.shown + "».\n")
+        << c.typed;
+  }
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  EXPECT_EQ(random_.reseeds(), 0);
+  EXPECT_EQ(*files_.Contents("Base\\Words.Dat"), words_before);
+  EXPECT_FALSE(session.finished());
+}
+
+TEST_F(TerminalSessionTest, CommandsTakeBlanksAroundAndAnyLetterCase) {
+  TerminalSession& session = Session();
+  session.HandleLine(" /HELP ");
+  EXPECT_EQ(TakeOut(), TerminalCommandsHelp());
+  session.HandleLine("привет");
+  session.HandleLine("/New\t");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  session.HandleLine("/Exit");
+  EXPECT_TRUE(session.finished());
+  EXPECT_EQ(TakeErr(), "");
+}
+
+// Only "/" and a Latin word is a command: other phrases that start with "/"
+// or a smiley are said, and "//" says one that would be a command.
+TEST_F(TerminalSessionTest, PhrasesThatStartWithASlashAreSaid) {
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"//me улыбается", "/me улыбается."},
+      {"//new", "/new."},
+      {"///", "//."},
+      {"/ ну и ну", "/ ну и ну."},
+      {"/привет", "/привет."},
+      {"/(^_^)/", "/(^_^)/."},
+      {":-/", ":-/."},
+      {"/", "/."},
+  };
+  TerminalSession& session = Session();
+  for (const auto& c : cases) {
+    session.HandleLine(c.typed);
+    EXPECT_EQ(TakeOut(), c.shown + "\nЯсно.\n") << c.typed;
+  }
+  EXPECT_EQ(TakeErr(), "");
+  EXPECT_FALSE(session.finished());
 }
 
 TEST_F(TerminalSessionTest, FailedTurnPrintsTheErrorOnly) {
