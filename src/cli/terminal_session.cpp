@@ -87,9 +87,8 @@ void TerminalSession::Start() {
   model_.OnLoadingTick();
   if (!model_.Loaded()) return;
   // The status bar, left to right.
-  out_ << Cp1251ToUtf8(model_.StatusText(StatusPanel::kLoading)) << "\n"
-       << Cp1251ToUtf8(model_.StatusText(StatusPanel::kLearnedCount)) << "\n";
-  out_.flush();
+  Print(out_, Cp1251ToUtf8(model_.StatusText(StatusPanel::kLoading)) + "\n" +
+                  Cp1251ToUtf8(model_.StatusText(StatusPanel::kLearnedCount)) + "\n");
 }
 
 void TerminalSession::HandleLine(std::string_view utf8_line) {
@@ -119,14 +118,18 @@ void TerminalSession::RunCommand(std::u32string_view line) {
   } else if (SameLatinWord(command, U"/exit")) {
     model_.OnExit();
   } else if (SameLatinWord(command, U"/help")) {
-    out_ << TerminalCommandsHelp();
-    out_.flush();
+    Print(out_, TerminalCommandsHelp());
   } else {
     const std::string typed = Cp1251ToUtf8(InputToEngine(command));
-    err_ << "Неизвестная команда «" << typed << "». Команды: /help. Сказать это фразой: «/"
-         << typed << "».\n";
-    err_.flush();
+    Print(err_, "Неизвестная команда «" + typed + "». Команды: /help. Сказать это фразой: «/" +
+                    typed + "».\n");
   }
+}
+
+void TerminalSession::Print(std::ostream& stream, std::string_view text) {
+  if (before_output_) before_output_();
+  stream << text;
+  stream.flush();
 }
 
 int TerminalSession::ExitStatus() const { return model_.Loaded() ? 0 : kBaseNotLoaded; }
@@ -139,24 +142,21 @@ void TerminalSession::Tick() {
 void TerminalSession::AppendChatLine(std::string_view text, Speaker speaker) {
   const std::string utf8 = Cp1251ToUtf8(text);
   if (!colour_) {
-    out_ << utf8 << "\n";
+    Print(out_, utf8 + "\n");
   } else if (speaker == Speaker::kProgram) {
-    out_ << kRed << ForTerminal(utf8) << kPlain << "\n";
+    Print(out_, kRed + ForTerminal(utf8) + kPlain + "\n");
   } else {
-    out_ << ForTerminal(utf8) << "\n";
+    Print(out_, ForTerminal(utf8) + "\n");
   }
-  out_.flush();
 }
 
 void TerminalSession::ClearChat() {
   if (!colour_) return;
-  out_ << kClearScreen;
-  out_.flush();
+  Print(out_, kClearScreen);
 }
 
 void TerminalSession::ShowError(std::string_view message) {
-  err_ << Cp1251ToUtf8(message) << "\n";
-  err_.flush();
+  Print(err_, Cp1251ToUtf8(message) + "\n");
 }
 
 std::string TerminalCommandsHelp() {
@@ -190,6 +190,11 @@ std::string TerminalUsage() {
       "управляющие знаки пропадают, остаются первые 255 знаков; пустая\n"
       "строка ничего не делает. После минуты-полутора молчания программа\n"
       "заговаривает сама.\n"
+      "\n"
+      "В терминале строку можно править (стрелки, Home, End, Backspace),\n"
+      "а стрелки вверх и вниз возвращают строки, сказанные в этой беседе.\n"
+      "Что программа скажет, пока строка набрана наполовину, встаёт над\n"
+      "строкой, а набранное остаётся.\n"
       "\n"
       "Прощание (например, «пока») или /exit дописывает беседу в журнал\n"
       "Base\\Log.Tovrel (он должен уже существовать) и завершает программу.\n"

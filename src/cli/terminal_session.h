@@ -2,9 +2,12 @@
 // terminal, one typed line at a time, UTF-8 on the terminal.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "window/window_model.h"
 #include "window/window_view.h"
@@ -46,6 +49,11 @@ class TerminalSession : private WindowView {
   // One tick of the one-second idle timer; prints a remark when one comes.
   void Tick();
 
+  // Called before the session prints anything, on out or on err: a line
+  // editor takes the half-typed line off the screen so that the text lands
+  // on lines of its own. Empty: nothing is called.
+  void SetBeforeOutput(std::function<void()> hook) { before_output_ = std::move(hook); }
+
   // True once "Выход" has written the log block: the program ends.
   bool finished() const { return finished_; }
 
@@ -77,11 +85,14 @@ class TerminalSession : private WindowView {
 
   // A command line, as the rules of the input line left it.
   void RunCommand(std::u32string_view line);
+  // Writes text to out or err at once.
+  void Print(std::ostream& stream, std::string_view text);
 
   std::ostream& out_;
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
+  std::function<void()> before_output_;
   WindowModel model_;
 };
 
@@ -92,9 +103,13 @@ std::string TerminalCommandsHelp();
 std::string TerminalUsage();
 
 // Feeds the lines read from input_fd to the session and ticks it once a
-// second while it waits, until the session ends or the input does (then no
-// log block is written). A last line without its LF is still said. Returns
-// the program's exit status, the session's ExitStatus.
-int RunTerminalSession(TerminalSession& session, int input_fd);
+// second (idle_second) while it waits, until the session ends or the input
+// does (then no log block is written). A last line without its LF is still
+// said. On POSIX systems, when input_fd and standard output are both a
+// terminal, the line is typed in a line editor (see LineEditor); pipes and
+// files are read as they come. Returns the program's exit status, the
+// session's ExitStatus.
+int RunTerminalSession(TerminalSession& session, int input_fd,
+                       std::chrono::milliseconds idle_second = std::chrono::seconds(1));
 
 }  // namespace besedka

@@ -358,6 +358,29 @@ TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {
   EXPECT_EQ(dialogue_.State().idle_ticks, 0);
 }
 
+// A line editor takes the half-typed line off the screen on this call; text
+// printed without it would land inside that line.
+TEST_F(TerminalSessionTest, EveryPrintOnOutOrErrIsAnnouncedFirst) {
+  std::ostringstream both;
+  TerminalSession session(dialogue_, both, both, /*colour=*/false);
+  session.SetBeforeOutput([&both] { both << "|"; });
+  session.Start();
+  session.HandleLine("привет");
+  session.HandleLine("/nosuch");
+  session.HandleLine("/help");
+  dialogue_.MutableState().idle_ticks = 90;
+  random_.Push({59, 0});  // a remark
+  session.Tick();
+  files_.Remove("Base\\Pause.Dat");
+  dialogue_.MutableState().idle_ticks = 90;
+  random_.Push({59});  // an error
+  session.Tick();
+  EXPECT_EQ(both.str(), "|" + kStatus + "|Привет.\n|Ясно.\n|Неизвестная команда «/nosuch». " +
+                            "Команды: /help. Сказать это фразой: «//nosuch».\n|" +
+                            TerminalCommandsHelp() + "|Ты тут?\n" +
+                            "|Cannot open file Base\\Pause.Dat\n");
+}
+
 TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
   files_.Remove("Base\\Pause.Dat");
   TerminalSession& session = Session();
