@@ -49,8 +49,10 @@ besedka_need_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3 and RapidJSON.
-BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapidjson-dev)
+# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON and
+# libedit (the line editor of besedka-term).
+BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapidjson-dev
+                        libedit-dev)
 
 # What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
 # compiler, Wine with its fonts, NSIS for the installer, GoogleTest's sources, the Russian

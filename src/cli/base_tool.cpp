@@ -1,6 +1,7 @@
 // The line-store tool: its usage, and cat, count and save of phrase base files.
 #include "cli/base_tool.h"
 
+#include <algorithm>
 #include <iostream>
 #include <istream>
 #include <iterator>
@@ -26,9 +27,13 @@ constexpr char kUsage[] =
     "\n"
     "  cat FILE    print the lines of FILE as UTF-8, one per line\n"
     "  count FILE  print the number of lines of FILE\n"
-    "  save FILE   replace FILE with the UTF-8 lines of standard input, saved\n"
+    "  save [--empty] FILE\n"
+    "              replace FILE with the UTF-8 lines of standard input, saved\n"
     "              as a Windows-1251 Rich Text document; waits while besedka,\n"
-    "              run from the current folder, is in the middle of a turn\n"
+    "              run from the current folder, is in the middle of a turn.\n"
+    "              Input that holds no text (nothing, or only empty lines, as\n"
+    "              a failed 'cat FILE > copy' leaves) is refused and FILE\n"
+    "              kept, unless --empty asks to save it all the same\n"
     "  find TEXT [FILE...]\n"
     "              print the lines that hold TEXT, ignoring letter case, as\n"
     "              FILE:LINE:TEXT, LINE counting from 1 as editors (and edit)\n"
@@ -76,6 +81,16 @@ constexpr char kUsage[] =
     "Exit status: 0 done, 1 a file, the input or the edit could not be used\n"
     "(for find: nothing found), 2 wrong usage.\n";
 
+constexpr char kNoText[] = "the input holds no text";
+
+// Takes flag out of words; true when it was there.
+bool TakeFlag(std::string_view flag, std::vector<std::string>* words) {
+  const auto found = std::find(words->begin(), words->end(), flag);
+  if (found == words->end()) return false;
+  words->erase(found);
+  return true;
+}
+
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "besedka-base: " << problem << " (see besedka-base --help)\n";
   return 2;
@@ -84,10 +99,18 @@ int UsageError(std::ostream& err, const std::string& problem) {
 // The lines of the input, converted to Windows-1251 (see SplitUtf8Lines).
 // Fails, naming the first such line, when a line is not UTF-8 or holds a
 // character that Windows-1251 lacks: saving it would silently put "?" in
-// its place.
-bool ReadInputLines(std::istream& in, LineStore* store, std::string* problem) {
+// its place. Fails too when the input holds no text, unless empty_allowed:
+// a "cat" into the copy that failed leaves it empty, and saving that back
+// would silently lose the whole file.
+bool ReadInputLines(std::istream& in, bool empty_allowed, LineStore* store,
+                    std::string* problem) {
   const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   const std::vector<std::string_view> lines = SplitUtf8Lines(input);
+  if (!empty_allowed &&
+      std::all_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); })) {
+    *problem = kNoText;
+    return false;
+  }
   for (size_t i = 0; i < lines.size(); ++i) {
     if (!Cp1251Problem(lines[i]).empty()) {
       *problem = "line " + std::to_string(i + 1) +
@@ -128,18 +151,24 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
   if (command != "cat" && command != "count" && command != "save" && command != "edit") {
     return UsageError(err, "unknown command '" + command + "'");
   }
-  if (args.size() != 2) {
+  std::vector<std::string> operands(args.begin() + 1, args.end());
+  const bool empty_allowed = command == "save" && TakeFlag("--empty", &operands);
+  if (operands.size() != 1) {
     return UsageError(err, "'" + command + "' takes exactly one FILE");
   }
-  const std::string& name = args[1];
+  const std::string& name = operands[0];
   if (command == "edit") return EditBaseFile(name, edit, err, files);
 
   LineStore store(&files);
   try {
     if (command == "save") {
       std::string problem;
-      if (!ReadInputLines(in, &store, &problem)) {
-        err << "besedka-base: " << problem << "; " << name << " is unchanged\n";
+      if (!ReadInputLines(in, empty_allowed, &store, &problem)) {
+        err << "besedka-base: " << problem << "; " << name << " is unchanged";
+        if (problem == kNoText) {
+          err << " (to empty it, run: besedka-base save --empty " << name << ")";
+        }
+        err << "\n";
         return 1;
       }
       // A running program holds the base lock through each turn, between

@@ -14,9 +14,12 @@ struct EditSettings;
 // Runs one command of the tool; args are the words after the program name.
 //   cat FILE    prints the lines of FILE as UTF-8, each followed by LF;
 //   count FILE  prints the number of lines of FILE;
-//   save FILE   replaces FILE with the UTF-8 lines of in (LF, CR LF or CR
+//   save [--empty] FILE
+//               replaces FILE with the UTF-8 lines of in (LF, CR LF or CR
 //               line ends) as a Windows-1251 Rich Text document, holding the
-//               base lock of files while it does;
+//               base lock of files while it does; input that holds no text
+//               (nothing, or only line breaks) is refused unless --empty is
+//               given;
 //   find TEXT [FILE...]
 //               prints the lines that hold TEXT, ignoring letter case, and
 //               returns as grep does (see FindInBase in cli/base_find.h);

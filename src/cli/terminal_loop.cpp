@@ -25,8 +25,8 @@ void IdleSecond::TickIfDue(TerminalSession& session) {
   const auto now = Clock::now();
   if (session.finished() || now < next_) return;
   session.Tick();
-  next_ += kTick;
-  if (next_ <= now) next_ = now + kTick;
+  next_ += tick_;
+  if (next_ <= now) next_ = now + tick_;
 }
 
 }  // namespace besedka

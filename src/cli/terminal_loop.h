@@ -26,11 +26,13 @@ class TypedLines {
 
 // The one-second idle timer of a session: it ticks once a second whatever
 // the input does, and after a stall once, not once for every second missed.
+// A test may make its second shorter.
 class IdleSecond {
  public:
   using Clock = std::chrono::steady_clock;
 
-  IdleSecond() : next_(Clock::now() + kTick) {}
+  explicit IdleSecond(std::chrono::milliseconds tick = std::chrono::seconds(1))
+      : tick_(tick), next_(Clock::now() + tick) {}
 
   // When the next tick is due.
   Clock::time_point next() const { return next_; }
@@ -39,7 +41,7 @@ class IdleSecond {
   void TickIfDue(TerminalSession& session);
 
  private:
-  static constexpr std::chrono::seconds kTick{1};
+  Clock::duration tick_;
   Clock::time_point next_;
 };
 

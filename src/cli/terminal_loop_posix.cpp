@@ -1,30 +1,50 @@
 // The terminal session's loop on POSIX systems: poll waits for input until
-// the idle timer's next second.
+// the idle timer's next second. On a terminal the line is typed in the line
+// editor, which makes room for what the session prints meanwhile; pipes and
+// files are read as they come.
 #include <poll.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
+#include <string>
 
+#include "cli/line_editor.h"
 #include "cli/terminal_loop.h"
 #include "cli/terminal_session.h"
 
 namespace besedka {
+namespace {
 
-int RunTerminalSession(TerminalSession& session, int input_fd) {
+// What waiting for input ended with: the input's poll events (none when
+// the idle second's tick came first, or a signal), or a failure.
+struct Waited {
+  short events = 0;
+  bool failed = false;
+};
+
+// Waits for input on fd until the idle second's next tick.
+Waited WaitForInput(int fd, const IdleSecond& idle) {
+  const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
+      idle.next() - IdleSecond::Clock::now());
+  pollfd input{fd, POLLIN, 0};
+  const int ready = poll(&input, 1, wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
+  Waited waited;
+  waited.failed = ready < 0 && errno != EINTR;
+  if (ready > 0) waited.events = input.revents;
+  return waited;
+}
+
+int RunOnPipe(TerminalSession& session, int input_fd, std::chrono::milliseconds second) {
   TypedLines lines;
-  IdleSecond idle;
+  IdleSecond idle(second);
   char buffer[4096];
 
   while (!session.finished()) {
-    const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
-        idle.next() - IdleSecond::Clock::now());
-    pollfd input{input_fd, POLLIN, 0};
-    const int ready =
-        poll(&input, 1, wait.count() > 0 ? static_cast<int>(wait.count()) : 0);
-    if (ready < 0 && errno != EINTR) break;
-    if (ready > 0) {
-      if (input.revents & POLLNVAL) break;
+    const Waited waited = WaitForInput(input_fd, idle);
+    if (waited.failed) break;
+    if (waited.events != 0) {
+      if (waited.events & POLLNVAL) break;
       const ssize_t got = read(input_fd, buffer, sizeof buffer);
       if (got < 0 && errno != EINTR && errno != EAGAIN) break;
       if (got == 0) {
@@ -35,7 +55,44 @@ int RunTerminalSession(TerminalSession& session, int input_fd) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
+}
+
+int RunOnTerminal(TerminalSession& session, int input_fd, std::chrono::milliseconds second) {
+  IdleSecond idle(second);
+  LineEditor editor(input_fd, STDOUT_FILENO);
+  session.SetBeforeOutput([&editor] { editor.Hide(); });
+
+  while (!session.finished()) {
+    const Waited waited = WaitForInput(input_fd, idle);
+    if (waited.failed) break;
+    if (waited.events != 0) {
+      // A terminal that hangs up has nothing more to read.
+      if (waited.events & (POLLNVAL | POLLERR | POLLHUP)) break;
+      std::string line;
+      const LineEditor::Key key = editor.TakeKey(&line);
+      if (key == LineEditor::Key::kEnd) break;
+      if (key == LineEditor::Key::kLine) {
+        session.HandleLine(line);
+        if (!session.finished()) editor.StartLine();
+      }
+    }
+    idle.TickIfDue(session);
+    // What the second printed stands on lines of its own above the line.
+    editor.Show();
+  }
+  session.SetBeforeOutput(nullptr);
+  return session.ExitStatus();
+}
+
+}  // namespace
+
+int RunTerminalSession(TerminalSession& session, int input_fd,
+                       std::chrono::milliseconds idle_second) {
+  if (LineEditor::Suits(input_fd, STDOUT_FILENO)) {
+    return RunOnTerminal(session, input_fd, idle_second);
+  }
+  return RunOnPipe(session, input_fd, idle_second);
 }
 
 }  // namespace besedka

@@ -39,10 +39,10 @@ bool KeyPressWaiting(HANDLE console) {
   return false;
 }
 
-int RunOnConsole(TerminalSession& session, HANDLE console) {
+int RunOnConsole(TerminalSession& session, HANDLE console, std::chrono::milliseconds second) {
   ConsoleInput input(console);
   TypedLines lines;
-  IdleSecond idle;
+  IdleSecond idle(second);
   while (!session.finished()) {
     const auto wait = std::chrono::duration_cast<std::chrono::milliseconds>(
         idle.next() - IdleSecond::Clock::now());
@@ -64,7 +64,7 @@ int RunOnConsole(TerminalSession& session, HANDLE console) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
 }
 
 // What the reader thread hands over.
@@ -75,7 +75,7 @@ struct ReadInput {
   bool ended = false;
 };
 
-int RunOnPipe(TerminalSession& session, HANDLE handle) {
+int RunOnPipe(TerminalSession& session, HANDLE handle, std::chrono::milliseconds second) {
   // Shared, for the reader is left waiting on its input when the session
   // ends first, and the process ends it.
   auto input = std::make_shared<ReadInput>();
@@ -94,7 +94,7 @@ int RunOnPipe(TerminalSession& session, HANDLE handle) {
   }).detach();
 
   TypedLines lines;
-  IdleSecond idle;
+  IdleSecond idle(second);
   while (!session.finished()) {
     std::string bytes;
     bool ended = false;
@@ -112,16 +112,17 @@ int RunOnPipe(TerminalSession& session, HANDLE handle) {
     }
     idle.TickIfDue(session);
   }
-  return 0;
+  return session.ExitStatus();
 }
 
 }  // namespace
 
-int RunTerminalSession(TerminalSession& session, int input_fd) {
+int RunTerminalSession(TerminalSession& session, int input_fd,
+                       std::chrono::milliseconds idle_second) {
   const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(input_fd));
   DWORD mode;
-  if (GetConsoleMode(handle, &mode)) return RunOnConsole(session, handle);
-  return RunOnPipe(session, handle);
+  if (GetConsoleMode(handle, &mode)) return RunOnConsole(session, handle, idle_second);
+  return RunOnPipe(session, handle, idle_second);
 }
 
 }  // namespace besedka

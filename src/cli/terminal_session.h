@@ -2,9 +2,12 @@
 // terminal, one typed line at a time, UTF-8 on the terminal.
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "window/window_model.h"
 #include "window/window_view.h"
@@ -30,19 +33,36 @@ class TerminalSession : private WindowView {
   // errors on err, after which the session goes on all the same.
   void Start();
 
-  // One typed line, without its LF (a trailing CR is dropped). "/new" is
-  // "Новый диалог", "/exit" is "Выход", "/help" lists the commands; any other
-  // line is said as if pasted into the empty input line: an empty one does
-  // nothing, a longer one than the input line holds keeps its first 255
-  // characters. A farewell runs its steps at once, the last of which is
+  // One typed line, without its LF (a trailing CR is dropped), held to the
+  // input line's rules (FitInputEdit) as if pasted into the empty input
+  // line: a tab becomes a blank, other control characters are left out, a
+  // line longer than the input line holds keeps its first 255 characters.
+  // A line that is "/" and a word of Latin letters (blanks around it
+  // allowed, letter case ignored) is a command: "/new" is "Новый диалог",
+  // "/exit" is "Выход", "/help" lists the commands, and any other is
+  // reported as unknown on err, pointing to "/help", with nothing said. Any
+  // other line is said; one that starts with "//" is said without its first
+  // "/", and one left empty does nothing. A farewell runs its steps at once, the last of which is
   // "Выход". Errors are printed on err and the session goes on.
   void HandleLine(std::string_view utf8_line);
 
   // One tick of the one-second idle timer; prints a remark when one comes.
   void Tick();
 
+  // Called before the session prints anything, on out or on err: a line
+  // editor takes the half-typed line off the screen so that the text lands
+  // on lines of its own. Empty: nothing is called.
+  void SetBeforeOutput(std::function<void()> hook) { before_output_ = std::move(hook); }
+
   // True once "Выход" has written the log block: the program ends.
   bool finished() const { return finished_; }
+
+  // The program's exit status when the session ends, however it ends
+  // ("Выход", a farewell, the end of the input): 0 when the phrase base was
+  // loaded at start, kBaseNotLoaded when it could not be, so that a script
+  // can tell.
+  int ExitStatus() const;
+  static constexpr int kBaseNotLoaded = 1;
 
  private:
   // The window, as a terminal draws it.
@@ -63,10 +83,16 @@ class TerminalSession : private WindowView {
   void SetFrame(const Box&) override {}
   void Close() override { finished_ = true; }
 
+  // A command line, as the rules of the input line left it.
+  void RunCommand(std::u32string_view line);
+  // Writes text to out or err at once.
+  void Print(std::ostream& stream, std::string_view text);
+
   std::ostream& out_;
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
+  std::function<void()> before_output_;
   WindowModel model_;
 };
 
@@ -77,9 +103,13 @@ std::string TerminalCommandsHelp();
 std::string TerminalUsage();
 
 // Feeds the lines read from input_fd to the session and ticks it once a
-// second while it waits, until the session ends or the input does (then no
-// log block is written). A last line without its LF is still said. Returns
-// the program's exit status: 0.
-int RunTerminalSession(TerminalSession& session, int input_fd);
+// second (idle_second) while it waits, until the session ends or the input
+// does (then no log block is written). A last line without its LF is still
+// said. On POSIX systems, when input_fd and standard output are both a
+// terminal, the line is typed in a line editor (see LineEditor); pipes and
+// files are read as they come. Returns the program's exit status, the
+// session's ExitStatus.
+int RunTerminalSession(TerminalSession& session, int input_fd,
+                       std::chrono::milliseconds idle_second = std::chrono::seconds(1));
 
 }  // namespace besedka

@@ -3,32 +3,58 @@
 
 #include <algorithm>
 
+#include "text/cp1251.h"
 #include "text/utf16.h"
 
 namespace besedka {
 namespace {
 
-// proposed with each line break as one blank, and the caret moved to match.
+// What a character of the input line is to the rules.
+enum class Kind { kText, kBlank, kLeftOut };
+
+// Tabs and line breaks separate words, so each stays as one blank; the other
+// control characters (C0, DEL and the C1 controls U+0080 to U+009F) have no
+// place in a phrase: nothing shows them, and in the files they would be
+// bytes no one can see or type again.
+Kind KindOf(char32_t c) {
+  if (c == U'\t' || c == U'\r' || c == U'\n') return Kind::kBlank;
+  if (c < 0x20 || (c >= 0x7F && c <= 0x9F)) return Kind::kLeftOut;
+  return Kind::kText;
+}
+
+// A Windows-1251 byte is judged by its character: 0x80 to 0x9F are letters
+// and signs there, all but the undefined 0x98.
+Kind KindOf(char byte) { return KindOf(Cp1251ToUnicode(static_cast<unsigned char>(byte))); }
+
+// proposed with each tab and line break (CR LF counting as one) as one blank
+// and the other control characters left out, the caret moved to match.
 template <typename Char>
-InputEdit<Char> JoinLines(std::basic_string_view<Char> proposed, std::size_t caret) {
-  InputEdit<Char> joined;
-  joined.text.reserve(proposed.size());
-  joined.caret = std::min(caret, proposed.size());
-  std::size_t removed_before_caret = 0;
-  for (std::size_t i = 0; i < proposed.size(); ++i) {
-    const Char c = proposed[i];
-    if (c == Char('\r') && i + 1 < proposed.size() && proposed[i + 1] == Char('\n')) {
-      joined.text.push_back(Char(' '));
-      if (i + 1 < joined.caret) ++removed_before_caret;
-      ++i;
-    } else if (c == Char('\r') || c == Char('\n')) {
-      joined.text.push_back(Char(' '));
-    } else {
-      joined.text.push_back(c);
+InputEdit<Char> KeepToCharacterRules(std::basic_string_view<Char> proposed, std::size_t caret) {
+  caret = std::min(caret, proposed.size());
+  InputEdit<Char> kept;
+  kept.text.reserve(proposed.size());
+  for (std::size_t i = 0; i < proposed.size();) {
+    if (i == caret) kept.caret = kept.text.size();
+    std::size_t next = i + 1;
+    if (proposed[i] == Char('\r') && next < proposed.size() && proposed[next] == Char('\n')) {
+      ++next;
     }
+    switch (KindOf(proposed[i])) {
+      case Kind::kText:
+        kept.text.push_back(proposed[i]);
+        break;
+      case Kind::kBlank:
+        kept.text.push_back(Char(' '));
+        break;
+      case Kind::kLeftOut:
+        break;
+    }
+    // A caret between CR and LF stands after their blank.
+    if (caret > i && caret < next) kept.caret = kept.text.size();
+    i = next;
   }
-  joined.caret -= removed_before_caret;
-  return joined;
+  if (caret == proposed.size()) kept.caret = kept.text.size();
+  return kept;
 }
 
 }  // namespace
@@ -36,7 +62,7 @@ InputEdit<Char> JoinLines(std::basic_string_view<Char> proposed, std::size_t car
 template <typename Char>
 InputEdit<Char> FitInputEdit(std::basic_string_view<Char> before,
                              std::basic_string_view<Char> proposed, std::size_t caret) {
-  InputEdit<Char> edit = JoinLines(proposed, caret);
+  InputEdit<Char> edit = KeepToCharacterRules(proposed, caret);
   const std::basic_string_view<Char> text = edit.text;
   if (text.size() <= kInputLineLimit) return edit;
   const std::size_t excess = text.size() - kInputLineLimit;

@@ -1,5 +1,5 @@
-// The rules of the input line: one line of at most 255 characters, whatever
-// is typed or pasted into it.
+// The rules of the input line: one line of at most 255 characters, without
+// control characters, whatever is typed or pasted into it.
 #pragma once
 
 #include <cstddef>
@@ -24,8 +24,11 @@ struct InputEdit {
 // within the rules), proposed what the edit would make of it, with the caret
 // at caret (just after the inserted text, as typing and pasting leave it).
 //
-// Each line break of proposed (CR LF, a lone CR, a lone LF) becomes one
-// blank. When the result is longer than the limit, the text the edit
+// Each line break of proposed (CR LF, a lone CR, a lone LF) and each tab
+// becomes one blank, and every other control character (the C0 controls,
+// DEL, and the C1 controls U+0080 to U+009F) is left out: a person types
+// none of them into a line edit, and a paste brings them in unseen. When the
+// result is longer than the limit, the text the edit
 // inserted is cut at its end so that the result fits, and the caret follows
 // what was kept: typing at the limit changes nothing and a paste keeps what
 // fits, wherever the caret is; nothing that was already in the line is ever
@@ -33,7 +36,8 @@ struct InputEdit {
 // whole text) keeps the first 255 characters.
 //
 // Char is char32_t for text with its code points, or char for the engine's
-// Windows-1251 bytes (one byte per character).
+// Windows-1251 bytes (one byte per character, whose 0x80 to 0x9F are
+// letters and signs, not controls).
 template <typename Char>
 InputEdit<Char> FitInputEdit(std::basic_string_view<Char> before,
                              std::basic_string_view<Char> proposed, std::size_t caret);

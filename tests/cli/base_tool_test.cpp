@@ -83,7 +83,8 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
       // would read back as two.
       {"one\rtwo\r\n", {"one", "two"}},
       {"\xEF\xBB\xBFwith mark\n", {"with mark"}},
-      {"", {}},
+      // A blank is text.
+      {" \n", {" "}},
   };
   for (const Case& c : cases) {
     Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, c.input);
@@ -92,6 +93,45 @@ TEST_F(BaseToolTest, SaveWritesTheInputAsTheProgramSaves) {
         << ::testing::PrintToString(c.input);
     EXPECT_EQ(LinesOf("Base\\W2.Dat"), c.lines);
   }
+}
+
+// A "cat" into the copy that failed leaves it empty; saving that back would
+// silently lose everything the file held.
+TEST_F(BaseToolTest, SaveRefusesInputWithoutTextUnlessAskedToEmpty) {
+  const struct {
+    std::string input;
+    std::vector<std::string> lines;  // saved with --empty
+  } cases[] = {
+      {"", {}},
+      {"\n", {""}},
+      {"\r\n\r\n", {"", ""}},
+      {"\r", {""}},
+      {"\xEF\xBB\xBF", {}},
+      {"\xEF\xBB\xBF\n", {""}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.input));
+    memory_.Put("Base\\Words.Dat", "old");
+    const Result refused = RunTool(memory_, {"save", "Base/Words.Dat"}, c.input);
+    EXPECT_EQ(refused.code, 1);
+    EXPECT_EQ(refused.out, "");
+    EXPECT_EQ(refused.err,
+              "besedka-base: the input holds no text; Base/Words.Dat is unchanged "
+              "(to empty it, run: besedka-base save --empty Base/Words.Dat)\n");
+    EXPECT_EQ(memory_.Contents("Base\\Words.Dat"), "old");
+
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"save", "--empty", "Base/Words.Dat"},
+          std::vector<std::string>{"save", "Base/Words.Dat", "--empty"}}) {
+      memory_.Put("Base\\Words.Dat", "old");
+      const Result emptied = RunTool(memory_, args, c.input);
+      EXPECT_EQ(emptied.code, 0) << emptied.err;
+      EXPECT_EQ(LinesOf("Base\\Words.Dat"), c.lines);
+    }
+  }
+  // The option changes nothing for input with text.
+  EXPECT_EQ(RunTool(memory_, {"save", "--empty", "Base\\W2.Dat"}, "Ясно.\n").code, 0);
+  EXPECT_EQ(LinesOf("Base\\W2.Dat"), W({"Ясно."}));
 }
 
 TEST_F(BaseToolTest, SaveHoldsTheBaseLockWhileReplacing) {
@@ -140,7 +180,13 @@ TEST_F(BaseToolTest, FileErrorsAreOneLineAndExitWithOne) {
 
 TEST_F(BaseToolTest, WrongUsageExitsWithTwo) {
   const std::vector<std::vector<std::string>> cases = {
-      {}, {"cat"}, {"show", "Base\\X.Dat"}, {"count", "a", "b"}, {"--help", "cat"}};
+      {},
+      {"cat"},
+      {"show", "Base\\X.Dat"},
+      {"count", "a", "b"},
+      {"--help", "cat"},
+      {"save", "--empty"},
+      {"cat", "--empty", "Base\\X.Dat"}};
   for (const auto& args : cases) {
     Result result = RunTool(memory_, args);
     EXPECT_EQ(result.code, 2) << ::testing::PrintToString(args);
@@ -156,7 +202,7 @@ TEST_F(BaseToolTest, HelpDescribesTheCommands) {
   EXPECT_EQ(result.code, 0);
   EXPECT_TRUE(result.out.starts_with("Usage: besedka-base COMMAND ARGUMENTS\n"));
   for (const char* command :
-       {"cat FILE", "count FILE", "save FILE", "find TEXT [FILE...]", "edit FILE", "VISUAL",
+       {"cat FILE", "count FILE", "save [--empty] FILE", "find TEXT [FILE...]", "edit FILE", "VISUAL",
         "EDITOR", "besedka-base find \"глупость\"", "besedka-base edit Base/Words.Dat"}) {
     EXPECT_NE(result.out.find(command), std::string::npos) << command;
   }
@@ -208,6 +254,35 @@ TEST(BaseToolProgramTest, RunsFromTheCommandLine) {
     EXPECT_EQ(tool.err(), "");
   }
   EXPECT_EQ(folder.Read("Base/Новый.Dat"), test_support::RichTextOf(W({"Первая", "Вторая"})));
+}
+
+// The README's recipe with a typo in the name: "cat" fails and leaves the
+// copy empty, and "save" of that copy keeps the file as it was.
+TEST(BaseToolProgramTest, SaveOfWhatAFailedCatLeftKeepsTheFile) {
+  const std::filesystem::path program = BESEDKA_BASE_PROGRAM;
+  ASSERT_TRUE(std::filesystem::exists(program)) << "build besedka-base first: " << program;
+  TempFolder folder;
+  const std::string knowledge = "Знания\r\nКАК ДЕЛА?^Хорошо.;\r\n"_w;
+  folder.Write("Base/Words.Dat", knowledge);
+
+  test_support::ChildProcess cat(program, folder.path(), {"cat", "Base/Wrods.Dat"});
+  cat.CloseInput();
+  EXPECT_EQ(cat.Wait(), 1);
+  EXPECT_EQ(cat.out(), "");
+
+  test_support::ChildProcess save(program, folder.path(), {"save", "Base/Words.Dat"});
+  save.Write(cat.out());
+  save.CloseInput();
+  EXPECT_EQ(save.Wait(), 1);
+  EXPECT_EQ(save.err(),
+            "besedka-base: the input holds no text; Base/Words.Dat is unchanged "
+            "(to empty it, run: besedka-base save --empty Base/Words.Dat)\n");
+  EXPECT_EQ(folder.Read("Base/Words.Dat"), knowledge);
+
+  test_support::ChildProcess empty(program, folder.path(), {"save", "--empty", "Base/Words.Dat"});
+  empty.CloseInput();
+  EXPECT_EQ(empty.Wait(), 0) << empty.err();
+  EXPECT_EQ(folder.Read("Base/Words.Dat"), test_support::RichTextOf({}));
 }
 
 }  // namespace

@@ -118,6 +118,18 @@ TEST_F(TerminalSessionTest, StartWithoutKnowledgePrintsTheErrorsAndGoesOn) {
             "Cannot open file Base\\Words.dat\nCannot open file Base\\Words.Dat\n");
   session.HandleLine("ты дура");  // the abuse list needs no knowledge
   EXPECT_EQ(TakeOut(), "Ты дура.\nНе ругайся.\n");
+  EXPECT_EQ(session.ExitStatus(), TerminalSession::kBaseNotLoaded);
+}
+
+TEST_F(TerminalSessionTest, ExitStatusIsZeroOnlyWhenTheBaseWasLoaded) {
+  TerminalSession& session = Session();
+  session.Start();
+  EXPECT_EQ(session.ExitStatus(), 0);
+  // A failure later on is printed and is no failure of the program.
+  files_.Remove("Base\\X.Dat");
+  session.HandleLine("ты дура");
+  EXPECT_EQ(TakeErr(), "Cannot open file Base\\X.Dat\n");
+  EXPECT_EQ(session.ExitStatus(), 0);
 }
 
 TEST_F(TerminalSessionTest, PrintsTheShownPhraseThenTheReply) {
@@ -150,6 +162,39 @@ TEST_F(TerminalSessionTest, LongLineIsCutTo255Characters) {
   // The die's first face sends a long phrase to the long-input list.
   EXPECT_EQ(TakeOut(), shown + "\nДлинно.\n");
   EXPECT_EQ(dialogue_.Transcript().Get(0), Utf8ToCp1251("USER:     " + shown));
+}
+
+// What no one can type into the window's input line does not reach the
+// engine from the terminal either.
+TEST_F(TerminalSessionTest, LineIsHeldToTheInputLinesRules) {
+  const struct {
+    const char* what;
+    std::string typed;
+    std::string shown;  // the phrase as said, or nothing
+  } cases[] = {
+      {"a NUL byte", std::string("при\0вет", 13), "Привет."},
+      {"only NUL bytes", std::string(3, '\0'), ""},
+      {"C0 controls and DEL", "\x1b[31mкрасный\x1b[0m\x07\x7f", "[31mкрасный[0m."},
+      {"C1 controls", "да\xc2\x96нет\xc2\x9b", "Данет."},
+      {"a tab", "имя\tзначение", "Имя значение."},
+      {"a CR inside", "раз\rдва", "Раз два."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    dialogue_.NewDialogue();
+    Session().HandleLine(c.typed);
+    EXPECT_EQ(TakeOut(), c.shown.empty() ? "" : c.shown + "\nЯсно.\n");
+    EXPECT_EQ(TakeErr(), "");
+  }
+  // Nothing of them reached the files.
+  for (const char* name : {"Base\\Words.Dat", "Base\\W2.Dat"}) {
+    LineStore store(&files_);
+    store.LoadFromFile(name);
+    for (const std::string& line : store.Lines()) {
+      EXPECT_EQ(line.find_first_of(std::string("\0\x07\x1b\x7f\t", 5)), std::string::npos)
+          << name << ": " << Cp1251ToUtf8(line);
+    }
+  }
 }
 
 TEST_F(TerminalSessionTest, ColourMarksOnlyTheProgramsLines) {
@@ -220,10 +265,74 @@ TEST_F(TerminalSessionTest, HelpListsTheCommands) {
   Session().HandleLine("/help");
   const std::string help = TakeOut();
   EXPECT_EQ(help, TerminalCommandsHelp());
-  for (const char* command : {"/new", "/exit", "/help"}) {
+  for (const char* command : {"/new", "/exit", "/help", "//"}) {
     EXPECT_NE(help.find(command), std::string::npos) << command;
   }
   EXPECT_EQ(dialogue_.Chat().Count(), 0);
+}
+
+// A mistyped command was learned as a phrase.
+TEST_F(TerminalSessionTest, UnknownCommandSaysSoAndPointsToHelp) {
+  TerminalSession& session = Session();
+  const std::string words_before = *files_.Contents("Base\\Words.Dat");
+  const struct {
+    std::string typed;
+    std::string shown;  // in the message
+  } cases[] = {
+      {"/nosuch", "/nosuch"},
+      {"/NoSuch  ", "/NoSuch"},
+      {" /new сейчас", "/new сейчас"},
+      {"/me\tулыбается", "/me улыбается"},
+      {"/exit2", "/exit2"},
+  };
+  for (const auto& c : cases) {
+    session.HandleLine(c.typed);
+    EXPECT_EQ(TakeErr(), "Неизвестная команда «" + c.shown +
+                             "». Команды: /help. Сказать это фразой: «/" + c.shown + "».\n")
+        << c.typed;
+  }
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  EXPECT_EQ(random_.reseeds(), 0);
+  EXPECT_EQ(*files_.Contents("Base\\Words.Dat"), words_before);
+  EXPECT_FALSE(session.finished());
+}
+
+TEST_F(TerminalSessionTest, CommandsTakeBlanksAroundAndAnyLetterCase) {
+  TerminalSession& session = Session();
+  session.HandleLine(" /HELP ");
+  EXPECT_EQ(TakeOut(), TerminalCommandsHelp());
+  session.HandleLine("привет");
+  session.HandleLine("/New\t");
+  EXPECT_EQ(dialogue_.Chat().Count(), 0);
+  session.HandleLine("/Exit");
+  EXPECT_TRUE(session.finished());
+  EXPECT_EQ(TakeErr(), "");
+}
+
+// Only "/" and a Latin word is a command: other phrases that start with "/"
+// or a smiley are said, and "//" says one that would be a command.
+TEST_F(TerminalSessionTest, PhrasesThatStartWithASlashAreSaid) {
+  const struct {
+    std::string typed;
+    std::string shown;
+  } cases[] = {
+      {"//me улыбается", "/me улыбается."},
+      {"//new", "/new."},
+      {"///", "//."},
+      {"/ ну и ну", "/ ну и ну."},
+      {"/привет", "/привет."},
+      {"/(^_^)/", "/(^_^)/."},
+      {":-/", ":-/."},
+      {"/", "/."},
+  };
+  TerminalSession& session = Session();
+  for (const auto& c : cases) {
+    session.HandleLine(c.typed);
+    EXPECT_EQ(TakeOut(), c.shown + "\nЯсно.\n") << c.typed;
+  }
+  EXPECT_EQ(TakeErr(), "");
+  EXPECT_FALSE(session.finished());
 }
 
 TEST_F(TerminalSessionTest, FailedTurnPrintsTheErrorOnly) {
@@ -247,6 +356,29 @@ TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {
   session.Tick();
   EXPECT_EQ(TakeOut(), "\x1b[31mТы тут?\x1b[0m\n");
   EXPECT_EQ(dialogue_.State().idle_ticks, 0);
+}
+
+// A line editor takes the half-typed line off the screen on this call; text
+// printed without it would land inside that line.
+TEST_F(TerminalSessionTest, EveryPrintOnOutOrErrIsAnnouncedFirst) {
+  std::ostringstream both;
+  TerminalSession session(dialogue_, both, both, /*colour=*/false);
+  session.SetBeforeOutput([&both] { both << "|"; });
+  session.Start();
+  session.HandleLine("привет");
+  session.HandleLine("/nosuch");
+  session.HandleLine("/help");
+  dialogue_.MutableState().idle_ticks = 90;
+  random_.Push({59, 0});  // a remark
+  session.Tick();
+  files_.Remove("Base\\Pause.Dat");
+  dialogue_.MutableState().idle_ticks = 90;
+  random_.Push({59});  // an error
+  session.Tick();
+  EXPECT_EQ(both.str(), "|" + kStatus + "|Привет.\n|Ясно.\n|Неизвестная команда «/nosuch». " +
+                            "Команды: /help. Сказать это фразой: «//nosuch».\n|" +
+                            TerminalCommandsHelp() + "|Ты тут?\n" +
+                            "|Cannot open file Base\\Pause.Dat\n");
 }
 
 TEST_F(TerminalSessionTest, RepeatedIdleFailureIsPrintedOnce) {
@@ -342,6 +474,20 @@ TEST_F(TermProgramTest, LearningTurnChangesTheListsAndEndOfInputWritesNoLog) {
   EXPECT_EQ(FileBytes("Base\\Log.Tovrel"), "");
 }
 
+// The key learned from a line of NUL bytes was three NULs; now such a line
+// says nothing, and a NUL inside a phrase is left out of it.
+TEST_F(TermProgramTest, ControlCharactersReachNeitherTheReplyNorTheFiles) {
+  const std::string input("привет\n\0\0\0\nну\0 и\tладно\x01\n", 38);
+  ASSERT_EQ(input.back(), '\n');
+  const RunResult run = RunWithInput(input);
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\nНу и ладно.\nЯсно.\n");
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(FileLines("Base\\Words.Dat"),
+            W({"Знания", "КАК ДЕЛА?^Хорошо.;", "НУ И ЛАДНО.^", "ЯСНО.^Ну и ладно.;"}));
+  EXPECT_EQ(FileLines("Base\\W2.Dat"), W({"Ясно.", "Ну и ладно."}));
+}
+
 TEST_F(TermProgramTest, FarewellWritesTheLogBlockAndEnds) {
   WriteFile("Base\\Log.Tovrel", PlainFile({"Прежний журнал"}));
   const RunResult run = RunWithInput("как дела?\nпока\nэто уже не читается\n");
@@ -384,6 +530,28 @@ TEST_F(TermProgramTest, ExitCommandAfterInputThatCameLater) {
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kStatus + "Привет.\nЯсно.\n");
   EXPECT_EQ(FileLines("Base\\Log.Tovrel").size(), 9u);
+}
+
+// A script must be able to tell that the program had nothing to talk from.
+TEST_F(TermProgramTest, BaseThatCannotBeLoadedEndsWithStatusOne) {
+  const std::string load_errors =
+      "Cannot open file Base\\Words.dat\nCannot open file Base\\Words.Dat\n";
+  {
+    SCOPED_TRACE("no knowledge file");
+    fs::remove(PathOf("Base\\Words.Dat"));
+    const RunResult run = RunWithInput("ты дура\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, load_errors);
+    EXPECT_EQ(run.out, "Ты дура.\nНе ругайся.\n");
+  }
+  {
+    SCOPED_TRACE("no Base folder, ended by /exit");
+    fs::remove_all(PathOf("Base"));
+    const RunResult run = RunWithInput("/exit\n");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.err.starts_with(load_errors)) << run.err;
+    EXPECT_EQ(run.out, "");
+  }
 }
 
 TEST_F(TermProgramTest, HelpAndWrongArguments) {

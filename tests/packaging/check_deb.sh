@@ -63,7 +63,7 @@ check "a maintainer" [ -n "$(field Maintainer)" ]
 check "no homepage" [ -z "$(field Homepage)" ]
 depends=$(field Depends)
 # dpkg-shlibdeps found the libraries the programs link.
-for library in libc6 libstdc++6 libqt6core6 libqt6widgets6; do
+for library in libc6 libstdc++6 libqt6core6 libqt6widgets6 libedit2; do
     case ", $depends," in
         *", $library "* | *", $library,"*) pass ;;
         *) fail "Depends names $library: $depends" ;;

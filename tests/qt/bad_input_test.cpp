@@ -143,7 +143,6 @@ class BadInputTest : public QObject {
 };
 
 void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
-  const std::string nul(1, '\0');
   const struct {
     const char* what;
     std::function<void(QLineEdit*)> enter;
@@ -215,16 +214,18 @@ void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
          QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
        },
        QStringLiteral("да"), "Да."_w, "Ответ."_w},
-      // Pasted, they stay in the phrase and in the files, byte for byte.
+      // Pasted, they are left out, as typing them puts nothing in; a tab
+      // becomes a blank.
       {"control characters pasted",
        [](QLineEdit* edit) {
          QString text = QStringLiteral("а");
          text += QChar(0);
          text += QStringLiteral("б\tв\x01г\x7f");
+         text += QChar(0x96);
+         text += QStringLiteral("д");
          Paste(edit, text);
        },
-       QStringLiteral("а") + QChar(0) + QStringLiteral("б\tв\x01г\x7f"),
-       "А"_w + nul + "б\tв\x01г\x7f."_w, "Ответ."_w},
+       QStringLiteral("аб вгд"), "Аб вгд."_w, "Ответ."_w},
       {"pasted line breaks",
        [](QLineEdit* edit) { Paste(edit, QStringLiteral("раз\r\nдва\nтри\r")); },
        QStringLiteral("раз два три "), "Раз два три ."_w, "Ответ."_w},

@@ -1,7 +1,7 @@
 // The input line held to its rules whatever is typed or pasted into the Edit:
 // at most 255 characters counted as code points (an emoji is one), a paste
-// keeping what fits at the caret, line breaks as blanks, and the model told
-// the text in Windows-1251.
+// keeping what fits at the caret, line breaks and tabs as blanks, no other
+// control characters, and the model told the text in Windows-1251.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -84,6 +84,14 @@ TEST(InputLineTest, EditsAreHeldToTheLinesRules) {
        Wide("синий дом"), 5, "синий дом"},
       {"Chinese and an emoji", [&](HWND edit) { Paste(edit, L"\u4F60\u597D " + kEmoji); },
        L"\u4F60\u597D " + kEmoji, 5, "?? ?"},
+      // DEL is what Ctrl+Backspace types into an Edit; a paste brings the
+      // others. A tab becomes a blank, the rest is left out.
+      {"control characters typed and pasted",
+       [&](HWND edit) {
+         Type(edit, Wide("слово") + L"\x7F");
+         Paste(edit, Wide("а\tб") + L"\x01\x1B\x96" + Wide("в"));
+       },
+       Wide("словоа бв"), 9, "словоа бв"},
   };
   for (const auto& c : kCases) {
     Harness h;

@@ -1,5 +1,6 @@
-// The input line's rules: 255 characters at most, line breaks as blanks, and
-// an edit past the limit keeps what was there and what fits of the new.
+// The input line's rules: 255 characters at most, line breaks and tabs as
+// blanks, no other control characters, and an edit past the limit keeps what
+// was there and what fits of the new.
 #include "window/input_line.h"
 
 #include <gtest/gtest.h>
@@ -81,6 +82,33 @@ TEST(InputLineTest, LineBreaksBecomeBlanksBeforeTheLimitCounts) {
   EXPECT_EQ(edit.text, Repeat(U'ж', 250) + U" абвг");
 }
 
+TEST(InputLineTest, ControlCharactersAreLeftOutAndATabIsABlank) {
+  const struct {
+    const char* what;
+    std::u32string pasted;
+    std::u32string expected;
+  } cases[] = {
+      {"NUL", std::u32string(U"да") + U'\0' + U"нет", U"данет"},
+      {"only NULs", std::u32string(3, U'\0'), U""},
+      {"C0 controls", U"\x01" U"a\x07" U"b\x08" U"c\x1B[31md\x1F", U"abc[31md"},
+      {"vertical tab and form feed", U"a\vb\fc", U"abc"},
+      {"DEL, as Ctrl+Backspace types it into an Edit", U"слово\x7F", U"слово"},
+      {"C1 controls", U"\x80" U"a\x85" U"b\x96" U"c\x9F", U"abc"},
+      {"a tab", U"имя\tзначение", U"имя значение"},
+      {"tabs and breaks", U"\t\r\n\t", U"   "},
+      // Next to the controls: characters that are text.
+      {"no-break space and soft hyphen", U"a\xA0" U"b\xAD" U"c", U"a\xA0" U"b\xAD" U"c"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Insert(U"", 0, c.pasted), (Edit{c.expected, c.expected.size()})) << c.what;
+  }
+  // The caret follows what was kept, on either side of it.
+  EXPECT_EQ(Insert(U"начало конец", 7, U"\x01" U"x\ty\x7F"), (Edit{U"начало x yконец", 10}));
+  // Left out before the limit counts: what is kept of a paste fits.
+  const Edit edit = Insert(U"", 0, Repeat(U'ж', 250) + Repeat(U'\x1B', 10) + U"абвгд");
+  EXPECT_EQ(edit.text, Repeat(U'ж', 250) + U"абвгд");
+}
+
 TEST(InputLineTest, TextSetWholeKeepsItsFirstCharacters) {
   // Not an insertion at the caret: the caret at the start of new text.
   const std::u32string set = Repeat(U'к', 300);
@@ -93,6 +121,11 @@ TEST(InputLineTest, BytesFollowTheSameRules) {
   const std::string typed(300, 'z');
   EXPECT_EQ(FitInputEdit<char>("", typed, typed.size()).text, std::string(255, 'z'));
   EXPECT_EQ(FitInputEdit<char>("", "a\r\nb", 4).text, "a b");
+  const std::string controls("a\0b\tc\x1B\x7F", 7);
+  EXPECT_EQ(FitInputEdit<char>("", controls, controls.size()), (InputEdit<char>{"ab c", 4}));
+  // In Windows-1251, 0x80 to 0x9F are letters and signs ("Ђ", "—", "™"),
+  // but for the undefined 0x98.
+  EXPECT_EQ(FitInputEdit<char>("", "\x80\x97\x98\x99", 4).text, "\x80\x97\x99");
 }
 
 TEST(InputLineTest, ToolkitEditsAreFittedInCharactersWithTheirCaretInUnits) {

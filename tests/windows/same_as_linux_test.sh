@@ -126,6 +126,8 @@ compare_tool 'Первая\r\nВторая\n\nпоследняя без конц
 compare_tool 'Новый файл\n' save 'Base\Новый.Dat'
 compare_tool '' cat 'Base\Нет такого.Dat'
 compare_tool 'emoji 😀 не в Windows-1251\n' save 'Base\W2.Dat'
+compare_tool '' save 'Base\Words.Dat'
+compare_tool '\r\n' save --empty 'Base\Words.Dat'
 compare_tool '' unknown 'Base\W2.Dat'
 
 # learn: the same knowledge file from every kind of file, a Cyrillic file name among them.
