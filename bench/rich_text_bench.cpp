@@ -16,6 +16,7 @@
 #include "text/cp1251.h"
 #include "base/plain_text.h"
 #include "rich_text/rich_text.h"
+#include "cp1251_literals.h"
 #include "rich_text_of.h"
 
 namespace besedka {
@@ -58,21 +59,9 @@ std::vector<std::string> MakeKnowledgeLines() {
   return lines;
 }
 
-std::string PlainText(const std::vector<std::string>& lines) {
-  std::size_t size = 0;
-  for (const std::string& line : lines) size += line.size() + 2;
-  std::string text;
-  text.reserve(size);
-  for (const std::string& line : lines) {
-    text += line;
-    text += "\r\n";
-  }
-  return text;
-}
-
 struct Corpus {
   std::vector<std::string> lines = MakeKnowledgeLines();
-  std::string plain = PlainText(lines);
+  std::string plain = test_support::CrLfLines(lines);
   std::string rich = test_support::RichTextOf(lines);
 };
 
@@ -89,9 +78,9 @@ void BM_ReadRichText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRichText)->Unit(benchmark::kMillisecond);
 
-void BM_SplitPlainText(benchmark::State& state) {
+void BM_Splittest_support::CrLfLines(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
-  for (auto _ : state) benchmark::DoNotOptimize(SplitPlainText(corpus.plain));
+  for (auto _ : state) benchmark::DoNotOptimize(Splittest_support::CrLfLines(corpus.plain));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
 }
 BENCHMARK(BM_SplitPlainText)->Unit(benchmark::kMillisecond);
@@ -128,9 +117,9 @@ void BM_WriteRichTextPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRichTextPieces)->Unit(benchmark::kMillisecond);
 
-void BM_BuildPlainText(benchmark::State& state) {
+void BM_Buildtest_support::CrLfLines(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
-  for (auto _ : state) benchmark::DoNotOptimize(PlainText(corpus.lines));
+  for (auto _ : state) benchmark::DoNotOptimize(test_support::CrLfLines(corpus.lines));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
 }
 BENCHMARK(BM_BuildPlainText)->Unit(benchmark::kMillisecond);

@@ -204,9 +204,7 @@ TEST(Windows1251Test, RussianTextStaysWhatItIs) {
 TEST(Windows1251Test, GeneratedBasesStayWhatTheyAre) {
   const bench::BaseLines base = bench::GenerateLines(2000);
   for (const Lines* lines : {&base.words, &base.w1, &base.w2}) {
-    std::string content;
-    for (const std::string& line : *lines) content += line + "\r\n";
-    ExpectWindows1251(content, "generated base");
+    ExpectWindows1251(test_support::CrLfLines(*lines), "generated base");
   }
 }
 

@@ -10,7 +10,7 @@
 #include "base/line_store.h"
 #include "base_tool_runner.h"
 #include "cp1251_literals.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
 
@@ -137,7 +137,7 @@ TEST_F(BaseLearnTest, AFileThatCannotBeUsedMeansNothingIsWritten) {
 TEST_F(BaseLearnTest, TheProgramTeachesTheBaseOfItsFolder) {
   const std::filesystem::path program = test_support::BuiltBaseTool();
   if (program.empty()) GTEST_SKIP() << "besedka-base is not built";
-  folder_.Write("Base/Words.Dat", test_support::PlainLines({"Слова"}));
+  folder_.Write("Base/Words.Dat", test_support::CrLfLines(test_support::W({"Слова"})));
   folder_.Write("Base/Log.Tovrel", "");
   folder_.Write("Диалог с Олей.txt", kDialogue);
   const std::string output = test_support::ShellOutput(

@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "base/base_files.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "temp_folder.h"
 #include "text/text_encodings.h"
@@ -383,20 +383,6 @@ class TermOnPty {
   std::string written_;
 };
 
-// The known answers on disk: "Ответ." to a statement, "Пауза." after a
-// silence.
-void PutKnownAnswersBase(const test_support::TempFolder& folder) {
-  test_support::MemoryFileSystem base;
-  test_support::PutKnownAnswersBase(base);
-  std::vector<std::string_view> names(kPhraseBaseFiles.begin(), kPhraseBaseFiles.end());
-  names.push_back("Base\\Log.Tovrel");
-  for (std::string_view name : names) {
-    std::string path(name);
-    std::replace(path.begin(), path.end(), '\\', '/');
-    folder.Write(path, *base.Contents(name));
-  }
-}
-
 class TermOnPtyTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(fs::exists(kProgram)) << "build it first: " << kProgram; }
@@ -463,7 +449,7 @@ TEST_F(TermOnPtyTest, WhatTheIdleSecondPrintsLandsAboveTheHalfTypedLine) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     test_support::TempFolder folder;
-    PutKnownAnswersBase(folder);
+    test_support::KnownAnswersBase().WriteInto(folder.path());
     if (!c.pause_file) fs::remove(folder.path() / "Base" / "Pause.Dat");
     TermOnPty term(folder.path(), kFastSecondMs);
     ASSERT_TRUE(term.WaitFor([&] { return AtLine(term.screen(), ""); }))
@@ -505,7 +491,7 @@ TEST_F(TermOnPtyTest, WhatTheIdleSecondPrintsLandsAboveTheHalfTypedLine) {
 
 TEST_F(TermOnPtyTest, ArrowsBringBackTheLinesSaid) {
   test_support::TempFolder folder;
-  PutKnownAnswersBase(folder);
+  test_support::KnownAnswersBase().WriteInto(folder.path());
   // A minute of idle seconds: no remark comes in between.
   TermOnPty term(folder.path(), 1000);
   ASSERT_TRUE(term.WaitFor([&] { return AtLine(term.screen(), ""); }))

@@ -23,6 +23,7 @@
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
+#include "small_base.h"
 #include "temp_folder.h"
 
 namespace besedka {
@@ -30,37 +31,29 @@ namespace {
 
 namespace fs = std::filesystem;
 using test_support::ChildProcess;
+using test_support::CrLfLines;
 using test_support::FixedDateTime;
 using test_support::MemoryFileSystem;
 using test_support::ScriptedRandom;
+using test_support::SmallBase;
 using test_support::TempFolder;
 using test_support::W;
 using test_support::operator""_w;
 
-// Plain Windows-1251 text of the given UTF-8 lines, each ending in CR LF.
-std::string PlainFile(std::initializer_list<std::string_view> utf8_lines) {
-  std::string text;
-  for (std::string_view line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-  return text;
-}
-
 // A small phrase base whose lists hold one line each, so that every reply is
 // known whatever the random draws.
-struct BaseFile {
-  const char* name;
-  std::string content;
-};
-std::vector<BaseFile> SmallBase() {
-  return {
-      {"Base\\Words.Dat", PlainFile({"Знания", "КАК ДЕЛА?^Хорошо.;", "ЯСНО.^"})},
-      {"Base\\W1.Dat", PlainFile({"Что?"})},
-      {"Base\\W2.Dat", PlainFile({"Ясно."})},
-      {"Base\\Pause.Dat", PlainFile({"Ты тут?"})},
-      {"Base\\Povtor.Dat", PlainFile({"Повторяешься."})},
-      {"Base\\BigString.Dat", PlainFile({"Длинно."})},
-      {"Base\\X.Dat", PlainFile({"Не ругайся."})},
-      {"Base\\Log.Tovrel", ""},
-  };
+const SmallBase& TerminalBase() {
+  static const SmallBase base({
+      {"Words.Dat", {"Знания", "КАК ДЕЛА?^Хорошо.;", "ЯСНО.^"}},
+      {"W1.Dat", {"Что?"}},
+      {"W2.Dat", {"Ясно."}},
+      {"Pause.Dat", {"Ты тут?"}},
+      {"Povtor.Dat", {"Повторяешься."}},
+      {"BigString.Dat", {"Длинно."}},
+      {"X.Dat", {"Не ругайся."}},
+      {"Log.Tovrel", {}},
+  });
+  return base;
 }
 
 const std::string kStatus =
@@ -69,7 +62,7 @@ const std::string kStatus =
 class TerminalSessionTest : public ::testing::Test {
  protected:
   TerminalSessionTest() {
-    for (const BaseFile& file : SmallBase()) files_.Put(file.name, file.content);
+    TerminalBase().PutInto(files_);
   }
 
   TerminalSession& Session(bool colour = false) {
@@ -412,7 +405,7 @@ class TermProgramTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(fs::exists(kTermBinary)) << "build besedka-term first: " << kTermBinary;
-    for (const BaseFile& file : SmallBase()) WriteFile(file.name, file.content);
+    TerminalBase().WriteInto(folder_.path());
   }
 
   // "Base\X.Dat" relative to the working folder, "/" between folders.
@@ -489,7 +482,7 @@ TEST_F(TermProgramTest, ControlCharactersReachNeitherTheReplyNorTheFiles) {
 }
 
 TEST_F(TermProgramTest, FarewellWritesTheLogBlockAndEnds) {
-  WriteFile("Base\\Log.Tovrel", PlainFile({"Прежний журнал"}));
+  WriteFile("Base\\Log.Tovrel", CrLfLines(W({"Прежний журнал"})));
   const RunResult run = RunWithInput("как дела?\nпока\nэто уже не читается\n");
   EXPECT_EQ(run.status, 0);
   EXPECT_EQ(run.out, kStatus + "Как дела?\nХорошо.\nПока.\nЯсно.\n");

@@ -55,7 +55,7 @@ TEST(ConcurrentTest, TwoProgramsOnOneBaseLoseNothing) {
   // In memory where it can be: the test is about the lock, and a thousand
   // turns of synced writes on a slow disk take most of a minute.
   ScratchFolder folder(MemoryBackedFolder());
-  WriteSmallBase(folder.path());
+  DurabilityBase().WriteInto(folder.path());
 
   const char* words[] = {"первый", "второй"};
   std::vector<std::unique_ptr<ChildProcess>> children;
@@ -94,9 +94,8 @@ TEST(ConcurrentTest, TwoProgramsOnOneBaseLoseNothing) {
   const BaseState base = LoadBase(folder.path(), &problems);
   CheckTurns(base, completed, &problems);
   std::size_t base_lines = 0;  // in the small base's two lists
-  for (const char* list : {"Base/W1.Dat", "Base/W2.Dat"}) {
-    const std::string& bytes = SmallBase().at(list);
-    base_lines += static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n'));
+  for (const char* list : {"W1.Dat", "W2.Dat"}) {
+    base_lines += DurabilityBase().files().at(list).size();
   }
   EXPECT_EQ(base.questions.size() + base.statements.size(),
             base_lines + 2 * (kTurnsEach - 1))

@@ -71,7 +71,7 @@ TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
                   Site(MemoryBackedFolder(), "in memory", "memory")};
   std::vector<std::string> problems;
   for (Site& site : sites) {
-    WriteSmallBase(site.folder.path());
+    DurabilityBase().WriteInto(site.folder.path());
     site.before = LoadBase(site.folder.path(), &problems);
   }
   ASSERT_TRUE(problems.empty()) << Joined(problems);

@@ -29,6 +29,7 @@
 #include "base/line_store.h"
 #include "rich_text/rich_text.h"
 #include "engine/normalize.h"
+#include "small_base.h"
 #include "temp_folder.h"
 #include "rich_text_of.h"
 
@@ -62,45 +63,27 @@ inline constexpr std::string_view kWords = "Base\\Words.Dat";
 inline constexpr std::string_view kQuestions = "Base\\W1.Dat";
 inline constexpr std::string_view kStatements = "Base\\W2.Dat";
 
-// The small base every durability test starts from, as another program
-// writes it: plain text, CR LF, Windows-1251. The keys end in "." or "?",
-// which the phrases below never hold inside, so no key answers them.
-inline const std::map<std::string, std::string>& SmallBase() {
-  static const std::map<std::string, std::string> files = [] {
-    const std::map<std::string, Lines> lines = {
-        {"Base/Words.Dat",
-         {"Фразы, выученные программой", "ПРИВЕТ.^Здравствуй.;Привет.;",
-          "КАК ДЕЛА?^Хорошо.;", "ТЫ КТО?^Я программа.;"}},
-        {"Base/W1.Dat", {"Как дела?", "А ты как думаешь?"}},
-        {"Base/W2.Dat", {"Понятно.", "Интересно.", "Ну и ну."}},
-        {"Base/Pause.Dat", {"Ну что молчишь?"}},
-        {"Base/Povtor.Dat", {"Ты повторяешься."}},
-        {"Base/BigString.Dat", {"Как длинно."}},
-        {"Base/X.Dat", {"Не ругайся."}},
-        {"Base/Log.Tovrel", {}},
-    };
-    std::map<std::string, std::string> bytes;
-    for (const auto& [name, file_lines] : lines) {
-      std::string text;
-      for (const std::string& line : file_lines) text += Utf8ToCp1251(line) + "\r\n";
-      bytes[name] = text;
-    }
-    return bytes;
-  }();
-  return files;
+// The small base every durability test starts from. The keys end in "." or
+// "?", which the phrases below never hold inside, so no key answers them.
+inline const test_support::SmallBase& DurabilityBase() {
+  static const test_support::SmallBase base({
+      {"Words.Dat",
+       {"Фразы, выученные программой", "ПРИВЕТ.^Здравствуй.;Привет.;", "КАК ДЕЛА?^Хорошо.;",
+        "ТЫ КТО?^Я программа.;"}},
+      {"W1.Dat", {"Как дела?", "А ты как думаешь?"}},
+      {"W2.Dat", {"Понятно.", "Интересно.", "Ну и ну."}},
+      {"Pause.Dat", {"Ну что молчишь?"}},
+      {"Povtor.Dat", {"Ты повторяешься."}},
+      {"BigString.Dat", {"Как длинно."}},
+      {"X.Dat", {"Не ругайся."}},
+      {"Log.Tovrel", {}},
+  });
+  return base;
 }
 
 inline std::string ReadBytes(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteSmallBase(const fs::path& dir) {
-  fs::create_directories(dir / "Base");
-  for (const auto& [name, bytes] : SmallBase()) {
-    std::ofstream out(dir / name, std::ios::binary);
-    out << bytes;
-  }
 }
 
 // A typed line (UTF-8) that no other test phrase contains and no key
@@ -167,9 +150,10 @@ struct BaseState {
 inline BaseState LoadBase(const fs::path& dir, std::vector<std::string>* problems) {
   auto files = MakeDiskFileSystem(dir);
   BaseState state;
-  for (const auto& [relative, original] : SmallBase()) {
-    std::string name = relative;
-    name[4] = '\\';
+  for (const auto& [file, file_lines] : DurabilityBase().files()) {
+    const std::string name = "Base\\" + file;
+    const std::string relative = "Base/" + file;
+    const std::string original = DurabilityBase().Bytes(file);
     LineStore store(files.get());
     try {
       store.LoadFromFile(name);

@@ -62,7 +62,7 @@ TEST_F(ConversationTest, TwelveTurnsThenExit) {
   EXPECT_EQ(*memory.Contents("Base\\W1.Dat"), test_support::RichTextOf(w1));
   EXPECT_EQ(*memory.Contents("Base\\W2.Dat"), test_support::RichTextOf(w2));
   // The lists that are only read stay as they were provided.
-  EXPECT_EQ(*memory.Contents("Base\\X.Dat"), PlainText(W({"Не ругайся."})));
+  EXPECT_EQ(*memory.Contents("Base\\X.Dat"), CrLfLines(W({"Не ругайся."})));
 
   ASSERT_TRUE(dialogue.Exit().ok());
   Lines block = {"", std::string(80, '-'), std::string(22, ' ') + std::string(30, '_'),

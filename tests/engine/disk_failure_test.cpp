@@ -36,6 +36,7 @@
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
 #include "scripted_random.h"
+#include "small_base.h"
 #include "temp_folder.h"
 #include "rich_text_of.h"
 
@@ -197,26 +198,24 @@ class DiskFailureTest : public ::testing::Test {
     // over, so that a file size limit can let a list's save through and stop
     // the knowledge file's.
     for (int i = 10; i < 70; ++i) words.push_back("КЛЮЧ " + std::to_string(i) + ".^Ответ.;");
-    Write("Words.Dat", words);
-    Write("W1.Dat", {"Как дела?", "А ты как думаешь?"});
-    Write("W2.Dat", {"Понятно.", "Интересно."});
-    Write("Pause.Dat", {"Ну что молчишь?"});
-    Write("Povtor.Dat", {"Ты повторяешься."});
-    Write("BigString.Dat", {"Как длинно."});
-    Write("X.Dat", {"Не ругайся."});
-    Write("Log.Tovrel", {});
+    test_support::SmallBase({
+                                {"Words.Dat", words},
+                                {"W1.Dat", {"Как дела?", "А ты как думаешь?"}},
+                                {"W2.Dat", {"Понятно.", "Интересно."}},
+                                {"Pause.Dat", {"Ну что молчишь?"}},
+                                {"Povtor.Dat", {"Ты повторяешься."}},
+                                {"BigString.Dat", {"Как длинно."}},
+                                {"X.Dat", {"Не ругайся."}},
+                                {"Log.Tovrel", {}},
+                            })
+        .WriteInto(folder_.path());
   }
   ~DiskFailureTest() override {
     if (mounted_) ::umount2(Base().c_str(), MNT_DETACH);
   }
 
   fs::path Base() const { return folder_ / "Base"; }
-  // Plain text as another program writes it: CR LF, Windows-1251.
-  void Write(const std::string& name, const Lines& utf8_lines) {
-    std::string text;
-    for (const std::string& line : utf8_lines) text += Utf8ToCp1251(line) + "\r\n";
-    folder_.Write("Base/" + name, text);
-  }
+
   std::string Bytes(const std::string& name) const { return folder_.Read("Base/" + name); }
   Lines FileLines(const std::string& name) const {
     auto files = MakeDiskFileSystem(folder_.path());

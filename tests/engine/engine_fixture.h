@@ -20,10 +20,12 @@
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
+#include "small_base.h"
 
 namespace besedka::engine_test {
 
 using besedka::test_support::operator""_w;
+using besedka::test_support::CrLfLines;
 using besedka::test_support::W;
 
 using Lines = std::vector<std::string>;
@@ -32,27 +34,27 @@ using besedka::test_support::AllUnderLock;
 using besedka::test_support::FaultFileSystem;
 using besedka::test_support::ScriptedRandom;
 
-// Plain text as another program writes it: every line followed by CR LF.
-inline std::string PlainText(const Lines& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 class EngineTest : public ::testing::Test {
  protected:
-  EngineTest() {
-    Put("Base\\Words.Dat", W({"Фразы"}));
-    Put("Base\\W1.Dat", W({"Не знаю.", "А ты как думаешь?"}));
-    Put("Base\\W2.Dat", W({"Понятно.", "Интересно."}));
-    Put("Base\\X.Dat", W({"Не ругайся."}));
-    Put("Base\\Povtor.Dat", W({"Ты повторяешься."}));
-    Put("Base\\BigString.Dat", W({"Как длинно."}));
-    Put("Base\\Pause.Dat", W({"Ну что молчишь?"}));
-    memory.Put("Base\\Log.Tovrel", "");
+  EngineTest() { EngineBase().PutInto(memory); }
+
+  // The base every engine test starts from; a test puts its own file over
+  // one of these where it needs other lines.
+  static const test_support::SmallBase& EngineBase() {
+    static const test_support::SmallBase base({
+        {"Words.Dat", {"Фразы"}},
+        {"W1.Dat", {"Не знаю.", "А ты как думаешь?"}},
+        {"W2.Dat", {"Понятно.", "Интересно."}},
+        {"X.Dat", {"Не ругайся."}},
+        {"Povtor.Dat", {"Ты повторяешься."}},
+        {"BigString.Dat", {"Как длинно."}},
+        {"Pause.Dat", {"Ну что молчишь?"}},
+        {"Log.Tovrel", {}},
+    });
+    return base;
   }
 
-  void Put(std::string_view name, const Lines& lines) { memory.Put(name, PlainText(lines)); }
+  void Put(std::string_view name, const Lines& lines) { memory.Put(name, CrLfLines(lines)); }
 
   // The file's lines as a line store reads them.
   Lines FileLines(std::string_view name) {

@@ -75,9 +75,9 @@ TEST_F(FailureTest, EachFileAtEachStage) {
                              "Base\\Pause.Dat"}) {
       disk.Put(name, *memory.Contents(name));
     }
-    disk.Put("Base\\Words.Dat", PlainText(c.words_before));
-    disk.Put("Base\\W1.Dat", PlainText(w1));
-    disk.Put("Base\\W2.Dat", PlainText(w2));
+    disk.Put("Base\\Words.Dat", CrLfLines(c.words_before));
+    disk.Put("Base\\W1.Dat", CrLfLines(w1));
+    disk.Put("Base\\W2.Dat", CrLfLines(w2));
     FaultFileSystem probe(disk);
     c.arrange(probe, disk);
     ScriptedRandom script;

@@ -14,7 +14,7 @@ using besedka::test_support::MemoryFileSystem;
 TEST(PhraseBaseStoreTest, ReloadAfterSaveReadsTheFileAndKeepsTheLines) {
   MemoryFileSystem memory;
   FaultFileSystem files(memory);
-  memory.Put("Base\\Words.Dat", PlainText(W({"Фразы", "ПРИВЕТ^Да.;"})));
+  memory.Put("Base\\Words.Dat", CrLfLines(W({"Фразы", "ПРИВЕТ^Да.;"})));
   PhraseBaseStore store(files);
   store.LoadFromFile("Base\\Words.Dat");
   store.Add("ПОКА.^"_w);

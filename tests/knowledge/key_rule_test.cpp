@@ -22,7 +22,7 @@
 #include "knowledge/teaching.h"
 #include "knowledge/utterance_text.h"
 #include "knowledge_test_support.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 

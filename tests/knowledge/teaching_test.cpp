@@ -18,7 +18,7 @@
 #include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "knowledge_test_support.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 

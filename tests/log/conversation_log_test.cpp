@@ -18,23 +18,18 @@ namespace {
 
 using test_support::FixedDateTime;
 using test_support::MemoryFileSystem;
+using test_support::CrLfLines;
 using test_support::W;
 using test_support::operator""_w;
 
 constexpr char kLog[] = "Base\\Log.Tovrel";
 constexpr char kWords[] = "Base\\Words.Dat";
 
-std::string PlainFile(const std::vector<std::string>& lines) {
-  std::string text;
-  for (const std::string& line : lines) text += line + "\r\n";
-  return text;
-}
-
 // A knowledge file of the given number of lines.
 std::string WordsFile(int lines) {
   std::vector<std::string> content;
   for (int i = 0; i < lines; ++i) content.push_back("KEY" + std::to_string(i) + ".^");
-  return PlainFile(content);
+  return CrLfLines(content);
 }
 
 // The block's lines before the transcript, for the fixed date and time.
@@ -138,7 +133,7 @@ TEST_F(ConversationLogTest, CountIsTheKnowledgeFileLineCountLessOne) {
 }
 
 TEST_F(ConversationLogTest, EarlierContentAndBlocksStayInOrder) {
-  files_.Put(kLog, PlainFile(W({"Журнал бесед", "  старая строка  "})));
+  files_.Put(kLog, CrLfLines(W({"Журнал бесед", "  старая строка  "})));
   files_.Put(kWords, WordsFile(2));
   RecordUserLine(transcript_, "Раз."_w);
   RecordReplyLine(transcript_, "Два."_w);
@@ -192,7 +187,7 @@ TEST_F(ConversationLogTest, MissingLogIsReportedAndNeverCreated) {
 }
 
 TEST_F(ConversationLogTest, FailureLeavesTheLogFileAsItWas) {
-  const std::string earlier = PlainFile(W({"Старый блок"}));
+  const std::string earlier = CrLfLines(W({"Старый блок"}));
   struct Case {
     const char* name;
     bool words_missing;

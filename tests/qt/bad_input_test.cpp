@@ -18,7 +18,7 @@
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "qt/error_reporter.h"

@@ -30,7 +30,8 @@ namespace besedka {
 namespace {
 
 using test_support::Harness;
-using test_support::PlainLines;
+using test_support::CrLfLines;
+using test_support::W;
 using test_support::Type;
 
 QRect Frame(const QWidget& window) { return window.frameGeometry(); }
@@ -164,7 +165,7 @@ void MainWindowTest::statusTextsAndInputStateAreDrawn() {
   QVERIFY(h.InputLine()->isReadOnly());
   QVERIFY(!h.SayButton()->isEnabled());
 
-  h.files.Put("Base\\Words.Dat", PlainLines({"СЛОВА", "КЛЮЧ^Да.;"}));
+  h.files.Put("Base\\Words.Dat", CrLfLines(W({"СЛОВА", "КЛЮЧ^Да.;"})));
   h.window->Model().OnLoadingTick();
   QCOMPARE(h.Panel("LoadingPanel"), QStringLiteral("Загрузка окончена"));
   QCOMPARE(h.Panel("LearnedCountPanel"), QStringLiteral("Загружено фраз выученных программой: 1"));

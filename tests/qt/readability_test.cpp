@@ -25,7 +25,8 @@ namespace besedka {
 namespace {
 
 using test_support::Harness;
-using test_support::PlainLines;
+using test_support::CrLfLines;
+using test_support::W;
 
 Rgb ToRgb(QRgb pixel) {
   return Rgb{static_cast<std::uint8_t>(qRed(pixel)), static_cast<std::uint8_t>(qGreen(pixel)),
@@ -211,8 +212,8 @@ void ReadabilityTest::noTextIsCutAtTheFont() {
       {"16 points, set while the window is open", large, false, true},
   };
   // A base that has learned ten thousand phrases: the longest count text.
-  std::string words = PlainLines({"СЛОВА"});
-  for (int i = 0; i < 10000; ++i) words += PlainLines({"КЛЮЧ" + std::to_string(i) + "^Да.;"});
+  std::string words = CrLfLines(W({"СЛОВА"}));
+  for (int i = 0; i < 10000; ++i) words += CrLfLines(W({"КЛЮЧ" + std::to_string(i) + "^Да.;"}));
 
   for (const auto& font : kFonts) {
     DesktopRestorer restorer;

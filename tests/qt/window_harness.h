@@ -22,7 +22,7 @@
 #include "text/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "qt/error_reporter.h"
@@ -37,7 +37,8 @@ class CapturingReporter : public ErrorReporter {
   QStringList messages;
 };
 
-using test_support::PlainLines;
+using test_support::CrLfLines;
+using test_support::W;
 
 // Types text as key presses, one character at a time (QTest::keyClicks
 // cannot type letters outside Latin-1).

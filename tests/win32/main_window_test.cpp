@@ -138,7 +138,7 @@ TEST(MainWindowTest, DrawsTheStatusTextsAndTheInputLinesState) {
   EXPECT_EQ(h.errors.messages, (std::vector<std::wstring>{L"Cannot open file Base\\Words.dat",
                                                           L"Cannot open file Base\\Words.Dat"}));
 
-  h.files.Put("Base\\Words.Dat", PlainLines({"СЛОВА", "КЛЮЧ^Да.;"}));
+  h.files.Put("Base\\Words.Dat", CrLfLines(W({"СЛОВА", "КЛЮЧ^Да.;"})));
   h.window->Model().OnLoadingTick();
   EXPECT_EQ(h.Panel(0), Wide("Загрузка окончена"));
   EXPECT_EQ(h.Panel(1), Wide("Загружено фраз выученных программой: 1"));

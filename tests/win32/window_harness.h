@@ -16,7 +16,7 @@
 #include "text/cp1251.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
 #include "win32/error_box.h"
@@ -32,7 +32,8 @@ class RecordingErrorBox : public ErrorBox {
   std::vector<std::wstring> messages;
 };
 
-using test_support::PlainLines;
+using test_support::CrLfLines;
+using test_support::W;
 
 inline std::wstring Wide(std::string_view utf8) { return Cp1251ToWide(Utf8ToCp1251(utf8)); }
 

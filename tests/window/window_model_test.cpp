@@ -15,7 +15,7 @@
 #include "engine/dialogue.h"
 #include "fault_file_system.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
+#include "small_base.h"
 #include "memory_file_system.h"
 #include "recording_view.h"
 #include "scripted_random.h"
@@ -28,7 +28,8 @@ using besedka::test_support::operator""_w;
 using Line = RecordingView::ShownLine;
 using Lines = std::vector<std::string>;
 
-using besedka::test_support::PlainLines;
+using besedka::test_support::CrLfLines;
+using besedka::test_support::W;
 
 constexpr char kLearned[] = "Загружено фраз выученных программой: ";
 
@@ -134,7 +135,7 @@ TEST_F(WindowModelTest, FailedLoadsAreRetriedEverySecondAndEachMessageShownOnce)
   view.while_error_open = nullptr;
   for (int i = 0; i < 5; ++i) model->OnLoadingTick();
   EXPECT_EQ(view.errors.size(), 2u);
-  files.Put("Base\\Words.Dat", PlainLines({"", "КЛЮЧ^Ответ.;"}));
+  files.Put("Base\\Words.Dat", CrLfLines(W({"", "КЛЮЧ^Ответ.;"})));
   faults.FailRead("Base\\Words.Dat", ReadStatus::kReadFailed);
   model->OnLoadingTick();
   model->OnLoadingTick();
@@ -182,7 +183,7 @@ TEST_F(WindowModelTest, InsertSaysOnlyWhileSayIsUsable) {
   EXPECT_FALSE(model->SayEnabled());
   EXPECT_TRUE(view.chat.empty());
 
-  files.Put("Base\\Words.Dat", PlainLines({"СЛОВА"}));
+  files.Put("Base\\Words.Dat", CrLfLines(W({"СЛОВА"})));
   model->OnLoadingTick();
   EXPECT_TRUE(model->SayEnabled());
   model->OnInsertKey();
@@ -289,7 +290,7 @@ TEST_F(WindowModelTest, RepeatingIdleFailuresAreShownOnceUntilTheSilenceEnds) {
   EXPECT_EQ(view.errors.size(), 1u);
 
   // Another failure is shown at once.
-  files.Put("Base\\Pause.Dat", PlainLines({"Пауза."}));
+  files.Put("Base\\Pause.Dat", CrLfLines(W({"Пауза."})));
   faults.FailRead("Base\\Pause.Dat", ReadStatus::kReadFailed);
   random.Push({59, 59});
   model->OnSecond();
