@@ -21,7 +21,7 @@
 #include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
-#include "qt/error_reporter.h"
+#include "window_harness.h"
 #include "qt/main_window.h"
 #include "qt/text_bridge.h"
 
@@ -30,14 +30,6 @@ namespace {
 
 using test_support::operator""_w;
 using Lines = std::vector<std::string>;
-
-class RecordingReporter : public ErrorReporter {
- public:
-  void ShowError(QWidget* /*parent*/, const QString& message) override {
-    messages << message;
-  }
-  QStringList messages;
-};
 
 const char* const kFiles[] = {"Base\\Words.Dat",  "Base\\W1.Dat",        "Base\\W2.Dat",
                               "Base\\Pause.Dat",  "Base\\Povtor.Dat",    "Base\\BigString.Dat",
@@ -108,7 +100,7 @@ struct Harness {
   test_support::ScriptedRandom random;
   test_support::FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
-  RecordingReporter errors;
+  test_support::RecordingErrorReporter errors;
   std::unique_ptr<MainWindow> window;
   std::map<std::string, std::string> before;
   int writes_before = 0;

@@ -31,7 +31,7 @@
 namespace besedka::test_support {
 
 // Records each message instead of opening a box.
-class CapturingReporter : public ErrorReporter {
+class RecordingErrorReporter : public ErrorReporter {
  public:
   void ShowError(QWidget* /*parent*/, const QString& message) override { messages << message; }
   QStringList messages;
@@ -106,7 +106,7 @@ struct Harness {
   ScriptedRandom random;
   FixedDateTime clock;
   Dialogue dialogue{files, random, clock};
-  CapturingReporter errors;
+  RecordingErrorReporter errors;
   std::unique_ptr<MainWindow> window;
 };
 

@@ -110,7 +110,7 @@ struct Harness {
   // passes time.
   MainWindow& Create() {
     window = std::make_unique<MainWindow>(dialogue, errors, GetModuleHandleW(nullptr));
-    KillTimer(window->Handle(), static_cast<UINT_PTR>(WindowTimer::kIdleSecond) + 1);
+    KillTimer(window->Handle(), MainWindow::TimerId(WindowTimer::kIdleSecond));
     return *window;
   }
   MainWindow& Start() {

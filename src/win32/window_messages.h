@@ -1,0 +1,17 @@
+// The messages and ids the main window's files share.
+#pragma once
+
+#include <windows.h>
+
+namespace besedka {
+
+// Posted when the keyboard focus went to a control other than the input
+// line: handled once the focus change under way has finished.
+inline constexpr UINT kFocusLeftInputMessage = WM_APP + 1;
+
+// The controls' ids.
+inline constexpr WORD kChatViewId = 201;
+inline constexpr WORD kInputLineId = 202;
+inline constexpr WORD kStatusBarId = 203;
+
+}  // namespace besedka
