@@ -18,6 +18,7 @@
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
 #include "fixed_date_time.h"
+#include "input_line_cases.h"
 #include "small_base.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
@@ -118,12 +119,6 @@ void Paste(QLineEdit* edit, const QString& text) {
   edit->paste();
 }
 
-std::string Repeated(std::string_view utf8_char, int times) {
-  std::string text;
-  for (int i = 0; i < times; ++i) text += Utf8ToCp1251(utf8_char);
-  return text;
-}
-
 QString Emoji() { return QString::fromUtf8("\xF0\x9F\x98\x80"); }  // U+1F600
 
 class BadInputTest : public QObject {
@@ -131,107 +126,56 @@ class BadInputTest : public QObject {
 
  private slots:
   void eachIsAnsweredAndFiledAsTheRulesSay();
+  void controlKeysTypeNothing();
   void overlongPastesAreCutToTheLine();
 };
 
-void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
-  const struct {
-    const char* what;
-    std::function<void(QLineEdit*)> enter;
-    QString held;        // what the input line then holds
-    std::string phrase;  // as shown and filed
-    std::string reply;
-  } kCases[] = {
-      {"255 characters typed, and one more that does not go in",
-       [](QLineEdit* edit) {
-         Type(edit, QString(254, QChar(u'а')) + QStringLiteral("бв"));
-       },
-       QString(254, QChar(u'а')) + QStringLiteral("б"),
-       "А"_w + Repeated("а", 253) + "б."_w, "Ответ."_w},
-      // Wherever the caret stands, the line keeps what it held and the
-      // first character typed; the second is refused.
-      {"two typed at the start of 254",
-       [](QLineEdit* edit) {
-         Type(edit, QString(254, QChar(u'а')));
-         edit->home(false);
-         Type(edit, QStringLiteral("бв"));
-       },
-       QStringLiteral("б") + QString(254, QChar(u'а')),
-       "Б"_w + Repeated("а", 254) + "."_w, "Ответ."_w},
-      {"two typed in the middle of 254",
-       [](QLineEdit* edit) {
-         Type(edit, QString(254, QChar(u'а')));
-         edit->setCursorPosition(100);
-         Type(edit, QStringLiteral("бв"));
-       },
-       QString(100, QChar(u'а')) + QStringLiteral("б") + QString(154, QChar(u'а')),
-       "А"_w + Repeated("а", 99) + "б"_w + Repeated("а", 154) + "."_w, "Ответ."_w},
-      {"a paste at the start of 250 keeps what fits",
-       [](QLineEdit* edit) {
-         Type(edit, QString(250, QChar(u'а')));
-         edit->home(false);
-         Paste(edit, QStringLiteral("вставка"));
-       },
-       QStringLiteral("встав") + QString(250, QChar(u'а')),
-       "Встав"_w + Repeated("а", 250) + "."_w, "Ответ."_w},
-      {"256 characters pasted", [](QLineEdit* edit) { Paste(edit, QString(256, QChar(u'ж'))); },
-       QString(255, QChar(u'ж')), "Ж"_w + Repeated("ж", 254) + ".", "Ответ."_w},
-      // An emoji is one character, as it is one byte for the engine.
-      {"255 emoji pasted, all of them", [](QLineEdit* edit) { Paste(edit, Emoji().repeated(256)); },
-       Emoji().repeated(255), std::string(255, '?'), "Вопрос?"_w},
-      // The break becomes a blank before the line is cut to its 255 places.
-      {"a pasted break near the end",
-       [](QLineEdit* edit) { Paste(edit, QString(250, QChar(u'ж')) + "\r\nабвгд"); },
-       QString(250, QChar(u'ж')) + " абвг", "Ж"_w + Repeated("ж", 249) + " абвг."_w, "Ответ."_w},
-      {"an emoji", [](QLineEdit* edit) { Paste(edit, "смайлик " + Emoji() + " тут"); },
-       "смайлик " + Emoji() + " тут", "Смайлик ? тут."_w, "Ответ."_w},
-      // The "?" it becomes is the last character: the phrase is a question.
-      {"an emoji at the end", [](QLineEdit* edit) { Paste(edit, "ну " + Emoji()); },
-       "ну " + Emoji(), "Ну ?"_w, "Вопрос?"_w},
-      {"Chinese", [](QLineEdit* edit) { Paste(edit, QStringLiteral("你好 мир")); },
-       QStringLiteral("你好 мир"), "?? мир."_w, "Ответ."_w},
-      {"a combining accent",
-       [](QLineEdit* edit) { Type(edit, QString::fromUtf8("е\xCC\x81ж")); },
-       QString::fromUtf8("е\xCC\x81ж"), "Е?ж."_w, "Ответ."_w},
-      {"only blanks", [](QLineEdit* edit) { Type(edit, QStringLiteral("   ")); },
-       QStringLiteral("   "), "   .", "Ответ."_w},
-      {"control keys, which type nothing",
-       [](QLineEdit* edit) {
-         Type(edit, QStringLiteral("да"));
-         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(QChar(1)),
-                             Qt::NoModifier);
-         QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(QChar(0x7F)),
-                             Qt::NoModifier);
-         QTest::keyClick(edit, Qt::Key_Escape);
-         QTest::keyClick(edit, Qt::Key_B, Qt::ControlModifier);
-       },
-       QStringLiteral("да"), "Да."_w, "Ответ."_w},
-      // Pasted, they are left out, as typing them puts nothing in; a tab
-      // becomes a blank.
-      {"control characters pasted",
-       [](QLineEdit* edit) {
-         QString text = QStringLiteral("а");
-         text += QChar(0);
-         text += QStringLiteral("б\tв\x01г\x7f");
-         text += QChar(0x96);
-         text += QStringLiteral("д");
-         Paste(edit, text);
-       },
-       QStringLiteral("аб вгд"), "Аб вгд."_w, "Ответ."_w},
-      {"pasted line breaks",
-       [](QLineEdit* edit) { Paste(edit, QStringLiteral("раз\r\nдва\nтри\r")); },
-       QStringLiteral("раз два три "), "Раз два три ."_w, "Ответ."_w},
-      {"only line breaks pasted", [](QLineEdit* edit) { Paste(edit, QStringLiteral("\r\n\n")); },
-       QStringLiteral("  "), "  .", "Ответ."_w},
-  };
-  for (const auto& c : kCases) {
-    Harness h;
-    c.enter(h.InputLine());
-    QVERIFY2(h.InputLine()->text() == c.held,
-             qPrintable(QString::fromUtf8(c.what) + ": the line holds " + h.InputLine()->text()));
-    const QString problem = h.SayAndCheck(c.phrase, c.reply);
-    QVERIFY2(problem.isEmpty(), qPrintable(QString::fromUtf8(c.what) + ": " + problem));
+// Does a step of the shared table to the line as a person would.
+void Do(QLineEdit* edit, const test_support::InputLineStep& step) {
+  const QString text = FromUtf16(step.text);
+  switch (step.kind) {
+    case test_support::InputLineStep::Kind::kType:
+      Type(edit, text);
+      break;
+    case test_support::InputLineStep::Kind::kPaste:
+      Paste(edit, text);
+      break;
+    case test_support::InputLineStep::Kind::kSelect:
+      edit->setSelection(static_cast<int>(step.from), static_cast<int>(step.to - step.from));
+      break;
   }
+}
+
+void BadInputTest::eachIsAnsweredAndFiledAsTheRulesSay() {
+  for (const auto& c : test_support::InputLineCases()) {
+    Harness h;
+    for (const test_support::InputLineStep& step : c.steps) Do(h.InputLine(), step);
+    const QString what = QString::fromUtf8(c.what);
+    QVERIFY2(Utf16Of(h.InputLine()->text()) == c.held,
+             qPrintable(what + ": the line holds " + h.InputLine()->text()));
+    QVERIFY2(h.InputLine()->cursorPosition() == static_cast<int>(c.caret),
+             qPrintable(what + ": the caret stands at " +
+                        QString::number(h.InputLine()->cursorPosition())));
+    // Said as the engine takes it: a "?" for what Windows-1251 lacks, which
+    // at the end makes a question.
+    const std::string phrase = RepairEnd(CapitalizeFirst(ToEngine(h.InputLine()->text())));
+    const QString problem =
+        h.SayAndCheck(phrase, phrase.back() == '?' ? "Вопрос?"_w : "Ответ."_w);
+    QVERIFY2(problem.isEmpty(), qPrintable(what + ": " + problem));
+  }
+}
+
+// Keys that type no character leave the line as it was.
+void BadInputTest::controlKeysTypeNothing() {
+  Harness h;
+  Type(h.InputLine(), QStringLiteral("да"));
+  QTest::sendKeyEvent(QTest::Click, h.InputLine(), Qt::Key_unknown, QString(QChar(1)),
+                      Qt::NoModifier);
+  QTest::keyClick(h.InputLine(), Qt::Key_Escape);
+  QTest::keyClick(h.InputLine(), Qt::Key_B, Qt::ControlModifier);
+  QCOMPARE(h.InputLine()->text(), QStringLiteral("да"));
+  const QString problem = h.SayAndCheck("Да."_w, "Ответ."_w);
+  QVERIFY2(problem.isEmpty(), qPrintable(problem));
 }
 
 // A paste longer than the line is cut to the line's 255 places, never into

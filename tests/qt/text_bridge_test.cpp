@@ -1,13 +1,11 @@
 // The text boundary between the widgets (UTF-16) and the engine
-// (Windows-1251), and the input line's validator, which counts characters
-// where Qt counts UTF-16 units.
+// (Windows-1251). The input line's validator is tried with the rules' own
+// table of edits, in bad_input_test.
 #include <string>
 
-#include <QLineEdit>
 #include <QtTest>
 
 #include "cp1251_literals.h"
-#include "qt/input_line_validator.h"
 #include "qt/text_bridge.h"
 
 namespace besedka {
@@ -21,8 +19,6 @@ class TextBridgeTest : public QObject {
   void toEngine_data();
   void toEngine();
   void everyByteSurvivesTheRoundTrip();
-  void inputLineJoinsInsertedLines();
-  void inputLineCountsCharactersNotUnits();
 };
 
 void TextBridgeTest::toEngine_data() {
@@ -53,29 +49,6 @@ void TextBridgeTest::everyByteSurvivesTheRoundTrip() {
   QCOMPARE(shown.size(), qsizetype(255));
   QCOMPARE(ToEngine(shown), all);
   QCOMPARE(FromEngine("Ёж"_w), QStringLiteral("Ёж"));
-}
-
-void TextBridgeTest::inputLineJoinsInsertedLines() {
-  QLineEdit edit;
-  edit.setValidator(new InputLineValidator(&edit));
-  edit.insert(QStringLiteral("один\nдва"));
-  QCOMPARE(edit.text(), QStringLiteral("один два"));
-  QCOMPARE(edit.cursorPosition(), 8);
-  edit.setCursorPosition(4);
-  edit.insert(QStringLiteral("\r\nс\r\n"));
-  QCOMPARE(edit.text(), QStringLiteral("один с  два"));
-  QCOMPARE(edit.cursorPosition(), 7);
-}
-
-void TextBridgeTest::inputLineCountsCharactersNotUnits() {
-  QLineEdit edit;
-  edit.setValidator(new InputLineValidator(&edit));
-  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
-  edit.insert(emoji.repeated(254));
-  edit.setCursorPosition(2);  // after the first emoji
-  edit.insert(QStringLiteral("ab"));
-  QCOMPARE(edit.text(), emoji + QStringLiteral("a") + emoji.repeated(253));
-  QCOMPARE(edit.cursorPosition(), 3);
 }
 
 }  // namespace besedka

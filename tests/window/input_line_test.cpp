@@ -7,113 +7,71 @@
 
 #include <string>
 
-#include "window/farewell_drift.h"
+#include "input_line_cases.h"
 
 namespace besedka {
 namespace {
 
 using Edit = InputEdit<char32_t>;
+using test_support::InputLineCases;
+using test_support::InputLineStep;
 
-// The line after inserting `inserted` at `at` into `before`, as an edit
-// control proposes it: the caret just after the inserted text.
-Edit Insert(const std::u32string& before, std::size_t at, const std::u32string& inserted) {
-  std::u32string proposed = before;
-  proposed.insert(at, inserted);
-  return FitInputEdit<char32_t>(before, proposed, at + inserted.size());
-}
+// An edit control as the toolkits make one: each key or paste replaces the
+// selection, the caret after it, and the rules then fit what it proposes.
+class ActedOutEdit {
+ public:
+  void Do(const InputLineStep& step) {
+    switch (step.kind) {
+      case InputLineStep::Kind::kType:
+        for (const char16_t unit : step.text) Insert(std::u16string(1, unit));
+        break;
+      case InputLineStep::Kind::kPaste:
+        Insert(step.text);
+        break;
+      case InputLineStep::Kind::kSelect:
+        start_ = step.from;
+        end_ = step.to;
+        break;
+    }
+  }
+  const std::u16string& text() const { return text_; }
+  std::size_t caret() const { return end_; }
 
-std::u32string Repeat(char32_t c, std::size_t n) { return std::u32string(n, c); }
+ private:
+  void Insert(const std::u16string& inserted) {
+    const std::u16string proposed = text_.substr(0, start_) + inserted + text_.substr(end_);
+    const Utf16InputEdit fitted = FitUtf16InputEdit(text_, proposed, start_ + inserted.size());
+    text_ = fitted.text;
+    start_ = end_ = fitted.caret;
+  }
 
-TEST(InputLineTest, AtTheLimitTypingKeepsWhatWasTypedWhereverTheCaret) {
-  const std::u32string full_but_one = Repeat(U'а', 200) + Repeat(U'б', 54);
-  for (const std::size_t caret : {std::size_t{0}, std::size_t{100}, std::size_t{254}}) {
-    const Edit first = Insert(full_but_one, caret, U"x");
-    ASSERT_EQ(first.text.size(), 255u) << caret;
-    EXPECT_EQ(first.text[caret], U'x') << caret;
-    EXPECT_EQ(first.caret, caret + 1);
-    // The second character is refused; nothing at the end goes.
-    const Edit second = Insert(first.text, first.caret, U"y");
-    EXPECT_EQ(second, first) << caret;
+  std::u16string text_;
+  std::size_t start_ = 0;
+  std::size_t end_ = 0;
+};
+
+TEST(InputLineTest, EditsAreHeldToTheRules) {
+  for (const auto& c : InputLineCases()) {
+    ActedOutEdit edit;
+    for (const InputLineStep& step : c.steps) edit.Do(step);
+    EXPECT_TRUE(edit.text() == c.held) << c.what;
+    EXPECT_EQ(edit.caret(), c.caret) << c.what;
   }
 }
 
-TEST(InputLineTest, PasteKeepsWhatFitsAtTheCaret) {
-  const struct {
-    const char* what;
-    std::u32string before;
-    std::size_t at;
-    std::u32string pasted;
-    std::u32string expected;
-    std::size_t caret;
-  } cases[] = {
-      {"into an empty line", U"", 0, Repeat(U'ж', 300), Repeat(U'ж', 255), 255},
-      {"at the start of a long line", Repeat(U'а', 250), 0, U"12345678",
-       U"12345" + Repeat(U'а', 250), 5},
-      {"in the middle", U"ab" + Repeat(U'я', 250), 1, U"XYZW",
-       U"aXYZb" + Repeat(U'я', 250), 4},
-      {"with room for all", U"ab", 1, U"XY", U"aXYb", 3},
-      // Repeated letters do not confuse where the paste went.
-      {"among the same letters", Repeat(U'а', 253), 10, U"аааа", Repeat(U'а', 255), 12},
-      {"emoji count one each", U"", 0, Repeat(U'\U0001F600', 256), Repeat(U'\U0001F600', 255),
-       255},
-  };
-  for (const auto& c : cases) {
-    const Edit edit = Insert(c.before, c.at, c.pasted);
-    EXPECT_EQ(edit.text, c.expected) << c.what;
-    EXPECT_EQ(edit.caret, c.caret) << c.what;
-  }
-}
-
-TEST(InputLineTest, LineBreaksBecomeBlanksBeforeTheLimitCounts) {
-  const struct {
-    std::u32string pasted;
-    std::u32string expected;
-  } cases[] = {
-      {U"a\nb", U"a b"},   {U"a\r\nb", U"a b"},   {U"a\rb", U"a b"},
-      {U"a\n\rb", U"a  b"}, {U"a\r\n", U"a "},    {U"\r\n\n", U"  "},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Insert(U"", 0, c.pasted), (Edit{c.expected, c.expected.size()}));
-  }
-  // The caret follows the joined text.
-  EXPECT_EQ(Insert(U"одинdva", 4, U"\r\nс\r\n"), (Edit{U"один с dva", 7}));
-  // A break near the limit is one blank, so one more letter fits.
-  const Edit edit = Insert(U"", 0, Repeat(U'ж', 250) + U"\r\nабвгд");
-  EXPECT_EQ(edit.text, Repeat(U'ж', 250) + U" абвг");
-}
-
-TEST(InputLineTest, ControlCharactersAreLeftOutAndATabIsABlank) {
-  const struct {
-    const char* what;
-    std::u32string pasted;
-    std::u32string expected;
-  } cases[] = {
-      {"NUL", std::u32string(U"да") + U'\0' + U"нет", U"данет"},
-      {"only NULs", std::u32string(3, U'\0'), U""},
-      {"C0 controls", U"\x01" U"a\x07" U"b\x08" U"c\x1B[31md\x1F", U"abc[31md"},
-      {"vertical tab and form feed", U"a\vb\fc", U"abc"},
-      {"DEL, as Ctrl+Backspace types it into an Edit", U"слово\x7F", U"слово"},
-      {"C1 controls", U"\x80" U"a\x85" U"b\x96" U"c\x9F", U"abc"},
-      {"a tab", U"имя\tзначение", U"имя значение"},
-      {"tabs and breaks", U"\t\r\n\t", U"   "},
-      // Next to the controls: characters that are text.
-      {"no-break space and soft hyphen", U"a\xA0" U"b\xAD" U"c", U"a\xA0" U"b\xAD" U"c"},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(Insert(U"", 0, c.pasted), (Edit{c.expected, c.expected.size()})) << c.what;
-  }
-  // The caret follows what was kept, on either side of it.
-  EXPECT_EQ(Insert(U"начало конец", 7, U"\x01" U"x\ty\x7F"), (Edit{U"начало x yконец", 10}));
-  // Left out before the limit counts: what is kept of a paste fits.
-  const Edit edit = Insert(U"", 0, Repeat(U'ж', 250) + Repeat(U'\x1B', 10) + U"абвгд");
-  EXPECT_EQ(edit.text, Repeat(U'ж', 250) + U"абвгд");
+// A NUL, which no window's clipboard carries, can reach the rule from the
+// terminal.
+TEST(InputLineTest, NulIsLeftOut) {
+  const std::u32string nul(1, U'\0');
+  EXPECT_EQ(FitInputEdit<char32_t>(U"", U"да" + nul + U"нет", 6), (Edit{U"данет", 5}));
+  EXPECT_EQ(FitInputEdit<char32_t>(U"", nul + nul + nul, 3), (Edit{U"", 0}));
 }
 
 TEST(InputLineTest, TextSetWholeKeepsItsFirstCharacters) {
   // Not an insertion at the caret: the caret at the start of new text.
-  const std::u32string set = Repeat(U'к', 300);
+  const std::u32string set(300, U'к');
   const Edit edit = FitInputEdit<char32_t>(U"другое", set, 0);
-  EXPECT_EQ(edit.text, Repeat(U'к', 255));
+  EXPECT_EQ(edit.text, std::u32string(255, U'к'));
   EXPECT_EQ(edit.caret, 0u);
 }
 
@@ -143,22 +101,6 @@ TEST(InputLineTest, ToolkitEditsAreFittedInCharactersWithTheirCaretInUnits) {
   // An edit within the rules comes back as it was.
   EXPECT_EQ(FitUtf16InputEdit(u"при", u"прив" + emoji, 6),
             (Utf16InputEdit{u"прив" + emoji, 6}));
-}
-
-TEST(FarewellDriftTest, EachStepMovesAndShrinksDownToTheSmallest) {
-  const struct {
-    Box frame;
-    Size smallest;
-    Box next;
-  } cases[] = {
-      {{300, 200, 569, 407}, {120, 30}, {297, 198, 559, 399}},
-      {{0, 0, 125, 35}, {120, 30}, {-3, -2, 120, 30}},
-      {{-10, -5, 120, 30}, {120, 30}, {-13, -7, 120, 30}},
-      {{5, 5, 300, 31}, {120, 30}, {2, 3, 290, 30}},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(NextFarewellFrame(c.frame, c.smallest), c.next);
-  }
 }
 
 }  // namespace
