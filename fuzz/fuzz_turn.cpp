@@ -11,6 +11,7 @@
 #include "engine/random_source.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
+#include "small_base.h"
 
 namespace {
 
@@ -53,15 +54,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (end == std::string_view::npos || end == 0 || end > 255) return 0;
   const std::string input_line(bytes.substr(0, end));
 
+  static const besedka::test_support::SmallBase lists({
+      {"W1.Dat", {"Не знаю.", "?"}},
+      {"W2.Dat", {"Понятно."}},
+      {"X.Dat", {"X"}},
+      {"Povtor.Dat", {"P"}},
+      {"BigString.Dat", {"B"}},
+      {"Pause.Dat", {}},
+      {"Log.Tovrel", {}},
+  });
   besedka::test_support::MemoryFileSystem files;
+  lists.PutInto(files);
   files.Put("Base\\Words.Dat", bytes.substr(end + 1));
-  files.Put("Base\\W1.Dat", "\xcd\xe5 \xe7\xed\xe0\xfe.\r\n?\r\n");   // Не знаю.
-  files.Put("Base\\W2.Dat", "\xcf\xee\xed\xff\xf2\xed\xee.\r\n");  // Понятно.
-  files.Put("Base\\X.Dat", "X\r\n");
-  files.Put("Base\\Povtor.Dat", "P\r\n");
-  files.Put("Base\\BigString.Dat", "B\r\n");
-  files.Put("Base\\Pause.Dat", "");
-  files.Put("Base\\Log.Tovrel", "");
 
   FuzzRandom random;
   besedka::test_support::FixedDateTime clock;
