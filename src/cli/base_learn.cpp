@@ -8,6 +8,7 @@
 #include <ostream>
 #include <system_error>
 
+#include "cli/base_tool.h"
 #include "knowledge/teaching.h"
 #include "text/cp1251.h"
 
@@ -176,12 +177,7 @@ int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::os
     out << "Base/Words.Dat:" << line + 1 << ":" << Cp1251ToUtf8(text) << "\n";
   }
   PrintSummary(out, sources, result, options.dry_run);
-  out.flush();
-  if (!out) {
-    err << "besedka-base: cannot write to standard output\n";
-    return 1;
-  }
-  return 0;
+  return FinishOutput(out, err);
 }
 
 }  // namespace besedka

@@ -191,12 +191,14 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
   if (command == "cat") {
     for (const std::string& line : store.Lines()) out << Cp1251ToUtf8(line) << "\n";
   }
+  return FinishOutput(out, err);
+}
+
+int FinishOutput(std::ostream& out, std::ostream& err) {
   out.flush();
-  if (!out) {
-    err << "besedka-base: cannot write to standard output\n";
-    return 1;
-  }
-  return 0;
+  if (out) return 0;
+  err << "besedka-base: cannot write to standard output\n";
+  return 1;
 }
 
 }  // namespace besedka

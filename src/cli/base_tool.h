@@ -31,6 +31,10 @@ struct EditSettings;
 // own names. Errors go to err as one line "besedka-base: ...". Unless a
 // command says otherwise, returns 0 on success, 1 when a file cannot be read
 // or written or the input cannot be saved, 2 for a wrong command line.
+// The end of a command that printed on out: flushes it and returns 0, or,
+// when out could not take it all, says so on err and returns 1.
+int FinishOutput(std::ostream& out, std::ostream& err);
+
 int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
                 std::ostream& out, std::ostream& err, FileSystem& files,
                 const EditSettings& edit);
