@@ -122,6 +122,19 @@ check "the launcher made %APPDATA%\\besedka\\Base" [ -n "$user_base" ]
 [ -n "$user_base" ] || user_base=$work/no-user-base
 check "the user's base is a copy of the starter base" diff -r "$programs/Base" "$user_base"
 
+# A window program that cannot start is told with the system's reason and error code: here a
+# file that is no program, in a copy of the installed folder.
+broken=$WINEPREFIX/drive_c/broken
+cp -R "$programs" "$broken"
+echo 'no program' >"$broken/besedka.exe"
+"$wine" "$broken/besedka-launch.exe" </dev/null >"$work/broken.out" 2>"$work/broken.err"
+status=$?
+"$wineserver" -w
+check "a window program that cannot start ends the launcher with 127 (status $status)" \
+    [ "$status" -eq 127 ]
+check "the launcher tells why, with the error code" \
+    grep -q '^besedka-launch: cannot start C:\\broken\\besedka\.exe: .* (error 193)$' "$work/broken.err"
+
 # A conversation in besedka-term, there and ended with "Выход", writes into the user's base only.
 printf 'Здравствуй, беседка!\nЧем ты сегодня занята?\nА я читаю книжку.\n/exit\n' >"$work/conversation"
 (cd "$user_base/.." && "$wine" "$programs/besedka-term.exe" <"$work/conversation" \
@@ -148,6 +161,8 @@ check "the user's phrase base is left alone" diff -r "$work/user-base-before" "$
 if [ "$failed" -ne 0 ]; then
     echo "--- output of the launcher:"
     cat "$work/launcher.out" "$work/launcher.err"
+    echo "--- output of the launcher with a program that cannot start:"
+    cat "$work/broken.out" "$work/broken.err"
     echo "--- output of besedka-term:"
     cat "$work/stdout" "$work/stderr"
 fi
