@@ -110,6 +110,22 @@ bool MakeUserBase(const fs::path& starter, const fs::path& data, std::wstring* p
 
 bool IsHandle(HANDLE handle) { return handle != nullptr && handle != INVALID_HANDLE_VALUE; }
 
+// What the system says of an error code, with the code: "Access denied. (error 5)".
+std::wstring ErrorText(DWORD code) {
+  LPWSTR text = nullptr;
+  const DWORD size = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, code, 0, reinterpret_cast<LPWSTR>(&text), 0, nullptr);
+  std::wstring message = text != nullptr ? std::wstring(text, size) : std::wstring();
+  LocalFree(text);
+  while (!message.empty() && (message.back() == L'\n' || message.back() == L'\r' ||
+                              message.back() == L' ')) {
+    message.pop_back();
+  }
+  const std::wstring number = L"(error " + std::to_wstring(code) + L")";
+  return message.empty() ? number : message + L" " + number;
+}
+
 // Started from a script, with its standard handles given, the launcher says
 // what goes wrong there; from the Start menu, in a message box.
 void Report(const std::wstring& message) {
@@ -174,7 +190,8 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
   PROCESS_INFORMATION process = {};
   if (!CreateProcessW(program.c_str(), command_line.data(), nullptr, nullptr, inherit, flags,
                       nullptr, data.c_str(), &startup, &process)) {
-    Report(L"cannot start " + program.native());
+    const DWORD error = GetLastError();
+    Report(L"cannot start " + program.native() + L": " + ErrorText(error));
     return 127;
   }
   WaitForSingleObject(process.hProcess, INFINITE);

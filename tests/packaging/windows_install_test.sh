@@ -40,20 +40,37 @@ if ! command -v Xvfb >/dev/null 2>&1 || ! command -v xwininfo >/dev/null 2>&1; t
     echo "Xvfb or xwininfo is not installed (Debian packages xvfb, x11-utils): skipped"
     exit 77
 fi
-# Xvfb picks a free display number and writes it once it takes connections.
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" </dev/null >/dev/null 2>&1 &
-screen=$!
-for _ in $(seq 100); do
-    [ -s "$work/display" ] && break
-    sleep 0.1
-done
-DISPLAY=:$(tr -d '\n' <"$work/display")
 WINEPREFIX=$work/prefix
-WINEDEBUG=-all
-WINEDLLOVERRIDES=mscoree,mshtml=
-export DISPLAY WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Wine's own diagnostics (a display that cannot be opened, say) are kept: a failure tells why.
+WINEDEBUG=-all,err+winediag
+# No Mono or Gecko offered; and no menu entries or icons of this passing prefix in the user's
+# own desktop, which Wine's winemenubuilder would make from the Start menu entries.
+WINEDLLOVERRIDES=mscoree,mshtml=,winemenubuilder.exe=d
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+# Xvfb picks a free display number and writes it once it takes connections. With -noreset it
+# stays as it is when its last client leaves, as this test's X clients do between the stages
+# and xwininfo does each time it looks: a screen that resets then drops a client connecting at
+# that moment, and Wine, whose desktop could not open the display, makes no window (error 1400).
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
+    </dev/null >"$work/xvfb.log" 2>&1 &
+screen=$!
 # Only this prefix's wineserver and this screen are stopped, whatever happens.
 trap '"$wineserver" -k 2>/dev/null; kill "$screen" 2>/dev/null' EXIT
+# A loaded machine may be slow to start it; without it no window could show.
+for _ in $(seq 600); do
+    [ -s "$work/display" ] && break
+    kill -0 "$screen" 2>/dev/null || break
+    sleep 0.1
+done
+if [ ! -s "$work/display" ]; then
+    cat "$work/xvfb.log"
+    echo "FAIL: the virtual screen (Xvfb) did not start"
+    exit 1
+fi
+DISPLAY=:$(tr -d '\n' <"$work/display")
+export DISPLAY
+# Each stage below runs in a Wine session of its own, started on this screen: the session's
+# wineserver is waited for at its end, so that no program joins a session that is ending.
 if ! "$wine" wineboot -i >"$work/wineboot.log" 2>&1; then
     cat "$work/wineboot.log"
     echo "FAIL: could not make a Wine prefix"
@@ -77,7 +94,8 @@ check "the uninstaller has a Start menu entry" [ -f "$menu/Uninstall.lnk" ]
 
 # The launcher, as the Start menu entry starts it: the user's base is made from the starter
 # base, and the window opens on it; closed, it ends the launcher with it.
-(cd "$work" && "$wine" "$programs/besedka-launch.exe" </dev/null >"$work/stdout" 2>"$work/stderr"
+(cd "$work" && "$wine" "$programs/besedka-launch.exe" </dev/null >"$work/launcher.out" \
+    2>"$work/launcher.err"
  echo $? >"$work/launcher-status") &
 window_seen=no
 for _ in $(seq 300); do
@@ -96,15 +114,33 @@ for _ in $(seq 300); do
 done
 status=$(cat "$work/launcher-status" 2>/dev/null || echo none)
 check "the window and the launcher end well when it is closed (status $status)" [ "$status" = 0 ]
+# A launcher still running is stopped with its session.
+[ "$status" = none ] && "$wineserver" -k
+"$wineserver" -w
 user_base=$(find "$WINEPREFIX/drive_c/users" -path '*/AppData/Roaming/besedka/Base' -type d | head -n1)
 check "the launcher made %APPDATA%\\besedka\\Base" [ -n "$user_base" ]
 [ -n "$user_base" ] || user_base=$work/no-user-base
 check "the user's base is a copy of the starter base" diff -r "$programs/Base" "$user_base"
 
+# A window program that cannot start is told with the system's reason and error code: here a
+# file that is no program, in a copy of the installed folder.
+broken=$WINEPREFIX/drive_c/broken
+cp -R "$programs" "$broken"
+echo 'no program' >"$broken/besedka.exe"
+"$wine" "$broken/besedka-launch.exe" </dev/null >"$work/broken.out" 2>"$work/broken.err"
+status=$?
+"$wineserver" -w
+check "a window program that cannot start ends the launcher with 127 (status $status)" \
+    [ "$status" -eq 127 ]
+check "the launcher tells why, with the error code" \
+    grep -q '^besedka-launch: cannot start C:\\broken\\besedka\.exe: .* (error 193)$' "$work/broken.err"
+
 # A conversation in besedka-term, there and ended with "Выход", writes into the user's base only.
 printf 'Здравствуй, беседка!\nЧем ты сегодня занята?\nА я читаю книжку.\n/exit\n' >"$work/conversation"
-(cd "$user_base/.." && "$wine" "$programs/besedka-term.exe" <"$work/conversation" >"$work/stdout" 2>>"$work/stderr")
+(cd "$user_base/.." && "$wine" "$programs/besedka-term.exe" <"$work/conversation" \
+    >"$work/stdout" 2>"$work/stderr")
 status=$?
+"$wineserver" -w
 check "a conversation ends well (status $status)" [ "$status" -eq 0 ]
 check "besedka-term loaded the base" grep -q 'Загружено фраз выученных программой: ' "$work/stdout"
 check "it printed its three turns" [ "$(grep -c . "$work/stdout")" -eq 8 ]
@@ -124,6 +160,10 @@ check "the user's phrase base is left alone" diff -r "$work/user-base-before" "$
 
 if [ "$failed" -ne 0 ]; then
     echo "--- output of the launcher:"
+    cat "$work/launcher.out" "$work/launcher.err"
+    echo "--- output of the launcher with a program that cannot start:"
+    cat "$work/broken.out" "$work/broken.err"
+    echo "--- output of besedka-term:"
     cat "$work/stdout" "$work/stderr"
 fi
 checks_summary

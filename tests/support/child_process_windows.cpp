@@ -87,17 +87,10 @@ ChildProcess::ChildProcess(const std::filesystem::path& program,
   startup.hStdInput = in_read;
   startup.hStdOutput = out_write;
   startup.hStdError = err_write;
-  // A start that fails is tried twice more: under Wine, one of the crash
-  // test's thousands of starts once failed and never again; the tests are
-  // about the programs, not about that.
-  BOOL started = FALSE;
-  DWORD error = 0;
-  for (int attempt = 0; !started && attempt < 3; ++attempt) {
-    if (attempt > 0) Sleep(100);
-    started = CreateProcessW(program_path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                             CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &p.process);
-    error = GetLastError();
-  }
+  const BOOL started =
+      CreateProcessW(program_path.c_str(), command_line.data(), nullptr, nullptr, TRUE,
+                     CREATE_NO_WINDOW, nullptr, folder.c_str(), &startup, &p.process);
+  const DWORD error = GetLastError();
   for (HANDLE child_end : {in_read, out_write, err_write}) CloseHandle(child_end);
   if (!started) throw std::runtime_error("CreateProcessW failed, error " + std::to_string(error));
   p.out_reader = std::thread([&p] { p.Collect(p.out_read, &p.out); });
