@@ -143,16 +143,16 @@ void Learn(benchmark::State& state, bool telegram, bool large) {
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
   const std::uint64_t input_bytes = fs::file_size(input);
   double learn_seconds = 0, floor_seconds = 0;
-  knowledge::TeachResult last;
+  TeachResult last;
   std::string buffer;
   for (auto _ : state) {
     bench::WriteRaw(words, original);
     auto start = std::chrono::steady_clock::now();
     std::ifstream in(input, std::ios::binary);
-    const knowledge::ReadResult read = knowledge::ReadSource(in, input.string(), input_bytes);
-    if (read.status != knowledge::RunStatus::kDone) state.SkipWithError(read.error.c_str());
-    last = knowledge::Teach(*files, {read.source}, {});
-    if (last.status != knowledge::RunStatus::kDone) state.SkipWithError(last.error.c_str());
+    const ReadResult read = ReadSource(in, input.string(), input_bytes);
+    if (read.status != RunStatus::kDone) state.SkipWithError(read.error.c_str());
+    last = Teach(*files, {read.source}, {});
+    if (last.status != RunStatus::kDone) state.SkipWithError(last.error.c_str());
     const double learn = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const std::string taught = bench::ReadRaw(words);
 

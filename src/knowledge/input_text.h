@@ -5,12 +5,23 @@
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "knowledge/run_control.h"
 
 namespace besedka::knowledge {
+
+// Thrown inside a run that was cancelled; the run's entry point catches it.
+struct RunCancelled {};
+
+// A file that cannot be read or understood. what() says why, without the
+// file's name, with the line or message where it helps: "line 12: ...".
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // The bytes of a stream, in pieces of 64 KiB, with the progress reported
 // and the cancel flag checked at every piece.

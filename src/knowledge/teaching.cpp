@@ -13,7 +13,23 @@
 #include "knowledge/readers.h"
 #include "knowledge/recognition.h"
 
-namespace besedka::knowledge {
+namespace besedka {
+
+using knowledge::CheckLooksLikeText;
+using knowledge::ConversationBuilder;
+using knowledge::InputBytes;
+using knowledge::kLinesToTellKind;
+using knowledge::LineReader;
+using knowledge::MergeInto;
+using knowledge::MergeResult;
+using knowledge::ReadTelegramExport;
+using knowledge::ReadTextLines;
+using knowledge::RunCancelled;
+using knowledge::SourceError;
+using knowledge::StartsJson;
+using knowledge::TaughtKnowledge;
+using knowledge::TextKindOf;
+
 namespace {
 
 constexpr std::uint64_t kUtterancesBetweenReports = 65536;
@@ -43,7 +59,7 @@ PassReason ReasonOf(KeyProblem problem) {
 
 // Reads a text file's lines: the first ones tell the kind, then all go to
 // that kind's reader.
-void ReadTextSource(InputBytes& input, ConversationBuilder& builder, Source& source) {
+void ReadTextSource(InputBytes& input, ConversationBuilder& builder, TeachingSource& source) {
   std::vector<std::string> first_lines;
   std::unique_ptr<LineReader> reader;
   const auto choose_reader = [&] {
@@ -97,32 +113,32 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
   } catch (const SourceError& error) {
     result.status = RunStatus::kFailed;
     result.error = name + ": " + error.what();
-    result.source = Source();
+    result.source = TeachingSource();
   } catch (const RunCancelled&) {
     result.status = RunStatus::kCancelled;
-    result.source = Source();
+    result.source = TeachingSource();
   }
   return result;
 }
 
-TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control) {
   TeachResult result;
   TaughtKnowledge taught;
   std::uint64_t total = 0;
-  for (const Source& source : sources) total += source.utterances.size();
+  for (const TeachingSource& source : sources) total += source.utterances.size();
   std::uint64_t done = 0;
   bool speaker_named = false;
 
   try {
-    for (const Source& source : sources) {
+    for (const TeachingSource& source : sources) {
       for (std::size_t i = 0; i < result.passed_over.size(); ++i) {
         result.passed_over[i] += source.passed_over[i];
       }
       const bool by_speaker = !options.speaker.empty() && source.NamesSpeakers();
       if (!options.speaker.empty()) {
         bool named = false;
-        for (const Speaker& speaker : source.speakers) named = named || SpeakerIs(speaker, options.speaker);
+        for (const SourceSpeaker& speaker : source.speakers) named = named || SpeakerIs(speaker, options.speaker);
         speaker_named = speaker_named || named;
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
@@ -166,8 +182,8 @@ TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
   if (!options.speaker.empty() && !speaker_named && !result.without_speaker.empty()) {
     result.status = RunStatus::kFailed;
     std::string names;
-    for (const Source& source : sources) {
-      for (const Speaker& speaker : source.speakers) {
+    for (const TeachingSource& source : sources) {
+      for (const SourceSpeaker& speaker : source.speakers) {
         names += names.empty() ? "" : ", ";
         names += speaker.name.empty() ? speaker.id : speaker.name;
       }
@@ -205,4 +221,4 @@ TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
   return result;
 }
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

@@ -29,13 +29,13 @@ namespace besedka {
 class FileSystem;
 }
 
-namespace besedka::knowledge {
+namespace besedka {
 
 enum class RunStatus { kDone, kCancelled, kFailed };
 
 struct ReadResult {
   RunStatus status = RunStatus::kDone;
-  Source source;      // when kDone
+  TeachingSource source;      // when kDone
   std::string error;  // when kFailed: "chat.json: line 12: ..." (the name as given)
 };
 
@@ -87,7 +87,7 @@ struct TeachResult {
 // or when the knowledge file cannot be read or written (the line store's
 // message: "Cannot open file Base\Words.Dat", "Cannot create file ...",
 // "Failed to Save Stream"). Nothing is written when nothing is new.
-TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control = {});
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

@@ -7,7 +7,7 @@
 #include "text/cp1251.h"
 #include "text/text_encodings.h"
 
-namespace besedka::knowledge {
+namespace besedka {
 namespace {
 
 enum class CharacterClass { kKept, kSpace, kEmoji, kDropped };
@@ -205,4 +205,4 @@ TaughtKeyResult TaughtKey(std::string_view text, const KeyRule& rule) {
   return {CyrUpper(std::string(phrase)), KeyProblem::kNone};
 }
 
-}  // namespace besedka::knowledge
+}  // namespace besedka
