@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace besedka {
+class LineSink;
 class LineStore;
 }
 
@@ -23,11 +23,18 @@ struct MergeResult {
   std::vector<int> changed_lines;
 };
 
-class TaughtKnowledge;
+// The key lines a merge adds after the file's lines, written only when the
+// file is: one line per key that no line has (key, "^", then each reply
+// followed by ";"), the longest key first, so that a taught key is not
+// hidden by a shorter one that it holds.
+struct NewKeyLines {
+  int first_line = 0;                  // the number of the first of them
+  std::vector<std::uint32_t> entries;  // the keys, in the order of their lines
+};
 
-// Puts what was taught into the lines of the knowledge file (see below).
-MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
-
+// The pairs a run teaches, gathered by key, each reply once. Memory is a
+// few flat lists: about 50 bytes a key besides the key's own bytes, and 16
+// a pair; the replies themselves stay where they are.
 class TaughtKnowledge {
  public:
   TaughtKnowledge();
@@ -41,43 +48,71 @@ class TaughtKnowledge {
   // same reply is already taught under the same key in this run.
   bool Add(std::string_view key, std::string_view reply);
 
+  // Room for this many pairs, at most, so that the lists are not moved as
+  // they grow; a hint only.
+  void Reserve(std::size_t pairs);
+
   std::size_t KeyCount() const { return entries_.size(); }
   std::size_t PairCount() const { return pairs_.size(); }
 
  private:
-  friend MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
+  friend NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught,
+                                    MergeResult* result);
+  friend void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines,
+                               LineSink& sink);
+
+  static constexpr std::uint32_t kNoPair = UINT32_MAX;
 
   struct Entry {
-    std::string_view key;
+    const char* key;
+    std::uint32_t key_size;
+    std::uint32_t first_pair;
+    std::uint32_t last_pair;
   };
   struct Pair {
-    std::uint32_t entry;
-    std::string_view reply;
+    const char* reply;
+    std::uint32_t reply_size;
+    std::uint32_t next;  // the entry's next pair, in the order taught
+    std::string_view Reply() const { return {reply, reply_size}; }
   };
 
-  std::string_view StoreKey(std::string_view key);
-  std::uint32_t EntryOf(std::string_view key);
-  void Grow();
+  std::string_view KeyOf(const Entry& entry) const { return {entry.key, entry.key_size}; }
+  // The entry of a key; UINT32_MAX when it has none.
+  std::uint32_t Find(std::string_view key) const;
+  const char* StoreKey(std::string_view key);
+  void GrowKeySlots();
+  bool InsertReply(std::uint32_t entry, std::uint32_t pair);
+  void GrowReplySlots();
 
-  // The keys' bytes, in blocks that never move, so that views stay valid.
+  // The keys' bytes, in blocks that never move.
   std::vector<std::unique_ptr<char[]>> key_blocks_;
   std::size_t block_used_ = 0;
+  std::size_t block_size_ = 0;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, std::uint32_t> entry_of_key_;
   std::vector<Pair> pairs_;
-  // Open addressing over pairs_: each slot 0 or a pair's index plus one.
-  std::vector<std::uint32_t> pair_slots_;
+  // Open addressing over entries_: each slot 0, or the key's hash in the
+  // high half and its entry plus one in the low half.
+  std::vector<std::uint64_t> key_slots_;
+  std::size_t key_mask_ = 0;
+  // Open addressing over the pairs of keys with more than one reply (a
+  // key's second reply is told from its first directly): each slot 0, or
+  // the entry in the high half and its pair plus one in the low half.
+  std::vector<std::uint64_t> reply_slots_;
+  std::size_t reply_count_ = 0;
 };
-
 
 // Puts what was taught into the lines of the knowledge file, keeping every
 // line byte for byte and in order: a key that a line from line 1 on already
 // has (its text before the first "^" at position 2 or later, exactly) gains
 // the replies it lacks at the end of its first such line; the other keys
-// go to the end, one new line each (key, "^", then each reply followed by
-// ";"), the longest key first, so that a taught key is not hidden by a
-// shorter one that it holds. An empty store first gets an empty line 0,
-// which no lookup reads as a key.
+// go to the end, one new line each (see NewKeyLines). An empty store first
+// gets an empty line 0, which no lookup reads as a key.
+//
+// MergeIntoLines changes the store's own lines (result->changed_lines lists
+// them) and gives the new lines, which WriteNewKeyLines then writes, as the
+// file is saved; MergeInto does both, adding the new lines to the store.
+NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result);
+void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink);
 MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
 
 }  // namespace besedka::knowledge

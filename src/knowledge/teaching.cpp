@@ -12,6 +12,7 @@
 #include "knowledge/knowledge_merge.h"
 #include "knowledge/readers.h"
 #include "knowledge/recognition.h"
+#include "text/line_sink.h"
 
 namespace besedka {
 
@@ -20,8 +21,9 @@ using knowledge::ConversationBuilder;
 using knowledge::InputBytes;
 using knowledge::kLinesToTellKind;
 using knowledge::LineReader;
-using knowledge::MergeInto;
+using knowledge::MergeIntoLines;
 using knowledge::MergeResult;
+using knowledge::NewKeyLines;
 using knowledge::ReadTelegramExport;
 using knowledge::ReadTextLines;
 using knowledge::RunCancelled;
@@ -29,6 +31,7 @@ using knowledge::SourceError;
 using knowledge::StartsJson;
 using knowledge::TaughtKnowledge;
 using knowledge::TextKindOf;
+using knowledge::WriteNewKeyLines;
 
 namespace {
 
@@ -37,6 +40,18 @@ constexpr std::uint64_t kUtterancesBetweenReports = 65536;
 void Count(PassCounts& counts, PassReason reason) {
   ++counts[static_cast<std::size_t>(reason)];
 }
+
+// Lists the lines it is given, numbered on from the first one's number.
+class ChangedLines : public LineSink {
+ public:
+  ChangedLines(int first_line, std::vector<std::pair<int, std::string>>& lines)
+      : number_(first_line), lines_(lines) {}
+  void Line(std::string_view text) override { lines_.emplace_back(number_++, std::string(text)); }
+
+ private:
+  int number_;
+  std::vector<std::pair<int, std::string>>& lines_;
+};
 
 PassReason ReasonOf(KeyProblem problem) {
   switch (problem) {
@@ -127,6 +142,7 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
   TaughtKnowledge taught;
   std::uint64_t total = 0;
   for (const TeachingSource& source : sources) total += source.utterances.size();
+  taught.Reserve(total);
   std::uint64_t done = 0;
   bool speaker_named = false;
 
@@ -136,9 +152,14 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
         result.passed_over[i] += source.passed_over[i];
       }
       const bool by_speaker = !options.speaker.empty() && source.NamesSpeakers();
+      // Whether each person of the file is the one asked for.
+      std::vector<bool> wanted(source.speakers.size(), false);
       if (!options.speaker.empty()) {
         bool named = false;
-        for (const SourceSpeaker& speaker : source.speakers) named = named || SpeakerIs(speaker, options.speaker);
+        for (std::size_t i = 0; i < source.speakers.size(); ++i) {
+          wanted[i] = SpeakerIs(source.speakers[i], options.speaker);
+          named = named || wanted[i];
+        }
         speaker_named = speaker_named || named;
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
@@ -152,7 +173,7 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
         const Utterance& said = source.utterances[answer.answers];
         if (said.without_text) continue;
         ++result.pairs_read;
-        if (by_speaker && !SpeakerIs(source.speakers[answer.speaker], options.speaker)) {
+        if (by_speaker && !wanted[answer.speaker]) {
           Count(result.passed_over, PassReason::kOtherSpeaker);
           continue;
         }
@@ -205,14 +226,18 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
     const std::unique_ptr<BaseLock> lock = files.LockBase();
     LineStore store(&files);
     store.LoadFromFile(kWordsFile);
-    MergeResult merged = MergeInto(store, taught);
+    MergeResult merged;
+    const NewKeyLines added = MergeIntoLines(store, taught, &merged);
     result.keys_added = merged.keys_added;
     result.replies_added = merged.replies_added;
     result.replies_known += merged.replies_known;
     if (options.dry_run) {
       for (const int line : merged.changed_lines) result.changed_lines.emplace_back(line, store.Get(line));
-    } else if (!merged.changed_lines.empty()) {
-      store.SaveToFile(kWordsFile);
+      ChangedLines listed(added.first_line, result.changed_lines);
+      WriteNewKeyLines(taught, added, listed);
+    } else if (!merged.changed_lines.empty() || !added.entries.empty()) {
+      // The new key lines go straight into the file as it is written.
+      store.SaveToFile(kWordsFile, [&](LineSink& more) { WriteNewKeyLines(taught, added, more); });
     }
   } catch (const StoreError& error) {
     result.status = RunStatus::kFailed;
