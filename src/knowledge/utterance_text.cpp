@@ -2,6 +2,7 @@
 #include "knowledge/utterance_text.h"
 
 #include <array>
+#include <cstring>
 
 #include "engine/normalize.h"
 #include "text/cp1251.h"
@@ -93,52 +94,77 @@ bool HasLink(std::string_view text) {
   return link;
 }
 
-// The cleaned text of one utterance, alone.
-std::string CleanAlone(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+// Appends the cleaned text of one utterance, alone, to out.
+void AppendCleaned(std::string_view utf8, std::string& out) {
+  const WordCharacters& word_character = WordCharacter();
+  const std::size_t start = out.size();
+  // A character gives at most one byte, and a blank before it only when
+  // the blank or emoji took a byte of its own.
+  out.resize(start + utf8.size());
+  char* const begin = out.data() + start;
+  char* o = begin;
   bool space_pending = false;
   bool emoji_pending = false;  // an emoji went since the last character kept
-  while (!utf8.empty()) {
-    const Utf8Character character = DecodeUtf8Character(utf8);
-    char32_t c = character.code_point;
-    if (character.length == 0) {  // not UTF-8: one '?' for the byte
-      c = U'?';
-      utf8.remove_prefix(1);
-    } else {
-      utf8.remove_prefix(character.length);
-    }
-    switch (Classify(c)) {
-      case CharacterClass::kSpace:
-        // Beside an emoji, a blank is kept only where words stand on both sides.
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  while (p < end) {
+    char byte;
+    const unsigned char b = *p;
+    if (b < 0x80) {  // ASCII: a control character or a blank, or kept
+      ++p;
+      if (b <= 0x20 || b == 0x7F) {
         space_pending = !emoji_pending;
         continue;
-      case CharacterClass::kEmoji:
-        emoji_pending = true;
-        space_pending = false;
-        continue;
-      case CharacterClass::kDropped:
-        continue;
-      case CharacterClass::kKept:
-        break;
+      }
+      byte = b == ';' ? ',' : static_cast<char>(b);
+    } else if ((b == 0xD0 || b == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      // Cyrillic, U+0400 to U+047F: always kept.
+      byte = UnicodeToCp1251(static_cast<char32_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+    } else {
+      const Utf8Character character = DecodeUtf8Character(
+          std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
+      char32_t c = character.code_point;
+      if (character.length == 0) {  // not UTF-8: one '?' for the byte
+        c = U'?';
+        ++p;
+      } else {
+        p += character.length;
+      }
+      switch (Classify(c)) {
+        case CharacterClass::kSpace:
+          // Beside an emoji, a blank is kept only where words stand on both sides.
+          space_pending = !emoji_pending;
+          continue;
+        case CharacterClass::kEmoji:
+          emoji_pending = true;
+          space_pending = false;
+          continue;
+        case CharacterClass::kDropped:
+          continue;
+        case CharacterClass::kKept:
+          break;
+      }
+      byte = c == U';' ? ',' : UnicodeToCp1251(c);
     }
-    const char byte = c == U';' ? ',' : UnicodeToCp1251(c);
     // An emoji between two words keeps them apart; before punctuation it
     // leaves nothing.
-    if (!out.empty() && (space_pending || (emoji_pending && WordCharacter()(out.back()) &&
-                                           WordCharacter()(byte)))) {
-      out += ' ';
+    if (o != begin && (space_pending || (emoji_pending && word_character(o[-1]) &&
+                                         word_character(byte)))) {
+      *o++ = ' ';
     }
     space_pending = false;
     emoji_pending = false;
-    out += byte;
+    *o++ = byte;
   }
+  std::size_t length = static_cast<std::size_t>(o - begin);
   // The dash that opens a line of dialogue: em dash, en dash or hyphen.
-  if (out.size() >= 2 && out[1] == ' ' &&
-      (out[0] == '\x97' || out[0] == '\x96' || out[0] == '-')) {
-    out.erase(0, 2);
+  if (length >= 2 && begin[1] == ' ' &&
+      (begin[0] == '\x97' || begin[0] == '\x96' || begin[0] == '-')) {
+    std::memmove(begin, begin + 2, length - 2);
+    length -= 2;
   }
-  return out;
+  out.resize(start + length);
 }
 
 }  // namespace
@@ -146,13 +172,11 @@ std::string CleanAlone(std::string_view utf8) {
 bool IsWordCharacter(char c) { return WordCharacter()(c); }
 
 void AppendUtteranceText(std::string_view utf8, std::string& out) {
-  const std::string part = CleanAlone(utf8);
-  if (part.empty()) return;
-  if (!out.empty()) {
-    if (IsWordCharacter(out.back())) out += '.';
-    out += ' ';
-  }
-  out += part;
+  const std::size_t start = out.size();
+  AppendCleaned(utf8, out);
+  if (start == 0 || out.size() == start) return;
+  // The next sentence of one message.
+  out.insert(start, IsWordCharacter(out[start - 1]) ? ". " : " ");
 }
 
 std::string Cp1251UtteranceText(std::string_view cp1251) {
