@@ -7,6 +7,7 @@
 
 #include "base/line_store.h"
 #include "engine/key_line.h"
+#include "engine/normalize.h"
 #include "text/line_sink.h"
 
 namespace besedka::knowledge {
@@ -40,6 +41,50 @@ std::uint64_t HashBytes(std::string_view bytes) {
     hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
   }
   return Mix(hash);
+}
+
+// CyrUpper of every byte, as a table.
+class UpperBytes {
+ public:
+  UpperBytes() {
+    for (int b = 0; b < 256; ++b) table_[b] = CyrUpperChar(static_cast<char>(b));
+  }
+  char operator()(char c) const { return table_[static_cast<unsigned char>(c)]; }
+
+ private:
+  char table_[256];
+};
+
+const UpperBytes& Upper() {
+  static const UpperBytes table;
+  return table;
+}
+
+// Whether the key made of phrase is key, exactly.
+bool KeyIs(std::string_view phrase, std::string_view key) {
+  if (phrase.size() != key.size()) return false;
+  const UpperBytes& upper = Upper();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (upper(phrase[i]) != key[i]) return false;
+  }
+  return true;
+}
+
+// Whether two phrases make the same key.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const UpperBytes& upper = Upper();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+void AppendKey(const char* phrase, std::size_t size, std::string& out) {
+  const UpperBytes& upper = Upper();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  for (std::size_t i = 0; i < size; ++i) out[start + i] = upper(phrase[i]);
 }
 
 std::uint64_t PairHash(std::uint32_t entry, std::string_view reply) {
@@ -116,6 +161,14 @@ TaughtKnowledge::~TaughtKnowledge() = default;
 void TaughtKnowledge::Reserve(std::size_t pairs) {
   entries_.reserve(pairs);
   pairs_.reserve(pairs);
+  // Slots for as many keys, at most half full.
+  if (!entries_.empty()) return;
+  std::size_t size = key_slots_.size();
+  while (size < pairs * 2) size *= 2;
+  if (size > key_slots_.size()) {
+    key_slots_.assign(size, 0);
+    key_mask_ = size - 1;
+  }
 }
 
 const char* TaughtKnowledge::StoreKey(std::string_view key) {
@@ -137,7 +190,7 @@ std::uint32_t TaughtKnowledge::Find(std::string_view key) const {
     if (slot == 0) return kNoEntry;
     if ((slot >> 32) != hash) continue;
     const auto entry = static_cast<std::uint32_t>(slot) - 1;
-    if (KeyOf(entries_[entry]) == key) return entry;
+    if (KeyIs({entries_[entry].phrase, entries_[entry].size}, key)) return entry;
   }
 }
 
@@ -186,9 +239,41 @@ bool TaughtKnowledge::InsertReply(std::uint32_t entry, std::uint32_t pair) {
   return true;
 }
 
+std::uint64_t TaughtKnowledge::KeyHash(std::string_view phrase) {
+  key_.clear();
+  AppendKey(phrase.data(), phrase.size(), key_);
+  return HashBytes(key_) >> 32;
+}
+
 bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
+  Finish();
+  return AddKey(KeyHash(key), key, true, reply);
+}
+
+void TaughtKnowledge::AddPhrase(std::string_view phrase, std::string_view reply) {
+  if (waiting_count_ == kWaiting) {
+    const Waiting& first = waiting_[first_waiting_];
+    AddKey(first.hash, first.phrase, false, first.reply);
+    first_waiting_ = (first_waiting_ + 1) % kWaiting;
+    --waiting_count_;
+  }
+  const std::uint64_t hash = KeyHash(phrase);
+  __builtin_prefetch(&key_slots_[hash & key_mask_]);
+  waiting_[(first_waiting_ + waiting_count_) % kWaiting] = {phrase, reply, hash};
+  ++waiting_count_;
+}
+
+void TaughtKnowledge::Finish() {
+  for (; waiting_count_ > 0; --waiting_count_) {
+    const Waiting& first = waiting_[first_waiting_];
+    AddKey(first.hash, first.phrase, false, first.reply);
+    first_waiting_ = (first_waiting_ + 1) % kWaiting;
+  }
+}
+
+bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool copy,
+                             std::string_view reply) {
   const auto pair = static_cast<std::uint32_t>(pairs_.size());
-  const std::uint64_t hash = HashBytes(key) >> 32;
   std::size_t i = hash & key_mask_;
   for (;; i = (i + 1) & key_mask_) {
     const std::uint64_t slot = key_slots_[i];
@@ -196,15 +281,19 @@ bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
     if ((slot >> 32) != hash) continue;
     const auto found = static_cast<std::uint32_t>(slot) - 1;
     Entry& entry = entries_[found];
-    if (KeyOf(entry) != key) continue;
+    if (!SameKey({entry.phrase, entry.size}, phrase)) continue;
     // A key taught before: the reply is new to it only once.
     if (entry.first_pair == entry.last_pair) {
-      if (pairs_[entry.first_pair].Reply() == reply) return false;
+      if (pairs_[entry.first_pair].Reply() == reply) {
+        ++repeats_;
+        return false;
+      }
       InsertReply(found, entry.first_pair);
     }
     pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
     if (!InsertReply(found, pair)) {
       pairs_.pop_back();
+      ++repeats_;
       return false;
     }
     pairs_[entry.last_pair].next = pair;
@@ -212,7 +301,8 @@ bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
     return true;
   }
   const auto entry = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back({StoreKey(key), static_cast<std::uint32_t>(key.size()), pair, pair});
+  entries_.push_back({copy ? StoreKey(phrase) : phrase.data(),
+                      static_cast<std::uint32_t>(phrase.size()), pair, pair});
   pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
   key_slots_[i] = (hash << 32) | (entry + 1);
   if (entries_.size() * 2 > key_slots_.size()) GrowKeySlots();
@@ -293,17 +383,17 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
   // the order taught (a counting sort by length, which keeps that order).
   std::size_t longest = 0;
   for (const TaughtKnowledge::Entry& entry : taught.entries_) {
-    longest = std::max<std::size_t>(longest, entry.key_size);
+    longest = std::max<std::size_t>(longest, entry.size);
   }
   std::vector<std::uint32_t> start_of_size(longest + 2, 0);
   for (std::uint32_t e = 0; e < entry_count; ++e) {
-    if (!is_bound[e]) ++start_of_size[longest - taught.entries_[e].key_size + 1];
+    if (!is_bound[e]) ++start_of_size[longest - taught.entries_[e].size + 1];
   }
   for (std::size_t s = 1; s < start_of_size.size(); ++s) start_of_size[s] += start_of_size[s - 1];
   added.entries.resize(entry_count - bound.size());
   for (std::uint32_t e = 0; e < entry_count; ++e) {
     if (is_bound[e]) continue;
-    added.entries[start_of_size[longest - taught.entries_[e].key_size]++] = e;
+    added.entries[start_of_size[longest - taught.entries_[e].size]++] = e;
     for (std::uint32_t p = taught.entries_[e].first_pair; p != TaughtKnowledge::kNoPair;
          p = taught.pairs_[p].next) {
       ++result->replies_added;
@@ -315,10 +405,29 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
 }
 
 void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink) {
+  // The lines go longest key first, so their keys and replies are read out
+  // of the order they were stored in, each from memory the cache does not
+  // hold; they are asked for some lines ahead, in three steps (the entry,
+  // then its key and first pair, then the reply), so that many wait at once.
+  constexpr std::size_t kAhead = 16;
+  const std::vector<std::uint32_t>& order = lines.entries;
+  const auto entry_at = [&](std::size_t k) -> const TaughtKnowledge::Entry& {
+    return taught.entries_[order[k]];
+  };
   std::string line;
-  for (const std::uint32_t e : lines.entries) {
-    const TaughtKnowledge::Entry& entry = taught.entries_[e];
-    line.assign(entry.key, entry.key_size);
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) __builtin_prefetch(&entry_at(k + kAhead));
+    if (k + kAhead / 2 < order.size()) {
+      const TaughtKnowledge::Entry& ahead = entry_at(k + kAhead / 2);
+      __builtin_prefetch(ahead.phrase);
+      __builtin_prefetch(&taught.pairs_[ahead.first_pair]);
+    }
+    if (k + kAhead / 4 < order.size()) {
+      __builtin_prefetch(taught.pairs_[entry_at(k + kAhead / 4).first_pair].reply);
+    }
+    const TaughtKnowledge::Entry& entry = entry_at(k);
+    line.clear();
+    AppendKey(entry.phrase, entry.size, line);
     line += '^';
     for (std::uint32_t p = entry.first_pair; p != TaughtKnowledge::kNoPair; p = taught.pairs_[p].next) {
       line += taught.pairs_[p].Reply();

@@ -48,6 +48,17 @@ class TaughtKnowledge {
   // same reply is already taught under the same key in this run.
   bool Add(std::string_view key, std::string_view reply);
 
+  // Teaches reply under the key made of phrase (KeyPhraseOf), as Add does,
+  // except that nothing is copied (the phrase's bytes must outlive the
+  // object, like the reply's) and that the pair may wait: pairs are taught
+  // in the order given, but a few at a time, so that the memory of the
+  // index is asked for before it is read. Finish teaches those waiting.
+  void AddPhrase(std::string_view phrase, std::string_view reply);
+  void Finish();
+
+  // The pairs given again, the same reply under the same key.
+  std::uint64_t RepeatCount() const { return repeats_; }
+
   // Room for this many pairs, at most, so that the lists are not moved as
   // they grow; a hint only.
   void Reserve(std::size_t pairs);
@@ -63,9 +74,10 @@ class TaughtKnowledge {
 
   static constexpr std::uint32_t kNoPair = UINT32_MAX;
 
+  // A key, held as the bytes it is made of: CyrUpper of them is the key.
   struct Entry {
-    const char* key;
-    std::uint32_t key_size;
+    const char* phrase;
+    std::uint32_t size;
     std::uint32_t first_pair;
     std::uint32_t last_pair;
   };
@@ -76,9 +88,21 @@ class TaughtKnowledge {
     std::string_view Reply() const { return {reply, reply_size}; }
   };
 
-  std::string_view KeyOf(const Entry& entry) const { return {entry.key, entry.key_size}; }
+  // A pair waiting in AddPhrase.
+  struct Waiting {
+    std::string_view phrase;
+    std::string_view reply;
+    std::uint64_t hash;
+  };
+  static constexpr std::size_t kWaiting = 16;
+
+  // The hash of the key made of phrase.
+  std::uint64_t KeyHash(std::string_view phrase);
   // The entry of a key; UINT32_MAX when it has none.
   std::uint32_t Find(std::string_view key) const;
+  // Teaches reply under the key made of phrase, whose hash is given; a new
+  // key keeps phrase, or a copy of it.
+  bool AddKey(std::uint64_t hash, std::string_view phrase, bool copy, std::string_view reply);
   const char* StoreKey(std::string_view key);
   void GrowKeySlots();
   bool InsertReply(std::uint32_t entry, std::uint32_t pair);
@@ -94,6 +118,11 @@ class TaughtKnowledge {
   // high half and its entry plus one in the low half.
   std::vector<std::uint64_t> key_slots_;
   std::size_t key_mask_ = 0;
+  std::string key_;  // the key being hashed
+  Waiting waiting_[kWaiting];
+  std::size_t first_waiting_ = 0;
+  std::size_t waiting_count_ = 0;
+  std::uint64_t repeats_ = 0;
   // Open addressing over the pairs of keys with more than one reply (a
   // key's second reply is told from its first directly): each slot 0, or
   // the entry in the high half and its pair plus one in the low half.
@@ -101,7 +130,8 @@ class TaughtKnowledge {
   std::size_t reply_count_ = 0;
 };
 
-// Puts what was taught into the lines of the knowledge file, keeping every
+// Puts what was taught (after TaughtKnowledge::Finish) into the lines of
+// the knowledge file, keeping every
 // line byte for byte and in order: a key that a line from line 1 on already
 // has (its text before the first "^" at position 2 or later, exactly) gains
 // the replies it lacks at the end of its first such line; the other keys

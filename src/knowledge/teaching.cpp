@@ -9,6 +9,7 @@
 #include "base/line_store.h"
 #include "knowledge/conversation_builder.h"
 #include "knowledge/input_text.h"
+#include "knowledge/key_phrase.h"
 #include "knowledge/knowledge_merge.h"
 #include "knowledge/readers.h"
 #include "knowledge/recognition.h"
@@ -19,6 +20,8 @@ namespace besedka {
 using knowledge::CheckLooksLikeText;
 using knowledge::ConversationBuilder;
 using knowledge::InputBytes;
+using knowledge::FactsOf;
+using knowledge::KeyPhraseOf;
 using knowledge::kLinesToTellKind;
 using knowledge::LineReader;
 using knowledge::MergeIntoLines;
@@ -30,6 +33,7 @@ using knowledge::RunCancelled;
 using knowledge::SourceError;
 using knowledge::StartsJson;
 using knowledge::TaughtKnowledge;
+using knowledge::TextFacts;
 using knowledge::TextKindOf;
 using knowledge::WriteNewKeyLines;
 
@@ -164,7 +168,12 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
       }
-      for (const Utterance& answer : source.utterances) {
+      // The facts of the last answer gone through: the next one mostly
+      // answers it.
+      std::uint32_t facts_of = kNone;
+      TextFacts facts;
+      for (std::uint32_t i = 0; i < source.utterances.size(); ++i) {
+        const Utterance& answer = source.utterances[i];
         if (++done % kUtterancesBetweenReports == 0) {
           if (control.Cancelled()) throw RunCancelled{};
           control.Report({Progress::Stage::kTeaching, done, total});
@@ -178,7 +187,11 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
           continue;
         }
         const std::string_view reply = source.TextOf(answer);
-        if (!HasWords(reply)) {
+        const TextFacts said_facts =
+            facts_of == answer.answers ? facts : FactsOf(source.TextOf(said));
+        facts = FactsOf(reply);
+        facts_of = i;
+        if (!facts.words_outside_links) {
           Count(result.passed_over, PassReason::kAnswerNoWords);
           continue;
         }
@@ -186,14 +199,18 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
           Count(result.passed_over, PassReason::kAnswerTooLong);
           continue;
         }
-        const TaughtKeyResult key = TaughtKey(source.TextOf(said), options.key_rule);
-        if (key.problem != KeyProblem::kNone) {
-          Count(result.passed_over, ReasonOf(key.problem));
+        std::string_view phrase;
+        const KeyProblem problem =
+            KeyPhraseOf(source.TextOf(said), said_facts, options.key_rule, &phrase);
+        if (problem != KeyProblem::kNone) {
+          Count(result.passed_over, ReasonOf(problem));
           continue;
         }
-        if (!taught.Add(key.key, reply)) ++result.replies_known;
+        taught.AddPhrase(phrase, reply);
       }
     }
+    taught.Finish();
+    result.replies_known += taught.RepeatCount();
     control.Report({Progress::Stage::kTeaching, done, total});
   } catch (const RunCancelled&) {
     result.status = RunStatus::kCancelled;

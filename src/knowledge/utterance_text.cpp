@@ -1,10 +1,12 @@
 // The cleaning of an utterance and the key rule.
 #include "knowledge/utterance_text.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
 #include "engine/normalize.h"
+#include "knowledge/key_phrase.h"
 #include "text/cp1251.h"
 #include "text/text_encodings.h"
 
@@ -74,24 +76,6 @@ bool StartsWithIgnoringCase(std::string_view text, std::string_view start) {
 bool IsLink(std::string_view word) {
   return StartsWithIgnoringCase(word, "http://") || StartsWithIgnoringCase(word, "https://") ||
          StartsWithIgnoringCase(word, "www.") || word.find("://") != std::string_view::npos;
-}
-
-// Calls visit for every blank-separated word of the text.
-template <typename Visit>
-void ForEachWord(std::string_view text, Visit&& visit) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) visit(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-bool HasLink(std::string_view text) {
-  bool link = false;
-  ForEachWord(text, [&](std::string_view word) { link = link || IsLink(word); });
-  return link;
 }
 
 // Appends the cleaned text of one utterance, alone, to out.
@@ -185,47 +169,63 @@ std::string Cp1251UtteranceText(std::string_view cp1251) {
   return text;
 }
 
-bool HasWords(std::string_view text) {
-  bool words = false;
-  ForEachWord(text, [&](std::string_view word) {
-    if (words || IsLink(word)) return;
-    for (const char c : word) {
-      if (IsWordCharacter(c)) {
-        words = true;
-        return;
-      }
+bool HasWords(std::string_view text) { return knowledge::FactsOf(text).words_outside_links; }
+
+namespace knowledge {
+
+TextFacts FactsOf(std::string_view text) {
+  const WordCharacters& word_character = WordCharacter();
+  TextFacts facts;
+  // Only a word that starts with "www." can be a link in a text without ":".
+  const bool colon = std::memchr(text.data(), ':', text.size()) != nullptr;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) break;
+    bool link = false;
+    if (colon || text[i] == 'w' || text[i] == 'W') {
+      const std::size_t end = std::min(text.find(' ', i), n);
+      link = IsLink(text.substr(i, end - i));
     }
-  });
-  return words;
+    bool counted = false;
+    for (; i < n && text[i] != ' '; ++i) {
+      const char c = text[i];
+      if (!word_character(c)) continue;
+      ++facts.letters;
+      if (!counted) ++facts.words;
+      counted = true;
+      if (facts.first == std::string_view::npos) facts.first = i;
+      facts.last = i;
+      facts.latin = facts.latin || IsLatinLetter(c);
+    }
+    facts.link = facts.link || link;
+    facts.words_outside_links = facts.words_outside_links || (counted && !link);
+  }
+  return facts;
 }
 
+KeyProblem KeyPhraseOf(std::string_view text, const TextFacts& facts, const KeyRule& rule,
+                       std::string_view* phrase) {
+  if (!facts.words_outside_links) return KeyProblem::kNoWords;
+  if (facts.link) return KeyProblem::kLink;
+  *phrase = text.substr(facts.first, facts.last - facts.first + 1);
+  if (phrase->find('^') != std::string_view::npos) return KeyProblem::kCaret;
+  if (facts.latin) return KeyProblem::kLatin;
+  if (phrase->size() > kLongestTaughtText) return KeyProblem::kTooLong;
+  if (facts.words < rule.least_words || facts.letters < rule.least_letters) {
+    return KeyProblem::kTooShort;
+  }
+  return KeyProblem::kNone;
+}
+
+}  // namespace knowledge
+
 TaughtKeyResult TaughtKey(std::string_view text, const KeyRule& rule) {
-  if (!HasWords(text)) return {{}, KeyProblem::kNoWords};
-  if (HasLink(text)) return {{}, KeyProblem::kLink};
-  std::size_t first = 0;
-  while (!IsWordCharacter(text[first])) ++first;
-  std::size_t last = text.size() - 1;
-  while (!IsWordCharacter(text[last])) --last;
-  const std::string_view phrase = text.substr(first, last - first + 1);
-  if (phrase.find('^') != std::string_view::npos) return {{}, KeyProblem::kCaret};
-  for (const char c : phrase) {
-    if (IsLatinLetter(c)) return {{}, KeyProblem::kLatin};
-  }
-  if (phrase.size() > kLongestTaughtText) return {{}, KeyProblem::kTooLong};
-  int words = 0;
-  int letters = 0;
-  ForEachWord(phrase, [&](std::string_view word) {
-    bool counted = false;
-    for (const char c : word) {
-      if (!IsWordCharacter(c)) continue;
-      ++letters;
-      if (!counted) ++words;
-      counted = true;
-    }
-  });
-  if (words < rule.least_words || letters < rule.least_letters) {
-    return {{}, KeyProblem::kTooShort};
-  }
+  std::string_view phrase;
+  const KeyProblem problem =
+      knowledge::KeyPhraseOf(text, knowledge::FactsOf(text), rule, &phrase);
+  if (problem != KeyProblem::kNone) return {{}, problem};
   return {CyrUpper(std::string(phrase)), KeyProblem::kNone};
 }
 
