@@ -160,7 +160,6 @@ TaughtKnowledge::~TaughtKnowledge() = default;
 
 void TaughtKnowledge::Reserve(std::size_t pairs) {
   entries_.reserve(pairs);
-  pairs_.reserve(pairs);
   // Slots for as many keys, at most half full.
   if (!entries_.empty()) return;
   std::size_t size = key_slots_.size();
@@ -207,34 +206,33 @@ void TaughtKnowledge::GrowKeySlots() {
   key_mask_ = mask;
 }
 
+std::string_view TaughtKnowledge::ReplyOfSlot(std::uint64_t slot) const {
+  const auto code = static_cast<std::uint32_t>(slot);
+  return code == kFirstReply ? entries_[slot >> 32].Reply() : pairs_[code - 1].Reply();
+}
+
 void TaughtKnowledge::GrowReplySlots() {
   std::vector<std::uint64_t> bigger(std::max<std::size_t>(reply_slots_.size() * 2, 1024), 0);
   const std::size_t mask = bigger.size() - 1;
   for (const std::uint64_t slot : reply_slots_) {
     if (slot == 0) continue;
-    const auto entry = static_cast<std::uint32_t>(slot >> 32);
-    const Pair& pair = pairs_[static_cast<std::uint32_t>(slot) - 1];
-    std::size_t i = PairHash(entry, pair.Reply()) & mask;
+    std::size_t i = PairHash(static_cast<std::uint32_t>(slot >> 32), ReplyOfSlot(slot)) & mask;
     while (bigger[i] != 0) i = (i + 1) & mask;
     bigger[i] = slot;
   }
   reply_slots_.swap(bigger);
 }
 
-// False when the entry has the pair's reply already.
-bool TaughtKnowledge::InsertReply(std::uint32_t entry, std::uint32_t pair) {
+// False when the entry has the reply already.
+bool TaughtKnowledge::InsertReply(std::uint32_t entry, std::uint32_t code, std::string_view reply) {
   if ((reply_count_ + 1) * 2 > reply_slots_.size()) GrowReplySlots();
-  const std::string_view reply = pairs_[pair].Reply();
   const std::size_t mask = reply_slots_.size() - 1;
   std::size_t i = PairHash(entry, reply) & mask;
   for (; reply_slots_[i] != 0; i = (i + 1) & mask) {
     const std::uint64_t slot = reply_slots_[i];
-    if (static_cast<std::uint32_t>(slot >> 32) == entry &&
-        pairs_[static_cast<std::uint32_t>(slot) - 1].Reply() == reply) {
-      return false;
-    }
+    if (static_cast<std::uint32_t>(slot >> 32) == entry && ReplyOfSlot(slot) == reply) return false;
   }
-  reply_slots_[i] = (static_cast<std::uint64_t>(entry) << 32) | (pair + 1);
+  reply_slots_[i] = (static_cast<std::uint64_t>(entry) << 32) | code;
   ++reply_count_;
   return true;
 }
@@ -273,7 +271,6 @@ void TaughtKnowledge::Finish() {
 
 bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool copy,
                              std::string_view reply) {
-  const auto pair = static_cast<std::uint32_t>(pairs_.size());
   std::size_t i = hash & key_mask_;
   for (;; i = (i + 1) & key_mask_) {
     const std::uint64_t slot = key_slots_[i];
@@ -283,27 +280,31 @@ bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool c
     Entry& entry = entries_[found];
     if (!SameKey({entry.phrase, entry.size}, phrase)) continue;
     // A key taught before: the reply is new to it only once.
-    if (entry.first_pair == entry.last_pair) {
-      if (pairs_[entry.first_pair].Reply() == reply) {
+    if (entry.more == kNoPair) {
+      if (entry.Reply() == reply) {
         ++repeats_;
         return false;
       }
-      InsertReply(found, entry.first_pair);
+      InsertReply(found, kFirstReply, entry.Reply());
     }
-    pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
-    if (!InsertReply(found, pair)) {
-      pairs_.pop_back();
+    const auto pair = static_cast<std::uint32_t>(pairs_.size());
+    if (!InsertReply(found, pair + 1, reply)) {
       ++repeats_;
       return false;
     }
-    pairs_[entry.last_pair].next = pair;
-    entry.last_pair = pair;
+    pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
+    if (entry.more == kNoPair) {
+      entry.more = pair;
+    } else {
+      pairs_[entry.last_more].next = pair;
+    }
+    entry.last_more = pair;
     return true;
   }
   const auto entry = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back({copy ? StoreKey(phrase) : phrase.data(),
-                      static_cast<std::uint32_t>(phrase.size()), pair, pair});
-  pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
+  entries_.push_back({copy ? StoreKey(phrase) : phrase.data(), reply.data(),
+                      static_cast<std::uint32_t>(phrase.size()),
+                      static_cast<std::uint32_t>(reply.size()), kNoPair, kNoPair});
   key_slots_[i] = (hash << 32) | (entry + 1);
   if (entries_.size() * 2 > key_slots_.size()) GrowKeySlots();
   return true;
@@ -312,7 +313,7 @@ bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool c
 NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result) {
   NewKeyLines added;
   const std::size_t entry_count = taught.entries_.size();
-  if (taught.pairs_.empty()) {
+  if (taught.entries_.empty()) {
     added.first_line = store.Count();
     return added;
   }
@@ -356,17 +357,15 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
   std::string gained;
   for (const Bound& b : bound) {
     gained.clear();
-    for (std::uint32_t p = taught.entries_[b.entry].first_pair; p != TaughtKnowledge::kNoPair;
-         p = taught.pairs_[p].next) {
-      const std::string_view reply = taught.pairs_[p].Reply();
+    taught.ForEachReply(taught.entries_[b.entry], [&](std::string_view reply) {
       if (held.Contains(b.entry, reply)) {
         ++result->replies_known;
-        continue;
+        return;
       }
       gained += reply;
       gained += ';';
       ++result->replies_added;
-    }
+    });
     if (gained.empty()) continue;
     const std::string& text = store.Get(b.line);
     // A line whose last reply lacks its ";" (written by hand) gets it first,
@@ -394,10 +393,7 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
   for (std::uint32_t e = 0; e < entry_count; ++e) {
     if (is_bound[e]) continue;
     added.entries[start_of_size[longest - taught.entries_[e].size]++] = e;
-    for (std::uint32_t p = taught.entries_[e].first_pair; p != TaughtKnowledge::kNoPair;
-         p = taught.pairs_[p].next) {
-      ++result->replies_added;
-    }
+    taught.ForEachReply(taught.entries_[e], [&](std::string_view) { ++result->replies_added; });
   }
   result->keys_added = added.entries.size();
   added.first_line = store.Count();
@@ -407,32 +403,26 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
 void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink) {
   // The lines go longest key first, so their keys and replies are read out
   // of the order they were stored in, each from memory the cache does not
-  // hold; they are asked for some lines ahead, in three steps (the entry,
-  // then its key and first pair, then the reply), so that many wait at once.
-  constexpr std::size_t kAhead = 16;
+  // hold; they are asked for some lines ahead, in two steps (the entry,
+  // then its key and first reply), so that many wait at once.
+  constexpr std::size_t kAhead = 64;
   const std::vector<std::uint32_t>& order = lines.entries;
-  const auto entry_at = [&](std::size_t k) -> const TaughtKnowledge::Entry& {
-    return taught.entries_[order[k]];
-  };
   std::string line;
   for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) __builtin_prefetch(&entry_at(k + kAhead));
+    if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
     if (k + kAhead / 2 < order.size()) {
-      const TaughtKnowledge::Entry& ahead = entry_at(k + kAhead / 2);
+      const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
       __builtin_prefetch(ahead.phrase);
-      __builtin_prefetch(&taught.pairs_[ahead.first_pair]);
+      __builtin_prefetch(ahead.reply);
     }
-    if (k + kAhead / 4 < order.size()) {
-      __builtin_prefetch(taught.pairs_[entry_at(k + kAhead / 4).first_pair].reply);
-    }
-    const TaughtKnowledge::Entry& entry = entry_at(k);
+    const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
     line.clear();
     AppendKey(entry.phrase, entry.size, line);
     line += '^';
-    for (std::uint32_t p = entry.first_pair; p != TaughtKnowledge::kNoPair; p = taught.pairs_[p].next) {
-      line += taught.pairs_[p].Reply();
+    taught.ForEachReply(entry, [&](std::string_view reply) {
+      line += reply;
       line += ';';
-    }
+    });
     sink.Line(line);
   }
 }

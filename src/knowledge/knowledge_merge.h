@@ -33,8 +33,8 @@ struct NewKeyLines {
 };
 
 // The pairs a run teaches, gathered by key, each reply once. Memory is a
-// few flat lists: about 50 bytes a key besides the key's own bytes, and 16
-// a pair; the replies themselves stay where they are.
+// few flat lists: about 50 bytes a key with its first reply, and 16 for
+// each other reply; the keys' and replies' bytes stay where they are.
 class TaughtKnowledge {
  public:
   TaughtKnowledge();
@@ -64,7 +64,7 @@ class TaughtKnowledge {
   void Reserve(std::size_t pairs);
 
   std::size_t KeyCount() const { return entries_.size(); }
-  std::size_t PairCount() const { return pairs_.size(); }
+  std::size_t PairCount() const { return entries_.size() + pairs_.size(); }
 
  private:
   friend NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught,
@@ -73,20 +73,32 @@ class TaughtKnowledge {
                                LineSink& sink);
 
   static constexpr std::uint32_t kNoPair = UINT32_MAX;
+  static constexpr std::uint32_t kFirstReply = UINT32_MAX;
 
-  // A key, held as the bytes it is made of: CyrUpper of them is the key.
+  // A key, held as the bytes it is made of (CyrUpper of them is the key),
+  // with its first reply; the others follow in pairs_.
   struct Entry {
     const char* phrase;
+    const char* reply;
     std::uint32_t size;
-    std::uint32_t first_pair;
-    std::uint32_t last_pair;
+    std::uint32_t reply_size;
+    std::uint32_t more;       // the first of the other replies, or kNoPair
+    std::uint32_t last_more;  // the last of them
+    std::string_view Reply() const { return {reply, reply_size}; }
   };
   struct Pair {
     const char* reply;
     std::uint32_t reply_size;
-    std::uint32_t next;  // the entry's next pair, in the order taught
+    std::uint32_t next;  // the entry's next reply, in the order taught
     std::string_view Reply() const { return {reply, reply_size}; }
   };
+
+  // Calls visit with every reply of the entry, in the order taught.
+  template <typename Visit>
+  void ForEachReply(const Entry& entry, Visit&& visit) const {
+    visit(entry.Reply());
+    for (std::uint32_t p = entry.more; p != kNoPair; p = pairs_[p].next) visit(pairs_[p].Reply());
+  }
 
   // A pair waiting in AddPhrase.
   struct Waiting {
@@ -105,7 +117,8 @@ class TaughtKnowledge {
   bool AddKey(std::uint64_t hash, std::string_view phrase, bool copy, std::string_view reply);
   const char* StoreKey(std::string_view key);
   void GrowKeySlots();
-  bool InsertReply(std::uint32_t entry, std::uint32_t pair);
+  std::string_view ReplyOfSlot(std::uint64_t slot) const;
+  bool InsertReply(std::uint32_t entry, std::uint32_t code, std::string_view reply);
   void GrowReplySlots();
 
   // The keys' bytes, in blocks that never move.
@@ -123,9 +136,10 @@ class TaughtKnowledge {
   std::size_t first_waiting_ = 0;
   std::size_t waiting_count_ = 0;
   std::uint64_t repeats_ = 0;
-  // Open addressing over the pairs of keys with more than one reply (a
-  // key's second reply is told from its first directly): each slot 0, or
-  // the entry in the high half and its pair plus one in the low half.
+  // Open addressing over the replies of keys with more than one (a key's
+  // second reply is told from its first directly): each slot 0, or the
+  // entry in the high half and in the low half kFirstReply for its first
+  // reply, else its pair plus one.
   std::vector<std::uint64_t> reply_slots_;
   std::size_t reply_count_ = 0;
 };
