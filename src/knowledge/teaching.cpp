@@ -118,6 +118,12 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
                       const RunControl& control) {
   ReadResult result;
   result.source.name = name;
+  // Room for what a file of this size can hold (an utterance's text is
+  // never longer than the bytes it was read from, and a message takes some
+  // tens of bytes), so that neither list is copied as it grows; the memory
+  // is the system's until it is written.
+  result.source.text.reserve(size);
+  result.source.utterances.reserve(size / 64);
   try {
     InputBytes input(in, control, size);
     const std::string_view head = input.Head();
