@@ -7,6 +7,7 @@
 #include "base/base_files.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "knowledge/background_lines.h"
 #include "knowledge/conversation_builder.h"
 #include "knowledge/input_text.h"
 #include "knowledge/key_phrase.h"
@@ -17,6 +18,7 @@
 
 namespace besedka {
 
+using knowledge::BackgroundLines;
 using knowledge::CheckLooksLikeText;
 using knowledge::ConversationBuilder;
 using knowledge::InputBytes;
@@ -260,7 +262,13 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
       WriteNewKeyLines(taught, added, listed);
     } else if (!merged.changed_lines.empty() || !added.entries.empty()) {
       // The new key lines go straight into the file as it is written.
-      store.SaveToFile(kWordsFile, [&](LineSink& more) { WriteNewKeyLines(taught, added, more); });
+      // Another thread writes them (escapes them as Rich Text and hands
+      // them to the system) while the next ones are gathered.
+      store.SaveToFile(kWordsFile, [&](LineSink& file) {
+        BackgroundLines lines(file);
+        WriteNewKeyLines(taught, added, lines);
+        lines.Finish();
+      });
     }
   } catch (const StoreError& error) {
     result.status = RunStatus::kFailed;
