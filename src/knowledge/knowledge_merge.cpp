@@ -8,6 +8,7 @@
 #include "base/line_store.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
+#include "knowledge/utterance_text.h"
 #include "text/line_sink.h"
 
 namespace besedka::knowledge {
@@ -237,25 +238,35 @@ bool TaughtKnowledge::InsertReply(std::uint32_t entry, std::uint32_t code, std::
   return true;
 }
 
-std::uint64_t TaughtKnowledge::KeyHash(std::string_view phrase) {
-  key_.clear();
-  AppendKey(phrase.data(), phrase.size(), key_);
-  return HashBytes(key_) >> 32;
+std::uint64_t TaughtKnowledge::PhraseHash(std::string_view phrase) {
+  const UpperBytes& upper = Upper();
+  char key[kLongestTaughtText + 1];
+  if (phrase.size() > sizeof key) {
+    std::string long_key;
+    AppendKey(phrase.data(), phrase.size(), long_key);
+    return HashBytes(long_key) >> 32;
+  }
+  for (std::size_t i = 0; i < phrase.size(); ++i) key[i] = upper(phrase[i]);
+  return HashBytes(std::string_view(key, phrase.size())) >> 32;
 }
 
 bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
   Finish();
-  return AddKey(KeyHash(key), key, true, reply);
+  return AddKey(PhraseHash(key), key, true, reply);
 }
 
 void TaughtKnowledge::AddPhrase(std::string_view phrase, std::string_view reply) {
+  AddPhrase(phrase, reply, PhraseHash(phrase));
+}
+
+void TaughtKnowledge::AddPhrase(std::string_view phrase, std::string_view reply,
+                                std::uint64_t hash) {
   if (waiting_count_ == kWaiting) {
     const Waiting& first = waiting_[first_waiting_];
     AddKey(first.hash, first.phrase, false, first.reply);
     first_waiting_ = (first_waiting_ + 1) % kWaiting;
     --waiting_count_;
   }
-  const std::uint64_t hash = KeyHash(phrase);
   __builtin_prefetch(&key_slots_[hash & key_mask_]);
   waiting_[(first_waiting_ + waiting_count_) % kWaiting] = {phrase, reply, hash};
   ++waiting_count_;

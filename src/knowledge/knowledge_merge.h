@@ -56,6 +56,11 @@ class TaughtKnowledge {
   void AddPhrase(std::string_view phrase, std::string_view reply);
   void Finish();
 
+  // AddPhrase with the phrase's hash worked out before, by PhraseHash,
+  // which any thread may call.
+  void AddPhrase(std::string_view phrase, std::string_view reply, std::uint64_t hash);
+  static std::uint64_t PhraseHash(std::string_view phrase);
+
   // The pairs given again, the same reply under the same key.
   std::uint64_t RepeatCount() const { return repeats_; }
 
@@ -108,8 +113,6 @@ class TaughtKnowledge {
   };
   static constexpr std::size_t kWaiting = 16;
 
-  // The hash of the key made of phrase.
-  std::uint64_t KeyHash(std::string_view phrase);
   // The entry of a key; UINT32_MAX when it has none.
   std::uint32_t Find(std::string_view key) const;
   // Teaches reply under the key made of phrase, whose hash is given; a new
@@ -131,7 +134,6 @@ class TaughtKnowledge {
   // high half and its entry plus one in the low half.
   std::vector<std::uint64_t> key_slots_;
   std::size_t key_mask_ = 0;
-  std::string key_;  // the key being hashed
   Waiting waiting_[kWaiting];
   std::size_t first_waiting_ = 0;
   std::size_t waiting_count_ = 0;

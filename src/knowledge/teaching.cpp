@@ -2,6 +2,8 @@
 // load and one save of the knowledge file under the base lock.
 #include "knowledge/teaching.h"
 
+#include <algorithm>
+#include <future>
 #include <memory>
 
 #include "base/base_files.h"
@@ -58,6 +60,66 @@ class ChangedLines : public LineSink {
   int number_;
   std::vector<std::pair<int, std::string>>& lines_;
 };
+
+// What an utterance teaches, as an answer.
+struct Verdict {
+  enum Outcome : std::uint8_t { kNoPair, kPassed, kTaught };
+  Outcome outcome = kNoPair;
+  PassReason reason = PassReason::kCount;  // when kPassed
+  std::string_view phrase;                 // when kTaught: the key's phrase, its hash
+  std::string_view reply;                  // and the reply
+  std::uint64_t hash = 0;
+};
+
+// Utterances worked out at a time, ahead of those being taught.
+constexpr std::uint32_t kStretch = 16384;
+
+PassReason ReasonOf(KeyProblem problem);
+
+// The verdicts of utterances begin to end of the source (see Teach).
+std::vector<Verdict> VerdictsOf(const TeachingSource& source, std::uint32_t begin,
+                                std::uint32_t end, const std::vector<bool>& wanted,
+                                bool by_speaker, const KeyRule& rule) {
+  std::vector<Verdict> verdicts(end - begin);
+  // The facts of the last answer gone through: the next one mostly
+  // answers it.
+  std::uint32_t facts_of = kNone;
+  TextFacts facts;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    Verdict& verdict = verdicts[i - begin];
+    const Utterance& answer = source.utterances[i];
+    if (answer.answers == kNone || answer.without_text) continue;
+    const Utterance& said = source.utterances[answer.answers];
+    if (said.without_text) continue;
+    verdict.outcome = Verdict::kPassed;
+    if (by_speaker && !wanted[answer.speaker]) {
+      verdict.reason = PassReason::kOtherSpeaker;
+      continue;
+    }
+    const std::string_view reply = source.TextOf(answer);
+    const TextFacts said_facts =
+        facts_of == answer.answers ? facts : FactsOf(source.TextOf(said));
+    facts = FactsOf(reply);
+    facts_of = i;
+    if (!facts.words_outside_links) {
+      verdict.reason = PassReason::kAnswerNoWords;
+      continue;
+    }
+    if (reply.size() > kLongestTaughtText) {
+      verdict.reason = PassReason::kAnswerTooLong;
+      continue;
+    }
+    std::string_view phrase;
+    const KeyProblem problem = KeyPhraseOf(source.TextOf(said), said_facts, rule, &phrase);
+    if (problem != KeyProblem::kNone) {
+      verdict.reason = ReasonOf(problem);
+      continue;
+    }
+    verdict = {Verdict::kTaught, PassReason::kCount, phrase, reply,
+               TaughtKnowledge::PhraseHash(phrase)};
+  }
+  return verdicts;
+}
 
 PassReason ReasonOf(KeyProblem problem) {
   switch (problem) {
@@ -176,45 +238,33 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
       }
-      // The facts of the last answer gone through: the next one mostly
-      // answers it.
-      std::uint32_t facts_of = kNone;
-      TextFacts facts;
-      for (std::uint32_t i = 0; i < source.utterances.size(); ++i) {
-        const Utterance& answer = source.utterances[i];
-        if (++done % kUtterancesBetweenReports == 0) {
-          if (control.Cancelled()) throw RunCancelled{};
-          control.Report({Progress::Stage::kTeaching, done, total});
+      // What each utterance teaches is worked out a stretch ahead, on
+      // another thread for a long file, while the stretch before is taught.
+      const std::uint32_t count = static_cast<std::uint32_t>(source.utterances.size());
+      const auto verdicts_from = [&](std::uint32_t begin) {
+        return VerdictsOf(source, begin, std::min(count, begin + kStretch), wanted, by_speaker,
+                          options.key_rule);
+      };
+      std::future<std::vector<Verdict>> ahead;
+      std::vector<Verdict> verdicts;
+      for (std::uint32_t begin = 0; begin < count; begin += kStretch) {
+        verdicts = begin == 0 ? verdicts_from(0) : ahead.get();
+        if (count - begin > kStretch) {
+          ahead = std::async(std::launch::async, verdicts_from, begin + kStretch);
         }
-        if (answer.answers == kNone || answer.without_text) continue;
-        const Utterance& said = source.utterances[answer.answers];
-        if (said.without_text) continue;
-        ++result.pairs_read;
-        if (by_speaker && !wanted[answer.speaker]) {
-          Count(result.passed_over, PassReason::kOtherSpeaker);
-          continue;
+        for (const Verdict& verdict : verdicts) {
+          if (++done % kUtterancesBetweenReports == 0) {
+            if (control.Cancelled()) throw RunCancelled{};
+            control.Report({Progress::Stage::kTeaching, done, total});
+          }
+          if (verdict.outcome == Verdict::kNoPair) continue;
+          ++result.pairs_read;
+          if (verdict.outcome == Verdict::kPassed) {
+            Count(result.passed_over, verdict.reason);
+            continue;
+          }
+          taught.AddPhrase(verdict.phrase, verdict.reply, verdict.hash);
         }
-        const std::string_view reply = source.TextOf(answer);
-        const TextFacts said_facts =
-            facts_of == answer.answers ? facts : FactsOf(source.TextOf(said));
-        facts = FactsOf(reply);
-        facts_of = i;
-        if (!facts.words_outside_links) {
-          Count(result.passed_over, PassReason::kAnswerNoWords);
-          continue;
-        }
-        if (reply.size() > kLongestTaughtText) {
-          Count(result.passed_over, PassReason::kAnswerTooLong);
-          continue;
-        }
-        std::string_view phrase;
-        const KeyProblem problem =
-            KeyPhraseOf(source.TextOf(said), said_facts, options.key_rule, &phrase);
-        if (problem != KeyProblem::kNone) {
-          Count(result.passed_over, ReasonOf(problem));
-          continue;
-        }
-        taught.AddPhrase(phrase, reply);
       }
     }
     taught.Finish();
