@@ -258,8 +258,37 @@ BENCHMARK(BM_LearnTelegramLargeBase)->UseManualTime()->Iterations(kRuns)->Unit(b
 // (wait4) against the decoded base (the knowledge file's lines, the bytes
 // the program holds of them) plus the input's size.
 int MeasureMemory(const fs::path& program, int runs) {
+  // A child's peak counts the memory of the process it was forked from, up
+  // to its exec: the inputs are made, and the bases' decoded sizes taken,
+  // in a process of their own, so that this one stays small.
   const fs::path folder = bench::MakeTemporaryFolder("besedka-learn-memory");
-  const Inputs inputs = MakeInputs(folder);
+  const pid_t maker = fork();
+  if (maker == 0) {
+    MakeInputs(folder);
+    std::ofstream sizes(folder / "decoded.txt");
+    for (const char* base : {"starter", "large"}) {
+      std::unique_ptr<FileSystem> files = MakeDiskFileSystem(folder / base);
+      LineStore store(files.get());
+      store.LoadFromFile("Base\\Words.Dat");
+      sizes << bench::DecodedBytes(store.Lines()) << "\n";
+    }
+    sizes.close();
+    _exit(sizes ? 0 : 1);
+  }
+  int made_status = 0;
+  if (maker < 0 || waitpid(maker, &made_status, 0) != maker || !WIFEXITED(made_status) ||
+      WEXITSTATUS(made_status) != 0) {
+    std::fprintf(stderr, "the inputs could not be made\n");
+    return 1;
+  }
+  Inputs inputs;
+  inputs.whatsapp = folder / "whatsapp.txt";
+  inputs.telegram = folder / "result.json";
+  inputs.starter_words = bench::ReadRaw(folder / "starter/Base/Words.Dat");
+  inputs.large_words = bench::ReadRaw(folder / "large/Base/Words.Dat");
+  std::uint64_t decoded_of[2] = {0, 0};
+  std::ifstream sizes(folder / "decoded.txt");
+  sizes >> decoded_of[0] >> decoded_of[1];
   std::printf("Peak resident memory of besedka-base learn (%s), %d runs each, load average %.2f at the start\n",
               program.c_str(), runs, LoadAverage());
   std::printf("%-13s %-8s %12s %12s %12s %10s %10s %10s %8s\n", "input", "base", "input bytes",
@@ -268,11 +297,7 @@ int MeasureMemory(const fs::path& program, int runs) {
   for (const bool large : {false, true}) {
     const fs::path root = folder / (large ? "large" : "starter");
     const std::string& original = large ? inputs.large_words : inputs.starter_words;
-    std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
-    bench::WriteRaw(root / "Base" / "Words.Dat", original);
-    LineStore store(files.get());
-    store.LoadFromFile("Base\\Words.Dat");
-    const std::uint64_t decoded = bench::DecodedBytes(store.Lines());
+    const std::uint64_t decoded = decoded_of[large ? 1 : 0];
     for (const fs::path& input : {inputs.whatsapp, inputs.telegram}) {
       const std::uint64_t input_bytes = fs::file_size(input);
       std::vector<double> peaks;
