@@ -5,9 +5,7 @@
 
 namespace besedka::knowledge {
 
-BackgroundLines::BackgroundLines(LineSink& target) : target_(target) {
-  filling_.bytes.reserve(kBatchBytes + 4096);
-}
+BackgroundLines::BackgroundLines(LineSink& target) : target_(target) {}
 
 BackgroundLines::~BackgroundLines() {
   try {

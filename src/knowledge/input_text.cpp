@@ -89,20 +89,25 @@ InputBytes::~InputBytes() {
   thread_.join();
 }
 
-void InputBytes::Fill(std::istream& in, Block& block) {
-  if (!block.bytes) block.bytes = std::make_unique<char[]>(kBlockSize);
-  in.read(block.bytes.get(), static_cast<std::streamsize>(kBlockSize));
+void InputBytes::Fill(std::istream& in, Block& block, std::size_t capacity) {
+  if (block.capacity != capacity) {
+    block.bytes = std::make_unique<char[]>(capacity);
+    block.capacity = capacity;
+  }
+  in.read(block.bytes.get(), static_cast<std::streamsize>(capacity));
   block.size = static_cast<std::size_t>(in.gcount());
   block.failed = in.bad();
-  block.last = block.failed || block.size < kBlockSize;
+  block.last = block.failed || block.size < capacity;
 }
 
 // The first block is read on the caller's thread: a small file needs no
-// other.
+// other, and no more room than its size and a byte to see its end (but a
+// whole head, should the size given be short).
 void InputBytes::Start() {
   started_ = true;
   if (control_.Cancelled()) throw RunCancelled{};
-  Fill(in_, blocks_[0]);
+  const std::uint64_t room = total_ == 0 ? kBlockSize : std::max<std::uint64_t>(total_, kPieceSize) + 1;
+  Fill(in_, blocks_[0], static_cast<std::size_t>(std::min<std::uint64_t>(room, kBlockSize)));
   full_[0] = true;
   if (!blocks_[0].last) thread_ = std::thread(&InputBytes::ReadAhead, this);
 }
@@ -113,7 +118,7 @@ void InputBytes::ReadAhead() {
     changed_.wait(lock, [&] { return !full_[next] || stop_; });
     if (stop_) return;
     lock.unlock();
-    Fill(in_, blocks_[next]);
+    Fill(in_, blocks_[next], kBlockSize);
     lock.lock();
     full_[next] = true;
     changed_.notify_all();
@@ -141,10 +146,9 @@ std::string_view InputBytes::Head() {
 
 bool InputBytes::Next(std::string_view* piece) {
   if (ended_) return false;
-  if (!started_) Head();
+  if (!started_) Start();
   if (!head_given_) {
     head_given_ = true;
-    Head();
   } else if (control_.Cancelled()) {
     throw RunCancelled{};
   }

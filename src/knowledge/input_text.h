@@ -57,12 +57,14 @@ class InputBytes {
  private:
   struct Block {
     std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
     std::size_t size = 0;
     bool last = false;    // the stream ends with it
     bool failed = false;  // the stream failed after its bytes
   };
 
-  static void Fill(std::istream& in, Block& block);
+  // Reads the block's next bytes, making room for capacity of them first.
+  static void Fill(std::istream& in, Block& block, std::size_t capacity);
   void Start();
   void ReadAhead();  // the thread
   // Moves on to the next block; false at the end.

@@ -50,23 +50,25 @@ TEST(InputBytesTest, PiecesGiveEveryByteOnceInOrderWhateverTheSize) {
   for (const std::size_t size : {std::size_t{0}, std::size_t{1}, kPiece - 1, kPiece, kPiece + 1,
                                  kBlock - 1, kBlock, kBlock + 1, 2 * kBlock, 3 * kBlock + 5}) {
     const std::string bytes = Bytes(size);
-    std::istringstream in(bytes);
-    std::uint64_t reported = 0;
-    RunControl control;
-    control.on_progress = [&](const Progress& progress) { reported = progress.done; };
-    InputBytes input(in, control, size);
-    EXPECT_EQ(input.Head(), std::string_view(bytes).substr(0, kPiece)) << size;
-    std::string read;
-    std::string_view piece;
-    while (input.Next(&piece)) {
-      EXPECT_FALSE(piece.empty()) << size;
-      EXPECT_LE(piece.size(), kPiece) << size;
-      read += piece;
+    // The size given, not known, or given short (a file that grew).
+    for (const std::uint64_t total : {std::uint64_t{size}, std::uint64_t{0}, std::uint64_t{size / 3}}) {
+      std::istringstream in(bytes);
+      std::uint64_t reported = 0;
+      RunControl control;
+      control.on_progress = [&](const Progress& progress) { reported = progress.done; };
+      InputBytes input(in, control, total);
+      EXPECT_EQ(input.Head(), std::string_view(bytes).substr(0, kPiece)) << size << " " << total;
+      std::string read;
+      std::string_view piece;
+      while (input.Next(&piece)) {
+        EXPECT_FALSE(piece.empty()) << size << " " << total;
+        EXPECT_LE(piece.size(), kPiece) << size << " " << total;
+        read += piece;
+      }
+      EXPECT_FALSE(input.Next(&piece)) << size << " " << total;
+      EXPECT_TRUE(read == bytes) << size << " " << total << ": " << read.size() << " bytes read";
+      EXPECT_EQ(reported, size) << size << " " << total;
     }
-    EXPECT_FALSE(input.Next(&piece)) << size;
-    EXPECT_EQ(read.size(), bytes.size()) << size;
-    EXPECT_TRUE(read == bytes) << size;
-    EXPECT_EQ(reported, size) << size;
   }
 }
 
