@@ -2,28 +2,41 @@
 // text and Telegram's JSON, Russian phrases of realistic lengths) taught
 // into a starter-sized and a large knowledge file on the real disk, against
 // the floor timed beside each run: reading the same input bytes and one
-// durable replace of a file the size of the taught knowledge file. Goal:
-// within 3x the floor.
+// durable replace of the knowledge file with the taught file's bytes. Goals:
+// within 3x the floor, and a peak of memory within 3x the decoded base plus
+// the input. Each figure is the median of several runs, with their spread.
 //
 //   learn_bench [benchmark flags]
-//   learn_bench --make-inputs DIR   writes the inputs and bases to DIR, for
-//                                   the peak memory of the whole program
+//   learn_bench --make-inputs DIR   writes the inputs and bases to DIR
+//   learn_bench --memory BESEDKA_BASE [RUNS]
+//                                   the peak memory of the whole program on
+//                                   each input and base, RUNS times (5)
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
 #include <random>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/line_store.h"
+#include "cli/base_learn.h"
 #include "generated_base.h"
-#include "knowledge/teaching.h"
 #include "text/cp1251.h"
 
 namespace besedka {
@@ -132,8 +145,55 @@ const Inputs& SharedInputs() {
   return inputs;
 }
 
-// One whole learn of the input into the base, then its floor; the base is
-// put back before each.
+double Seconds(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const std::size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double LoadAverage() {
+  double load[1] = {0};
+  return getloadavg(load, 1) == 1 ? load[0] : -1;
+}
+
+// The whole command, as a person runs it in the folder of the base.
+double TimeLearn(FileSystem& files, const fs::path& input) {
+  std::istringstream no_input;
+  std::ostringstream out, err;
+  const auto start = std::chrono::steady_clock::now();
+  const int status = RunBaseLearn({input.string()}, no_input, out, err, files, false);
+  const double seconds = Seconds(start);
+  if (status != 0) throw std::runtime_error("learn failed: " + err.str());
+  return seconds;
+}
+
+// The floor: the input's bytes read from the file in the pieces the learn
+// run reads (64 KiB, through a stream), and one durable replace of the
+// knowledge file with the taught file's bytes, through the same file system.
+double TimeFloor(FileSystem& files, const fs::path& input, const std::string& taught) {
+  static std::vector<char> piece(64 * 1024);
+  const auto start = std::chrono::steady_clock::now();
+  std::ifstream in(input, std::ios::binary);
+  std::uint64_t read = 0;
+  while (in.read(piece.data(), static_cast<std::streamsize>(piece.size())) || in.gcount() > 0) {
+    read += static_cast<std::uint64_t>(in.gcount());
+    benchmark::DoNotOptimize(piece.data());
+  }
+  if (read == 0) throw std::runtime_error("cannot read " + input.string());
+  if (files.ReplaceFile("Base\\Words.Dat", taught) != WriteStatus::kOk) {
+    throw std::runtime_error("cannot replace the knowledge file");
+  }
+  return Seconds(start);
+}
+
+// Runs of the whole learn of the input into the base, each beside a run of
+// its floor, the learn first in every other pair and the floor first in the
+// others, so that both meet the same disk and the same load; the base is
+// put back before each. One learn before them gives the taught file.
 void Learn(benchmark::State& state, bool telegram, bool large) {
   const Inputs& inputs = SharedInputs();
   const fs::path input = telegram ? inputs.telegram : inputs.whatsapp;
@@ -141,39 +201,45 @@ void Learn(benchmark::State& state, bool telegram, bool large) {
   const std::string& original = large ? inputs.large_words : inputs.starter_words;
   const fs::path words = root / "Base" / "Words.Dat";
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
-  const std::uint64_t input_bytes = fs::file_size(input);
-  double learn_seconds = 0, floor_seconds = 0;
-  knowledge::TeachResult last;
-  std::string buffer;
-  for (auto _ : state) {
-    bench::WriteRaw(words, original);
-    auto start = std::chrono::steady_clock::now();
-    std::ifstream in(input, std::ios::binary);
-    const knowledge::ReadResult read = knowledge::ReadSource(in, input.string(), input_bytes);
-    if (read.status != knowledge::RunStatus::kDone) state.SkipWithError(read.error.c_str());
-    last = knowledge::Teach(*files, {read.source}, {});
-    if (last.status != knowledge::RunStatus::kDone) state.SkipWithError(last.error.c_str());
-    const double learn = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    const std::string taught = bench::ReadRaw(words);
+  const double load_start = LoadAverage();
 
-    start = std::chrono::steady_clock::now();
-    bench::ReadRawInto(input, buffer);
-    benchmark::DoNotOptimize(buffer.data());
-    bench::WriteRaw(inputs.folder / "floor.Dat", taught);
-    const double floor = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  bench::WriteRaw(words, original);
+  TimeLearn(*files, input);
+  const std::string taught = bench::ReadRaw(words);
+
+  std::vector<double> learns, floors, ratios;
+  for (auto _ : state) {
+    const bool learn_first = learns.size() % 2 == 0;
+    double learn = 0, floor = 0;
+    for (int step = 0; step < 2; ++step) {
+      bench::WriteRaw(words, original);
+      if ((step == 0) == learn_first) {
+        learn = TimeLearn(*files, input);
+        if (bench::ReadRaw(words) != taught) state.SkipWithError("the taught file differs from run to run");
+      } else {
+        floor = TimeFloor(*files, input, taught);
+      }
+    }
     state.SetIterationTime(learn);
-    learn_seconds += learn;
-    floor_seconds += floor;
+    learns.push_back(learn);
+    floors.push_back(floor);
+    ratios.push_back(learn / floor);
   }
-  const double runs = static_cast<double>(state.iterations());
-  state.counters["learn_s"] = learn_seconds / runs;
-  state.counters["floor_s"] = floor_seconds / runs;
-  state.counters["ratio"] = learn_seconds / floor_seconds;
-  state.counters["lines_per_s"] = kLines / (learn_seconds / runs);
-  state.counters["input_MB"] = static_cast<double>(input_bytes) / 1e6;
-  state.counters["pairs"] = static_cast<double>(last.pairs_read);
-  state.counters["keys_added"] = static_cast<double>(last.keys_added);
-  state.counters["replies_added"] = static_cast<double>(last.replies_added);
+  bench::WriteRaw(words, original);
+  state.counters["learn_s"] = Median(learns);
+  state.counters["learn_min_s"] = *std::min_element(learns.begin(), learns.end());
+  state.counters["learn_max_s"] = *std::max_element(learns.begin(), learns.end());
+  state.counters["floor_s"] = Median(floors);
+  state.counters["floor_min_s"] = *std::min_element(floors.begin(), floors.end());
+  state.counters["floor_max_s"] = *std::max_element(floors.begin(), floors.end());
+  state.counters["ratio"] = Median(ratios);
+  state.counters["ratio_min"] = *std::min_element(ratios.begin(), ratios.end());
+  state.counters["ratio_max"] = *std::max_element(ratios.begin(), ratios.end());
+  state.counters["lines_per_s"] = kLines / Median(learns);
+  state.counters["input_MB"] = static_cast<double>(fs::file_size(input)) / 1e6;
+  state.counters["taught_MB"] = static_cast<double>(taught.size()) / 1e6;
+  state.counters["load_start"] = load_start;
+  state.counters["load_end"] = LoadAverage();
 }
 
 void BM_LearnWhatsAppStarterBase(benchmark::State& state) { Learn(state, false, false); }
@@ -181,10 +247,96 @@ void BM_LearnWhatsAppLargeBase(benchmark::State& state) { Learn(state, false, tr
 void BM_LearnTelegramStarterBase(benchmark::State& state) { Learn(state, true, false); }
 void BM_LearnTelegramLargeBase(benchmark::State& state) { Learn(state, true, true); }
 
-BENCHMARK(BM_LearnWhatsAppStarterBase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LearnWhatsAppLargeBase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LearnTelegramStarterBase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LearnTelegramLargeBase)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+constexpr int kRuns = 7;
+BENCHMARK(BM_LearnWhatsAppStarterBase)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnWhatsAppLargeBase)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnTelegramStarterBase)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LearnTelegramLargeBase)->UseManualTime()->Iterations(kRuns)->Unit(benchmark::kMillisecond);
+
+// Peak memory of the whole program: besedka-base learn run as a process of
+// its own, runs times on each input and base, its peak resident memory
+// (wait4) against the decoded base (the knowledge file's lines, the bytes
+// the program holds of them) plus the input's size.
+int MeasureMemory(const fs::path& program, int runs) {
+  // A child's peak counts the memory of the process it was forked from, up
+  // to its exec: the inputs are made, and the bases' decoded sizes taken,
+  // in a process of their own, so that this one stays small.
+  const fs::path folder = bench::MakeTemporaryFolder("besedka-learn-memory");
+  const pid_t maker = fork();
+  if (maker == 0) {
+    MakeInputs(folder);
+    std::ofstream sizes(folder / "decoded.txt");
+    for (const char* base : {"starter", "large"}) {
+      std::unique_ptr<FileSystem> files = MakeDiskFileSystem(folder / base);
+      LineStore store(files.get());
+      store.LoadFromFile("Base\\Words.Dat");
+      sizes << bench::DecodedBytes(store.Lines()) << "\n";
+    }
+    sizes.close();
+    _exit(sizes ? 0 : 1);
+  }
+  int made_status = 0;
+  if (maker < 0 || waitpid(maker, &made_status, 0) != maker || !WIFEXITED(made_status) ||
+      WEXITSTATUS(made_status) != 0) {
+    std::fprintf(stderr, "the inputs could not be made\n");
+    return 1;
+  }
+  Inputs inputs;
+  inputs.whatsapp = folder / "whatsapp.txt";
+  inputs.telegram = folder / "result.json";
+  inputs.starter_words = bench::ReadRaw(folder / "starter/Base/Words.Dat");
+  inputs.large_words = bench::ReadRaw(folder / "large/Base/Words.Dat");
+  std::uint64_t decoded_of[2] = {0, 0};
+  std::ifstream sizes(folder / "decoded.txt");
+  sizes >> decoded_of[0] >> decoded_of[1];
+  std::printf("Peak resident memory of besedka-base learn (%s), %d runs each, load average %.2f at the start\n",
+              program.c_str(), runs, LoadAverage());
+  std::printf("%-13s %-8s %12s %12s %12s %10s %10s %10s %8s\n", "input", "base", "input bytes",
+              "decoded base", "peak median", "ratio", "min", "max", "load");
+  int status = 0;
+  for (const bool large : {false, true}) {
+    const fs::path root = folder / (large ? "large" : "starter");
+    const std::string& original = large ? inputs.large_words : inputs.starter_words;
+    const std::uint64_t decoded = decoded_of[large ? 1 : 0];
+    for (const fs::path& input : {inputs.whatsapp, inputs.telegram}) {
+      const std::uint64_t input_bytes = fs::file_size(input);
+      std::vector<double> peaks;
+      for (int run = 0; run < runs; ++run) {
+        bench::WriteRaw(root / "Base" / "Words.Dat", original);
+        const pid_t child = fork();
+        if (child == 0) {
+          if (chdir(root.c_str()) != 0) _exit(126);
+          const int null = open("/dev/null", O_WRONLY);
+          dup2(null, 1);
+          dup2(null, 2);
+          execl(program.c_str(), program.c_str(), "learn", input.c_str(), static_cast<char*>(nullptr));
+          _exit(127);
+        }
+        int wait_status = 0;
+        struct rusage usage {};
+        if (child < 0 || wait4(child, &wait_status, 0, &usage) != child || !WIFEXITED(wait_status) ||
+            WEXITSTATUS(wait_status) != 0) {
+          std::fprintf(stderr, "besedka-base learn %s failed\n", input.c_str());
+          status = 1;
+          break;
+        }
+        peaks.push_back(static_cast<double>(usage.ru_maxrss) * 1024);
+      }
+      if (peaks.empty()) continue;
+      const double whole = static_cast<double>(decoded + input_bytes);
+      std::printf("%-13s %-8s %12llu %12llu %9.0f MB %9.2fx %9.2fx %9.2fx %8.2f\n",
+                  input.filename().c_str(), large ? "large" : "starter",
+                  static_cast<unsigned long long>(input_bytes), static_cast<unsigned long long>(decoded),
+                  Median(peaks) / 1e6, Median(peaks) / whole,
+                  *std::min_element(peaks.begin(), peaks.end()) / whole,
+                  *std::max_element(peaks.begin(), peaks.end()) / whole, LoadAverage());
+      std::fflush(stdout);
+    }
+  }
+  std::error_code error;
+  fs::remove_all(folder, error);
+  return status;
+}
 
 }  // namespace
 }  // namespace besedka
@@ -193,6 +345,9 @@ int main(int argc, char** argv) {
   if (argc == 3 && std::strcmp(argv[1], "--make-inputs") == 0) {
     besedka::MakeInputs(argv[2]);
     return 0;
+  }
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--memory") == 0) {
+    return besedka::MeasureMemory(argv[2], argc == 4 ? std::atoi(argv[3]) : 5);
   }
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

@@ -26,14 +26,13 @@ void Check(bool condition) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace besedka;
-  using namespace besedka::knowledge;
   std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
   const ReadResult read = ReadSource(in, "input", size);
   if (read.status != RunStatus::kDone) {
     Check(read.status == RunStatus::kFailed && read.error.rfind("input: ", 0) == 0);
     return 0;
   }
-  const Source& source = read.source;
+  const TeachingSource& source = read.source;
   for (std::size_t i = 0; i < source.utterances.size(); ++i) {
     const Utterance& utterance = source.utterances[i];
     const std::string_view text = source.TextOf(utterance);

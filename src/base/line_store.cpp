@@ -31,6 +31,16 @@ class TeeSink : public ByteSink {
   ByteSink* copy_;
 };
 
+// Writes each line it is given as a paragraph.
+class RichTextLines : public LineSink {
+ public:
+  explicit RichTextLines(RichTextWriter& writer) : writer_(writer) {}
+  void Line(std::string_view text) override { writer_.Line(text); }
+
+ private:
+  RichTextWriter& writer_;
+};
+
 // Counts lines; UTF-8 has as many as the bytes it was read in.
 class LineCounter : public ContentLineSink {
  public:
@@ -71,11 +81,23 @@ void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
 }
 
 void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) const {
+  Save(name, copy_to, nullptr);
+}
+
+void LineStore::SaveToFile(std::string_view name, const MoreLines& more_lines) const {
+  Save(name, nullptr, &more_lines);
+}
+
+void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) const {
   if (files_ == nullptr) throw StoreError("Cannot create file " + std::string(name));
-  const auto write = [this, copy_to](ByteSink& file) {
+  const auto write = [this, copy_to, more_lines](ByteSink& file) {
     TeeSink tee(file, copy_to);
     RichTextWriter writer(copy_to != nullptr ? static_cast<ByteSink&>(tee) : file);
     for (const std::string& line : lines_) writer.Line(line);
+    if (more_lines != nullptr && *more_lines) {
+      RichTextLines paragraphs(writer);
+      (*more_lines)(paragraphs);
+    }
     return writer.Finish();
   };
   switch (files_->ReplaceFileFrom(name, write)) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -12,6 +13,7 @@ namespace besedka {
 
 class ByteSink;
 class FileSystem;
+class LineSink;
 enum class ReadStatus;
 
 // A failed load, save or add. what() is the message the user sees, exactly:
@@ -50,6 +52,15 @@ class LineStore {
   // one. On failure the old file stays whole and StoreError is thrown.
   void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr) const;
 
+  // Writes the lines that follow the store's own into the sink, one Line
+  // call each.
+  using MoreLines = std::function<void(LineSink&)>;
+
+  // SaveToFile with more lines after the store's own, which more_lines
+  // writes while the file is written, so that they are never held whole
+  // (a teaching run's new key lines).
+  void SaveToFile(std::string_view name, const MoreLines& more_lines) const;
+
   int Count() const;
 
   // Line i without its line break; the empty text for any i outside
@@ -77,6 +88,8 @@ class LineStore {
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
+  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) const;
+
   FileSystem* files_;
   std::vector<std::string> lines_;
 };

@@ -15,8 +15,6 @@
 namespace besedka {
 namespace {
 
-using knowledge::Progress;
-using knowledge::RunStatus;
 
 int UsageError(std::ostream& err, const std::string& problem) {
   err << "besedka-base: " << problem << " (see besedka-base --help)\n";
@@ -59,8 +57,8 @@ class ProgressLine {
   std::string text_;
 };
 
-std::string SourceLine(const knowledge::Source& source) {
-  std::string line = "Read " + source.name + ": " + std::string(knowledge::KindName(source.kind)) +
+std::string SourceLine(const TeachingSource& source) {
+  std::string line = "Read " + source.name + ": " + std::string(KindName(source.kind)) +
                      ", " + std::to_string(source.messages);
   if (source.NamesSpeakers()) {
     line += source.messages == 1 ? " message" : " messages";
@@ -72,9 +70,9 @@ std::string SourceLine(const knowledge::Source& source) {
   return line + ".\n";
 }
 
-void PrintSummary(std::ostream& out, const std::vector<knowledge::Source>& sources,
-                  const knowledge::TeachResult& result, bool dry_run) {
-  for (const knowledge::Source& source : sources) out << SourceLine(source);
+void PrintSummary(std::ostream& out, const std::vector<TeachingSource>& sources,
+                  const TeachResult& result, bool dry_run) {
+  for (const TeachingSource& source : sources) out << SourceLine(source);
   for (const std::string& name : result.speaker_not_named) {
     out << name << " names nobody: all of it was taught, whatever --speaker says.\n";
   }
@@ -92,7 +90,7 @@ void PrintSummary(std::ostream& out, const std::vector<knowledge::Source>& sourc
   for (std::size_t i = 0; i < result.passed_over.size(); ++i) {
     if (result.passed_over[i] == 0) continue;
     out << "  " << result.passed_over[i] << " "
-        << knowledge::PassReasonText(static_cast<knowledge::PassReason>(i)) << "\n";
+        << PassReasonText(static_cast<PassReason>(i)) << "\n";
   }
 }
 
@@ -100,7 +98,7 @@ void PrintSummary(std::ostream& out, const std::vector<knowledge::Source>& sourc
 
 int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::ostream& out,
                  std::ostream& err, FileSystem& files, bool show_progress) {
-  knowledge::TeachOptions options;
+  TeachOptions options;
   std::vector<std::string> names;
   bool options_ended = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
@@ -131,14 +129,14 @@ int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::os
   if (standard_inputs > 1) return UsageError(err, "'learn' reads standard input ('-') once");
 
   ProgressLine progress(err, show_progress);
-  std::vector<knowledge::Source> sources;
+  std::vector<TeachingSource> sources;
   for (const std::string& name : names) {
-    knowledge::RunControl control;
+    RunControl control;
     const std::string shown = name == "-" ? "standard input" : name;
     control.on_progress = [&](const Progress& p) { progress.Show("reading " + shown, p); };
-    knowledge::ReadResult read;
+    ReadResult read;
     if (name == "-") {
-      read = knowledge::ReadSource(in, name, 0, control);
+      read = ReadSource(in, name, 0, control);
     } else {
       const std::filesystem::path path = PathOf(name);
       std::error_code error;
@@ -155,7 +153,7 @@ int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::os
         return 1;
       }
       const std::uintmax_t size = std::filesystem::file_size(path, error);
-      read = knowledge::ReadSource(file, name, error ? 0 : size, control);
+      read = ReadSource(file, name, error ? 0 : size, control);
     }
     if (read.status != RunStatus::kDone) {
       progress.Clear();
@@ -165,9 +163,9 @@ int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::os
     sources.push_back(std::move(read.source));
   }
 
-  knowledge::RunControl control;
+  RunControl control;
   control.on_progress = [&](const Progress& p) { progress.Show("teaching", p); };
-  const knowledge::TeachResult result = knowledge::Teach(files, sources, options, control);
+  const TeachResult result = Teach(files, sources, options, control);
   progress.Clear();
   if (result.status != RunStatus::kDone) {
     err << "besedka-base: " << result.error << "; nothing was taught\n";

@@ -7,10 +7,10 @@ namespace besedka::knowledge {
 
 std::uint32_t ConversationBuilder::SpeakerOf(std::string_view id, std::string_view name) {
   for (std::uint32_t i = 0; i < source_.speakers.size(); ++i) {
-    const Speaker& speaker = source_.speakers[i];
+    const SourceSpeaker& speaker = source_.speakers[i];
     if (id.empty() ? speaker.id.empty() && speaker.name == name : speaker.id == id) return i;
   }
-  source_.speakers.push_back(Speaker{std::string(name), std::string(id), 0});
+  source_.speakers.push_back(SourceSpeaker{std::string(name), std::string(id), 0});
   return static_cast<std::uint32_t>(source_.speakers.size() - 1);
 }
 

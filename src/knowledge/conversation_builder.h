@@ -28,7 +28,7 @@ struct ChatMessage {
 class ConversationBuilder {
  public:
   // The builder adds to source, which must outlive it.
-  explicit ConversationBuilder(Source& source) : source_(source) {}
+  explicit ConversationBuilder(TeachingSource& source) : source_(source) {}
 
   // The index of the speaker with this id, or with this name when the id is
   // empty; a speaker not met before is added.
@@ -75,7 +75,7 @@ class ConversationBuilder {
   std::uint32_t Start(std::uint32_t speaker, std::string_view cleaned, std::uint32_t answers,
                       std::uint32_t place);
 
-  Source& source_;
+  TeachingSource& source_;
   std::uint32_t conversation_start_ = 0;
   std::int64_t last_time_ = kUnknownTime;
   std::string part_;  // the cleaned text of the message being added

@@ -1,6 +1,7 @@
 // Reading an input in pieces, and its lines as UTF-8 whatever its encoding.
 #include "knowledge/input_text.h"
 
+#include <algorithm>
 #include <cstring>
 #include <istream>
 #include <optional>
@@ -78,36 +79,94 @@ void RefuseNulBytes(std::string_view piece) {
 InputBytes::InputBytes(std::istream& in, const RunControl& control, std::uint64_t total)
     : in_(in), control_(control), total_(total) {}
 
-bool InputBytes::ReadPiece() {
+InputBytes::~InputBytes() {
+  if (!thread_.joinable()) return;
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  thread_.join();
+}
+
+void InputBytes::Fill(std::istream& in, Block& block, std::size_t capacity) {
+  if (block.capacity != capacity) {
+    block.bytes = std::make_unique<char[]>(capacity);
+    block.capacity = capacity;
+  }
+  in.read(block.bytes.get(), static_cast<std::streamsize>(capacity));
+  block.size = static_cast<std::size_t>(in.gcount());
+  block.failed = in.bad();
+  block.last = block.failed || block.size < capacity;
+}
+
+// The first block is read on the caller's thread: a small file needs no
+// other, and no more room than its size and a byte to see its end (but a
+// whole head, should the size given be short).
+void InputBytes::Start() {
+  started_ = true;
   if (control_.Cancelled()) throw RunCancelled{};
-  buffer_.resize(kPieceSize);
-  in_.read(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
-  const auto got = static_cast<std::size_t>(in_.gcount());
-  buffer_.resize(got);
-  if (in_.bad()) throw SourceError("it cannot be read");
-  done_ += got;
-  control_.Report({Progress::Stage::kReading, done_, total_});
-  if (got == 0) ended_ = true;
-  return got > 0;
+  const std::uint64_t room = total_ == 0 ? kBlockSize : std::max<std::uint64_t>(total_, kPieceSize) + 1;
+  Fill(in_, blocks_[0], static_cast<std::size_t>(std::min<std::uint64_t>(room, kBlockSize)));
+  full_[0] = true;
+  if (!blocks_[0].last) thread_ = std::thread(&InputBytes::ReadAhead, this);
+}
+
+void InputBytes::ReadAhead() {
+  for (std::size_t next = 1;; next ^= 1) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return !full_[next] || stop_; });
+    if (stop_) return;
+    lock.unlock();
+    Fill(in_, blocks_[next], kBlockSize);
+    lock.lock();
+    full_[next] = true;
+    changed_.notify_all();
+    if (blocks_[next].last) return;
+  }
+}
+
+bool InputBytes::NextBlock() {
+  if (blocks_[current_].last) return false;
+  std::unique_lock<std::mutex> lock(mutex_);
+  full_[current_] = false;
+  current_ ^= 1;
+  changed_.notify_all();
+  changed_.wait(lock, [&] { return full_[current_]; });
+  offset_ = 0;
+  return true;
 }
 
 std::string_view InputBytes::Head() {
-  if (!head_read_) {
-    head_read_ = true;
-    ReadPiece();
-  }
-  return buffer_;
+  if (!started_) Start();
+  const Block& first = blocks_[0];
+  head_size_ = std::min(first.size, kPieceSize);
+  return std::string_view(first.bytes.get(), head_size_);
 }
 
 bool InputBytes::Next(std::string_view* piece) {
-  if (!head_read_) Head();
+  if (ended_) return false;
+  if (!started_) Start();
   if (!head_given_) {
     head_given_ = true;
-    *piece = buffer_;
-    return !buffer_.empty();
+  } else if (control_.Cancelled()) {
+    throw RunCancelled{};
   }
-  if (ended_ || !ReadPiece()) return false;
-  *piece = buffer_;
+  // A piece is at most kPieceSize bytes of the current block.
+  while (offset_ == blocks_[current_].size) {
+    if (blocks_[current_].failed) throw SourceError("it cannot be read");
+    if (!NextBlock()) {
+      ended_ = true;
+      control_.Report({Progress::Stage::kReading, done_, total_});
+      return false;
+    }
+  }
+  const Block& block = blocks_[current_];
+  const std::size_t size = std::min(kPieceSize, block.size - offset_);
+  *piece = std::string_view(block.bytes.get() + offset_, size);
+  offset_ += size;
+  done_ += size;
+  control_.Report({Progress::Stage::kReading, done_, total_});
   return true;
 }
 

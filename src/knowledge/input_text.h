@@ -2,25 +2,47 @@
 // text whatever encoding it was saved in.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "knowledge/run_control.h"
 
 namespace besedka::knowledge {
 
+// Thrown inside a run that was cancelled; the run's entry point catches it.
+struct RunCancelled {};
+
+// A file that cannot be read or understood. what() says why, without the
+// file's name, with the line or message where it helps: "line 12: ...".
+class SourceError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
 // The bytes of a stream, in pieces of 64 KiB, with the progress reported
-// and the cancel flag checked at every piece.
+// and the cancel flag checked at every piece. Past its first block, the
+// stream is read by a thread of its own, a block ahead of the pieces given
+// out, so that reading the bytes and going through them overlap.
 class InputBytes {
  public:
   static constexpr std::size_t kPieceSize = 64 * 1024;
+  static constexpr std::size_t kBlockSize = 16 * kPieceSize;
 
   // total: the stream's size when known, else 0. in and control must
   // outlive the reader.
   InputBytes(std::istream& in, const RunControl& control, std::uint64_t total);
+  // Stops the reading thread (after the read it is in).
+  ~InputBytes();
+  InputBytes(const InputBytes&) = delete;
+  InputBytes& operator=(const InputBytes&) = delete;
 
   // The first bytes, up to kPieceSize, read on the first call; Next gives
   // them again.
@@ -33,16 +55,38 @@ class InputBytes {
   std::uint64_t Done() const { return done_; }
 
  private:
-  bool ReadPiece();
+  struct Block {
+    std::unique_ptr<char[]> bytes;
+    std::size_t capacity = 0;
+    std::size_t size = 0;
+    bool last = false;    // the stream ends with it
+    bool failed = false;  // the stream failed after its bytes
+  };
+
+  // Reads the block's next bytes, making room for capacity of them first.
+  static void Fill(std::istream& in, Block& block, std::size_t capacity);
+  void Start();
+  void ReadAhead();  // the thread
+  // Moves on to the next block; false at the end.
+  bool NextBlock();
 
   std::istream& in_;
   const RunControl& control_;
   std::uint64_t total_;
   std::uint64_t done_ = 0;
-  std::string buffer_;
-  bool head_read_ = false;
+  Block blocks_[2];
+  std::size_t current_ = 0;  // the block pieces are given from
+  std::size_t offset_ = 0;   // in it
+  std::size_t head_size_ = 0;
+  bool started_ = false;
   bool head_given_ = false;
   bool ended_ = false;
+  // Shared with the thread: which blocks hold bytes not given out yet.
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool full_[2] = {false, false};
+  bool stop_ = false;
+  std::thread thread_;
 };
 
 // Gives every line of the input's text, as UTF-8, with its number counting

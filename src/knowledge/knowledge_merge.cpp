@@ -4,19 +4,92 @@
 
 #include <algorithm>
 #include <cstring>
-#include <functional>
-#include <numeric>
 
 #include "base/line_store.h"
 #include "engine/key_line.h"
+#include "engine/normalize.h"
+#include "knowledge/utterance_text.h"
+#include "text/line_sink.h"
 
 namespace besedka::knowledge {
 namespace {
 
 constexpr std::size_t kKeyBlockSize = 1 << 20;
+constexpr std::uint32_t kNoEntry = UINT32_MAX;
 
-std::size_t PairHash(std::uint32_t entry, std::string_view reply) {
-  return std::hash<std::string_view>{}(reply) ^ (entry * 0x9E3779B97F4A7C15ull);
+std::uint64_t Mix(std::uint64_t x) {
+  x ^= x >> 32;
+  x *= 0xD6E8FEB86659FD93ull;
+  x ^= x >> 32;
+  return x;
+}
+
+// A hash of short texts (keys and replies, up to a few hundred bytes),
+// eight bytes at a step.
+std::uint64_t HashBytes(std::string_view bytes) {
+  std::uint64_t hash = 0x9E3779B97F4A7C15ull * (bytes.size() + 1);
+  const char* p = bytes.data();
+  std::size_t left = bytes.size();
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 29;
+  }
+  if (left > 0) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, p, left);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+  }
+  return Mix(hash);
+}
+
+// CyrUpper of every byte, as a table.
+class UpperBytes {
+ public:
+  UpperBytes() {
+    for (int b = 0; b < 256; ++b) table_[b] = CyrUpperChar(static_cast<char>(b));
+  }
+  char operator()(char c) const { return table_[static_cast<unsigned char>(c)]; }
+
+ private:
+  char table_[256];
+};
+
+const UpperBytes& Upper() {
+  static const UpperBytes table;
+  return table;
+}
+
+// Whether the key made of phrase is key, exactly.
+bool KeyIs(std::string_view phrase, std::string_view key) {
+  if (phrase.size() != key.size()) return false;
+  const UpperBytes& upper = Upper();
+  for (std::size_t i = 0; i < key.size(); ++i) {
+    if (upper(phrase[i]) != key[i]) return false;
+  }
+  return true;
+}
+
+// Whether two phrases make the same key.
+bool SameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  const UpperBytes& upper = Upper();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    if (upper(a[i]) != upper(b[i])) return false;
+  }
+  return true;
+}
+
+void AppendKey(const char* phrase, std::size_t size, std::string& out) {
+  const UpperBytes& upper = Upper();
+  const std::size_t start = out.size();
+  out.resize(start + size);
+  for (std::size_t i = 0; i < size; ++i) out[start + i] = upper(phrase[i]);
+}
+
+std::uint64_t PairHash(std::uint32_t entry, std::string_view reply) {
+  return Mix(HashBytes(reply) ^ (entry * 0x9E3779B97F4A7C15ull));
 }
 
 // A small open-addressing set of (entry, reply), for the replies a line
@@ -28,10 +101,9 @@ class ReplySet {
     while (size < expected * 2) size *= 2;
     slots_.resize(size);
   }
-  // False when it was there already.
-  bool Insert(std::uint32_t entry, std::string_view reply) {
+  void Insert(std::uint32_t entry, std::string_view reply) {
     if ((count_ + 1) * 2 > slots_.size()) Grow();
-    return InsertInto(slots_, entry, reply);
+    InsertInto(slots_, entry, reply);
   }
   bool Contains(std::uint32_t entry, std::string_view reply) const {
     const std::size_t mask = slots_.size() - 1;
@@ -48,16 +120,16 @@ class ReplySet {
     std::uint32_t entry = 0;
     std::string_view reply;
   };
-  bool InsertInto(std::vector<Slot>& slots, std::uint32_t entry, std::string_view reply) {
+  void InsertInto(std::vector<Slot>& slots, std::uint32_t entry, std::string_view reply) {
     const std::size_t mask = slots.size() - 1;
     for (std::size_t i = PairHash(entry, reply) & mask;; i = (i + 1) & mask) {
       Slot& slot = slots[i];
       if (!slot.used) {
         slot = {true, entry, reply};
         ++count_;
-        return true;
+        return;
       }
-      if (slot.entry == entry && slot.reply == reply) return false;
+      if (slot.entry == entry && slot.reply == reply) return;
     }
   }
   void Grow() {
@@ -72,138 +144,307 @@ class ReplySet {
   std::size_t count_ = 0;
 };
 
+// Adds each line it is given to a store.
+class StoreLines : public LineSink {
+ public:
+  explicit StoreLines(LineStore& store) : store_(store) {}
+  void Line(std::string_view text) override { store_.Add(text); }
+
+ private:
+  LineStore& store_;
+};
+
 }  // namespace
 
-TaughtKnowledge::TaughtKnowledge() : pair_slots_(1024, 0) {}
+TaughtKnowledge::TaughtKnowledge() : key_slots_(1024, 0), key_mask_(1023) {}
 TaughtKnowledge::~TaughtKnowledge() = default;
 
-std::string_view TaughtKnowledge::StoreKey(std::string_view key) {
-  if (key_blocks_.empty() || block_used_ + key.size() > kKeyBlockSize) {
-    key_blocks_.push_back(std::make_unique<char[]>(std::max(kKeyBlockSize, key.size())));
+void TaughtKnowledge::Reserve(std::size_t pairs) {
+  entries_.reserve(pairs);
+  // Slots for as many keys, at most half full.
+  if (!entries_.empty()) return;
+  std::size_t size = key_slots_.size();
+  while (size < pairs * 2) size *= 2;
+  if (size > key_slots_.size()) {
+    key_slots_.assign(size, 0);
+    key_mask_ = size - 1;
+  }
+}
+
+const char* TaughtKnowledge::StoreKey(std::string_view key) {
+  if (key_blocks_.empty() || block_used_ + key.size() > block_size_) {
+    block_size_ = std::max(kKeyBlockSize, key.size());
+    key_blocks_.push_back(std::make_unique<char[]>(block_size_));
     block_used_ = 0;
   }
   char* place = key_blocks_.back().get() + block_used_;
-  std::memcpy(place, key.data(), key.size());
+  if (!key.empty()) std::memcpy(place, key.data(), key.size());
   block_used_ += key.size();
-  return std::string_view(place, key.size());
+  return place;
 }
 
-std::uint32_t TaughtKnowledge::EntryOf(std::string_view key) {
-  const auto found = entry_of_key_.find(key);
-  if (found != entry_of_key_.end()) return found->second;
-  const auto entry = static_cast<std::uint32_t>(entries_.size());
-  entries_.push_back({StoreKey(key)});
-  entry_of_key_.emplace(entries_.back().key, entry);
-  return entry;
+std::uint32_t TaughtKnowledge::Find(std::string_view key) const {
+  const std::uint64_t hash = HashBytes(key) >> 32;
+  for (std::size_t i = hash & key_mask_;; i = (i + 1) & key_mask_) {
+    const std::uint64_t slot = key_slots_[i];
+    if (slot == 0) return kNoEntry;
+    if ((slot >> 32) != hash) continue;
+    const auto entry = static_cast<std::uint32_t>(slot) - 1;
+    if (KeyIs({entries_[entry].phrase, entries_[entry].size}, key)) return entry;
+  }
 }
 
-void TaughtKnowledge::Grow() {
-  std::vector<std::uint32_t> bigger(pair_slots_.size() * 2, 0);
+void TaughtKnowledge::GrowKeySlots() {
+  std::vector<std::uint64_t> bigger(key_slots_.size() * 2, 0);
   const std::size_t mask = bigger.size() - 1;
-  for (const std::uint32_t slot : pair_slots_) {
+  for (const std::uint64_t slot : key_slots_) {
     if (slot == 0) continue;
-    const Pair& pair = pairs_[slot - 1];
-    std::size_t i = PairHash(pair.entry, pair.reply) & mask;
+    std::size_t i = (slot >> 32) & mask;
     while (bigger[i] != 0) i = (i + 1) & mask;
     bigger[i] = slot;
   }
-  pair_slots_.swap(bigger);
+  key_slots_.swap(bigger);
+  key_mask_ = mask;
 }
 
-bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
-  const std::uint32_t entry = EntryOf(key);
-  if ((pairs_.size() + 1) * 2 > pair_slots_.size()) Grow();
-  const std::size_t mask = pair_slots_.size() - 1;
-  std::size_t i = PairHash(entry, reply) & mask;
-  for (; pair_slots_[i] != 0; i = (i + 1) & mask) {
-    const Pair& pair = pairs_[pair_slots_[i] - 1];
-    if (pair.entry == entry && pair.reply == reply) return false;
+std::string_view TaughtKnowledge::ReplyOfSlot(std::uint64_t slot) const {
+  const auto code = static_cast<std::uint32_t>(slot);
+  return code == kFirstReply ? entries_[slot >> 32].Reply() : pairs_[code - 1].Reply();
+}
+
+void TaughtKnowledge::GrowReplySlots() {
+  std::vector<std::uint64_t> bigger(std::max<std::size_t>(reply_slots_.size() * 2, 1024), 0);
+  const std::size_t mask = bigger.size() - 1;
+  for (const std::uint64_t slot : reply_slots_) {
+    if (slot == 0) continue;
+    std::size_t i = PairHash(static_cast<std::uint32_t>(slot >> 32), ReplyOfSlot(slot)) & mask;
+    while (bigger[i] != 0) i = (i + 1) & mask;
+    bigger[i] = slot;
   }
-  pairs_.push_back({entry, reply});
-  pair_slots_[i] = static_cast<std::uint32_t>(pairs_.size());
+  reply_slots_.swap(bigger);
+}
+
+// False when the entry has the reply already.
+bool TaughtKnowledge::InsertReply(std::uint32_t entry, std::uint32_t code, std::string_view reply) {
+  if ((reply_count_ + 1) * 2 > reply_slots_.size()) GrowReplySlots();
+  const std::size_t mask = reply_slots_.size() - 1;
+  std::size_t i = PairHash(entry, reply) & mask;
+  for (; reply_slots_[i] != 0; i = (i + 1) & mask) {
+    const std::uint64_t slot = reply_slots_[i];
+    if (static_cast<std::uint32_t>(slot >> 32) == entry && ReplyOfSlot(slot) == reply) return false;
+  }
+  reply_slots_[i] = (static_cast<std::uint64_t>(entry) << 32) | code;
+  ++reply_count_;
   return true;
 }
 
-MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught) {
-  MergeResult result;
+std::uint64_t TaughtKnowledge::PhraseHash(std::string_view phrase) {
+  const UpperBytes& upper = Upper();
+  char key[kLongestTaughtText + 1];
+  if (phrase.size() > sizeof key) {
+    std::string long_key;
+    AppendKey(phrase.data(), phrase.size(), long_key);
+    return HashBytes(long_key) >> 32;
+  }
+  for (std::size_t i = 0; i < phrase.size(); ++i) key[i] = upper(phrase[i]);
+  return HashBytes(std::string_view(key, phrase.size())) >> 32;
+}
+
+bool TaughtKnowledge::Add(std::string_view key, std::string_view reply) {
+  Finish();
+  return AddKey(PhraseHash(key), key, true, reply);
+}
+
+void TaughtKnowledge::AddPhrase(std::string_view phrase, std::string_view reply) {
+  AddPhrase(phrase, reply, PhraseHash(phrase));
+}
+
+void TaughtKnowledge::AddPhrase(std::string_view phrase, std::string_view reply,
+                                std::uint64_t hash) {
+  if (waiting_count_ == kWaiting) {
+    const Waiting& first = waiting_[first_waiting_];
+    AddKey(first.hash, first.phrase, false, first.reply);
+    first_waiting_ = (first_waiting_ + 1) % kWaiting;
+    --waiting_count_;
+  }
+  __builtin_prefetch(&key_slots_[hash & key_mask_]);
+  waiting_[(first_waiting_ + waiting_count_) % kWaiting] = {phrase, reply, hash};
+  ++waiting_count_;
+}
+
+void TaughtKnowledge::Finish() {
+  for (; waiting_count_ > 0; --waiting_count_) {
+    const Waiting& first = waiting_[first_waiting_];
+    AddKey(first.hash, first.phrase, false, first.reply);
+    first_waiting_ = (first_waiting_ + 1) % kWaiting;
+  }
+}
+
+bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool copy,
+                             std::string_view reply) {
+  std::size_t i = hash & key_mask_;
+  for (;; i = (i + 1) & key_mask_) {
+    const std::uint64_t slot = key_slots_[i];
+    if (slot == 0) break;
+    if ((slot >> 32) != hash) continue;
+    const auto found = static_cast<std::uint32_t>(slot) - 1;
+    Entry& entry = entries_[found];
+    if (!SameKey({entry.phrase, entry.size}, phrase)) continue;
+    // A key taught before: the reply is new to it only once.
+    if (entry.more == kNoPair) {
+      if (entry.Reply() == reply) {
+        ++repeats_;
+        return false;
+      }
+      InsertReply(found, kFirstReply, entry.Reply());
+    }
+    const auto pair = static_cast<std::uint32_t>(pairs_.size());
+    if (!InsertReply(found, pair + 1, reply)) {
+      ++repeats_;
+      return false;
+    }
+    pairs_.push_back({reply.data(), static_cast<std::uint32_t>(reply.size()), kNoPair});
+    if (entry.more == kNoPair) {
+      entry.more = pair;
+    } else {
+      pairs_[entry.last_more].next = pair;
+    }
+    entry.last_more = pair;
+    return true;
+  }
+  const auto entry = static_cast<std::uint32_t>(entries_.size());
+  entries_.push_back({copy ? StoreKey(phrase) : phrase.data(), reply.data(),
+                      static_cast<std::uint32_t>(phrase.size()),
+                      static_cast<std::uint32_t>(reply.size()), kNoPair, kNoPair});
+  key_slots_[i] = (hash << 32) | (entry + 1);
+  if (entries_.size() * 2 > key_slots_.size()) GrowKeySlots();
+  return true;
+}
+
+NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result) {
+  NewKeyLines added;
   const std::size_t entry_count = taught.entries_.size();
-  if (taught.pairs_.empty()) return result;
+  if (taught.entries_.empty()) {
+    added.first_line = store.Count();
+    return added;
+  }
   if (store.Count() == 0) store.Add("");
 
   // The first line from line 1 on that has each key.
-  std::vector<int> line_of_entry(entry_count, -1);
-  std::size_t bound = 0;
-  for (int i = 1; i < store.Count() && bound < entry_count; ++i) {
+  struct Bound {
+    std::uint32_t entry;
+    int line;
+  };
+  std::vector<Bound> bound;
+  std::vector<bool> is_bound(entry_count, false);
+  for (int i = 1; i < store.Count() && bound.size() < entry_count; ++i) {
     const std::string& line = store.Get(i);
     const std::int32_t caret = CaretIndex(line);
     if (caret < 0) continue;
-    const auto found =
-        taught.entry_of_key_.find(std::string_view(line).substr(0, static_cast<std::size_t>(caret)));
-    if (found == taught.entry_of_key_.end() || line_of_entry[found->second] >= 0) continue;
-    line_of_entry[found->second] = i;
-    ++bound;
+    const std::uint32_t entry =
+        taught.Find(std::string_view(line).substr(0, static_cast<std::size_t>(caret)));
+    if (entry == kNoEntry || is_bound[entry]) continue;
+    is_bound[entry] = true;
+    bound.push_back({entry, i});
   }
 
   // The replies those lines hold: every text between the caret and a ";" or
   // between two ";".
   std::size_t held_count = 0;
-  for (std::size_t entry = 0; entry < entry_count; ++entry) {
-    if (line_of_entry[entry] < 0) continue;
-    const std::string& line = store.Get(line_of_entry[entry]);
+  for (const Bound& b : bound) {
+    const std::string& line = store.Get(b.line);
     held_count += static_cast<std::size_t>(std::count(line.begin(), line.end(), ';'));
   }
   ReplySet held(held_count);
-  for (std::size_t entry = 0; entry < entry_count; ++entry) {
-    if (line_of_entry[entry] < 0) continue;
-    const std::string_view line = store.Get(line_of_entry[entry]);
+  for (const Bound& b : bound) {
+    const std::string_view line = store.Get(b.line);
     std::size_t start = static_cast<std::size_t>(CaretIndex(line)) + 1;
     for (std::size_t end; (end = line.find(';', start)) != std::string_view::npos; start = end + 1) {
-      held.Insert(static_cast<std::uint32_t>(entry), line.substr(start, end - start));
+      held.Insert(b.entry, line.substr(start, end - start));
     }
   }
 
-  // What each entry gains, in the order the replies were first taught.
-  std::vector<std::string> gained(entry_count);
-  for (const TaughtKnowledge::Pair& pair : taught.pairs_) {
-    if (line_of_entry[pair.entry] >= 0 && held.Contains(pair.entry, pair.reply)) {
-      ++result.replies_known;
-      continue;
-    }
-    gained[pair.entry] += pair.reply;
-    gained[pair.entry] += ';';
-    ++result.replies_added;
-  }
-
-  for (std::size_t entry = 0; entry < entry_count; ++entry) {
-    const int line = line_of_entry[entry];
-    if (line < 0 || gained[entry].empty()) continue;
-    const std::string& text = store.Get(line);
+  // Each bound key's line gains, in the order taught, the replies it lacks.
+  std::string gained;
+  for (const Bound& b : bound) {
+    gained.clear();
+    taught.ForEachReply(taught.entries_[b.entry], [&](std::string_view reply) {
+      if (held.Contains(b.entry, reply)) {
+        ++result->replies_known;
+        return;
+      }
+      gained += reply;
+      gained += ';';
+      ++result->replies_added;
+    });
+    if (gained.empty()) continue;
+    const std::string& text = store.Get(b.line);
     // A line whose last reply lacks its ";" (written by hand) gets it first,
     // so that the reply is not joined to the new one.
-    const bool closed = text.back() == ';' || static_cast<std::size_t>(CaretIndex(text)) + 1 == text.size();
-    store.AppendTo(line, closed ? gained[entry] : ";" + gained[entry]);
-    result.changed_lines.push_back(line);
+    const bool closed =
+        text.back() == ';' || static_cast<std::size_t>(CaretIndex(text)) + 1 == text.size();
+    if (!closed) store.AppendTo(b.line, ";");
+    store.AppendTo(b.line, gained);
+    result->changed_lines.push_back(b.line);
   }
-  std::sort(result.changed_lines.begin(), result.changed_lines.end());
+  std::sort(result->changed_lines.begin(), result->changed_lines.end());
 
-  std::vector<std::uint32_t> new_entries;
-  for (std::size_t entry = 0; entry < entry_count; ++entry) {
-    if (line_of_entry[entry] < 0 && !gained[entry].empty()) {
-      new_entries.push_back(static_cast<std::uint32_t>(entry));
-    }
+  // Every other key is new, with all its replies: longest first, then in
+  // the order taught (a counting sort by length, which keeps that order).
+  std::size_t longest = 0;
+  for (const TaughtKnowledge::Entry& entry : taught.entries_) {
+    longest = std::max<std::size_t>(longest, entry.size);
   }
-  std::stable_sort(new_entries.begin(), new_entries.end(),
-                   [&](std::uint32_t a, std::uint32_t b) {
-                     return taught.entries_[a].key.size() > taught.entries_[b].key.size();
-                   });
-  for (const std::uint32_t entry : new_entries) {
-    std::string line(taught.entries_[entry].key);
+  std::vector<std::uint32_t> start_of_size(longest + 2, 0);
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    if (!is_bound[e]) ++start_of_size[longest - taught.entries_[e].size + 1];
+  }
+  for (std::size_t s = 1; s < start_of_size.size(); ++s) start_of_size[s] += start_of_size[s - 1];
+  added.entries.resize(entry_count - bound.size());
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    if (is_bound[e]) continue;
+    added.entries[start_of_size[longest - taught.entries_[e].size]++] = e;
+    taught.ForEachReply(taught.entries_[e], [&](std::string_view) { ++result->replies_added; });
+  }
+  result->keys_added = added.entries.size();
+  added.first_line = store.Count();
+  return added;
+}
+
+void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink) {
+  // The lines go longest key first, so their keys and replies are read out
+  // of the order they were stored in, each from memory the cache does not
+  // hold; they are asked for some lines ahead, in two steps (the entry,
+  // then its key and first reply), so that many wait at once.
+  constexpr std::size_t kAhead = 64;
+  const std::vector<std::uint32_t>& order = lines.entries;
+  std::string line;
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
+    if (k + kAhead / 2 < order.size()) {
+      const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
+      __builtin_prefetch(ahead.phrase);
+      __builtin_prefetch(ahead.reply);
+    }
+    const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
+    line.clear();
+    AppendKey(entry.phrase, entry.size, line);
     line += '^';
-    line += gained[entry];
-    std::string().swap(gained[entry]);
-    store.Add(line);
-    result.changed_lines.push_back(store.Count() - 1);
-    ++result.keys_added;
+    taught.ForEachReply(entry, [&](std::string_view reply) {
+      line += reply;
+      line += ';';
+    });
+    sink.Line(line);
+  }
+}
+
+MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught) {
+  MergeResult result;
+  const NewKeyLines added = MergeIntoLines(store, taught, &result);
+  StoreLines to_store(store);
+  WriteNewKeyLines(taught, added, to_store);
+  for (std::size_t i = 0; i < added.entries.size(); ++i) {
+    result.changed_lines.push_back(added.first_line + static_cast<int>(i));
   }
   return result;
 }

@@ -6,10 +6,10 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace besedka {
+class LineSink;
 class LineStore;
 }
 
@@ -23,11 +23,18 @@ struct MergeResult {
   std::vector<int> changed_lines;
 };
 
-class TaughtKnowledge;
+// The key lines a merge adds after the file's lines, written only when the
+// file is: one line per key that no line has (key, "^", then each reply
+// followed by ";"), the longest key first, so that a taught key is not
+// hidden by a shorter one that it holds.
+struct NewKeyLines {
+  int first_line = 0;                  // the number of the first of them
+  std::vector<std::uint32_t> entries;  // the keys, in the order of their lines
+};
 
-// Puts what was taught into the lines of the knowledge file (see below).
-MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
-
+// The pairs a run teaches, gathered by key, each reply once. Memory is a
+// few flat lists: about 50 bytes a key with its first reply, and 16 for
+// each other reply; the keys' and replies' bytes stay where they are.
 class TaughtKnowledge {
  public:
   TaughtKnowledge();
@@ -41,43 +48,117 @@ class TaughtKnowledge {
   // same reply is already taught under the same key in this run.
   bool Add(std::string_view key, std::string_view reply);
 
+  // Teaches reply under the key made of phrase (KeyPhraseOf), as Add does,
+  // except that nothing is copied (the phrase's bytes must outlive the
+  // object, like the reply's) and that the pair may wait: pairs are taught
+  // in the order given, but a few at a time, so that the memory of the
+  // index is asked for before it is read. Finish teaches those waiting.
+  void AddPhrase(std::string_view phrase, std::string_view reply);
+  void Finish();
+
+  // AddPhrase with the phrase's hash worked out before, by PhraseHash,
+  // which any thread may call.
+  void AddPhrase(std::string_view phrase, std::string_view reply, std::uint64_t hash);
+  static std::uint64_t PhraseHash(std::string_view phrase);
+
+  // The pairs given again, the same reply under the same key.
+  std::uint64_t RepeatCount() const { return repeats_; }
+
+  // Room for this many pairs, at most, so that the lists are not moved as
+  // they grow; a hint only.
+  void Reserve(std::size_t pairs);
+
   std::size_t KeyCount() const { return entries_.size(); }
-  std::size_t PairCount() const { return pairs_.size(); }
+  std::size_t PairCount() const { return entries_.size() + pairs_.size(); }
 
  private:
-  friend MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
+  friend NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught,
+                                    MergeResult* result);
+  friend void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines,
+                               LineSink& sink);
 
+  static constexpr std::uint32_t kNoPair = UINT32_MAX;
+  static constexpr std::uint32_t kFirstReply = UINT32_MAX;
+
+  // A key, held as the bytes it is made of (CyrUpper of them is the key),
+  // with its first reply; the others follow in pairs_.
   struct Entry {
-    std::string_view key;
+    const char* phrase;
+    const char* reply;
+    std::uint32_t size;
+    std::uint32_t reply_size;
+    std::uint32_t more;       // the first of the other replies, or kNoPair
+    std::uint32_t last_more;  // the last of them
+    std::string_view Reply() const { return {reply, reply_size}; }
   };
   struct Pair {
-    std::uint32_t entry;
-    std::string_view reply;
+    const char* reply;
+    std::uint32_t reply_size;
+    std::uint32_t next;  // the entry's next reply, in the order taught
+    std::string_view Reply() const { return {reply, reply_size}; }
   };
 
-  std::string_view StoreKey(std::string_view key);
-  std::uint32_t EntryOf(std::string_view key);
-  void Grow();
+  // Calls visit with every reply of the entry, in the order taught.
+  template <typename Visit>
+  void ForEachReply(const Entry& entry, Visit&& visit) const {
+    visit(entry.Reply());
+    for (std::uint32_t p = entry.more; p != kNoPair; p = pairs_[p].next) visit(pairs_[p].Reply());
+  }
 
-  // The keys' bytes, in blocks that never move, so that views stay valid.
+  // A pair waiting in AddPhrase.
+  struct Waiting {
+    std::string_view phrase;
+    std::string_view reply;
+    std::uint64_t hash;
+  };
+  static constexpr std::size_t kWaiting = 16;
+
+  // The entry of a key; UINT32_MAX when it has none.
+  std::uint32_t Find(std::string_view key) const;
+  // Teaches reply under the key made of phrase, whose hash is given; a new
+  // key keeps phrase, or a copy of it.
+  bool AddKey(std::uint64_t hash, std::string_view phrase, bool copy, std::string_view reply);
+  const char* StoreKey(std::string_view key);
+  void GrowKeySlots();
+  std::string_view ReplyOfSlot(std::uint64_t slot) const;
+  bool InsertReply(std::uint32_t entry, std::uint32_t code, std::string_view reply);
+  void GrowReplySlots();
+
+  // The keys' bytes, in blocks that never move.
   std::vector<std::unique_ptr<char[]>> key_blocks_;
   std::size_t block_used_ = 0;
+  std::size_t block_size_ = 0;
   std::vector<Entry> entries_;
-  std::unordered_map<std::string_view, std::uint32_t> entry_of_key_;
   std::vector<Pair> pairs_;
-  // Open addressing over pairs_: each slot 0 or a pair's index plus one.
-  std::vector<std::uint32_t> pair_slots_;
+  // Open addressing over entries_: each slot 0, or the key's hash in the
+  // high half and its entry plus one in the low half.
+  std::vector<std::uint64_t> key_slots_;
+  std::size_t key_mask_ = 0;
+  Waiting waiting_[kWaiting];
+  std::size_t first_waiting_ = 0;
+  std::size_t waiting_count_ = 0;
+  std::uint64_t repeats_ = 0;
+  // Open addressing over the replies of keys with more than one (a key's
+  // second reply is told from its first directly): each slot 0, or the
+  // entry in the high half and in the low half kFirstReply for its first
+  // reply, else its pair plus one.
+  std::vector<std::uint64_t> reply_slots_;
+  std::size_t reply_count_ = 0;
 };
 
-
-// Puts what was taught into the lines of the knowledge file, keeping every
+// Puts what was taught (after TaughtKnowledge::Finish) into the lines of
+// the knowledge file, keeping every
 // line byte for byte and in order: a key that a line from line 1 on already
 // has (its text before the first "^" at position 2 or later, exactly) gains
 // the replies it lacks at the end of its first such line; the other keys
-// go to the end, one new line each (key, "^", then each reply followed by
-// ";"), the longest key first, so that a taught key is not hidden by a
-// shorter one that it holds. An empty store first gets an empty line 0,
-// which no lookup reads as a key.
+// go to the end, one new line each (see NewKeyLines). An empty store first
+// gets an empty line 0, which no lookup reads as a key.
+//
+// MergeIntoLines changes the store's own lines (result->changed_lines lists
+// them) and gives the new lines, which WriteNewKeyLines then writes, as the
+// file is saved; MergeInto does both, adding the new lines to the store.
+NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result);
+void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink);
 MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
 
 }  // namespace besedka::knowledge

@@ -5,9 +5,8 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
-#include <stdexcept>
 
-namespace besedka::knowledge {
+namespace besedka {
 
 struct Progress {
   enum class Stage { kReading, kTeaching };
@@ -31,14 +30,4 @@ struct RunControl {
   }
 };
 
-// Thrown inside a run that was cancelled; the run's entry point catches it.
-struct RunCancelled {};
-
-// A file that cannot be read or understood. what() says why, without the
-// file's name, with the line or message where it helps: "line 12: ...".
-class SourceError : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
-}  // namespace besedka::knowledge
+}  // namespace besedka

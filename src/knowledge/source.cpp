@@ -3,7 +3,7 @@
 
 #include "text/text_encodings.h"
 
-namespace besedka::knowledge {
+namespace besedka {
 namespace {
 
 // The text with blanks at either end dropped and Latin and Cyrillic
@@ -75,10 +75,10 @@ std::string_view PassReasonText(PassReason reason) {
   return "";
 }
 
-bool SpeakerIs(const Speaker& speaker, std::string_view wanted) {
+bool SpeakerIs(const SourceSpeaker& speaker, std::string_view wanted) {
   const std::u32string folded = Folded(wanted);
   if (folded.empty()) return false;
   return Folded(speaker.name) == folded || (!speaker.id.empty() && Folded(speaker.id) == folded);
 }
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-namespace besedka::knowledge {
+namespace besedka {
 
 enum class SourceKind {
   kDialogue,         // plain text, one utterance a line, a blank line between dialogues
@@ -51,27 +51,27 @@ std::string_view PassReasonText(PassReason reason);
 inline constexpr std::uint32_t kNone = UINT32_MAX;
 
 // A person a chat names.
-struct Speaker {
+struct SourceSpeaker {
   std::string name;  // as the chat shows it, UTF-8
   std::string id;    // Telegram's "from_id" ("user123456"); empty elsewhere
   std::uint64_t messages = 0;
 };
 
 struct Utterance {
-  std::uint64_t text_begin = 0;  // in Source::text
+  std::uint64_t text_begin = 0;  // in TeachingSource::text
   std::uint32_t text_size = 0;
-  std::uint32_t speaker = kNone;  // in Source::speakers; for kinds that name none, 0 or 1
+  std::uint32_t speaker = kNone;  // in TeachingSource::speakers; for kinds that name none, 0 or 1
   std::uint32_t answers = kNone;  // the utterance this one answers
   std::uint32_t place = 0;        // the line (message id in Telegram) it starts on
   bool without_text = false;      // a sticker or media: it breaks a run, teaches nothing
 };
 
-struct Source {
+struct TeachingSource {
   std::string name;  // the file as the person named it, UTF-8
   SourceKind kind = SourceKind::kDialogue;
   // The people the file names, in order of their first message; empty for
   // the kinds that name nobody (a plain dialogue, besedka's log).
-  std::vector<Speaker> speakers;
+  std::vector<SourceSpeaker> speakers;
   std::vector<Utterance> utterances;
   std::string text;  // every utterance's text, Windows-1251, one after another
   std::uint64_t messages = 0;  // messages (lines of a dialogue or a log) read
@@ -88,6 +88,6 @@ struct Source {
 // Whether a speaker is the person a --speaker name means: the same name or
 // Telegram id, blanks at either end and the letter case of Latin and
 // Cyrillic letters aside.
-bool SpeakerIs(const Speaker& speaker, std::string_view wanted);
+bool SpeakerIs(const SourceSpeaker& speaker, std::string_view wanted);
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

@@ -2,24 +2,123 @@
 // load and one save of the knowledge file under the base lock.
 #include "knowledge/teaching.h"
 
+#include <algorithm>
+#include <future>
 #include <memory>
 
 #include "base/base_files.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "knowledge/background_lines.h"
 #include "knowledge/conversation_builder.h"
 #include "knowledge/input_text.h"
+#include "knowledge/key_phrase.h"
 #include "knowledge/knowledge_merge.h"
 #include "knowledge/readers.h"
 #include "knowledge/recognition.h"
+#include "text/line_sink.h"
 
-namespace besedka::knowledge {
+namespace besedka {
+
+using knowledge::BackgroundLines;
+using knowledge::CheckLooksLikeText;
+using knowledge::ConversationBuilder;
+using knowledge::InputBytes;
+using knowledge::FactsOf;
+using knowledge::KeyPhraseOf;
+using knowledge::kLinesToTellKind;
+using knowledge::LineReader;
+using knowledge::MergeIntoLines;
+using knowledge::MergeResult;
+using knowledge::NewKeyLines;
+using knowledge::ReadTelegramExport;
+using knowledge::ReadTextLines;
+using knowledge::RunCancelled;
+using knowledge::SourceError;
+using knowledge::StartsJson;
+using knowledge::TaughtKnowledge;
+using knowledge::TextFacts;
+using knowledge::TextKindOf;
+using knowledge::WriteNewKeyLines;
+
 namespace {
 
 constexpr std::uint64_t kUtterancesBetweenReports = 65536;
 
 void Count(PassCounts& counts, PassReason reason) {
   ++counts[static_cast<std::size_t>(reason)];
+}
+
+// Lists the lines it is given, numbered on from the first one's number.
+class ChangedLines : public LineSink {
+ public:
+  ChangedLines(int first_line, std::vector<std::pair<int, std::string>>& lines)
+      : number_(first_line), lines_(lines) {}
+  void Line(std::string_view text) override { lines_.emplace_back(number_++, std::string(text)); }
+
+ private:
+  int number_;
+  std::vector<std::pair<int, std::string>>& lines_;
+};
+
+// What an utterance teaches, as an answer.
+struct Verdict {
+  enum Outcome : std::uint8_t { kNoPair, kPassed, kTaught };
+  Outcome outcome = kNoPair;
+  PassReason reason = PassReason::kCount;  // when kPassed
+  std::string_view phrase;                 // when kTaught: the key's phrase, its hash
+  std::string_view reply;                  // and the reply
+  std::uint64_t hash = 0;
+};
+
+// Utterances worked out at a time, ahead of those being taught.
+constexpr std::uint32_t kStretch = 16384;
+
+PassReason ReasonOf(KeyProblem problem);
+
+// The verdicts of utterances begin to end of the source (see Teach).
+std::vector<Verdict> VerdictsOf(const TeachingSource& source, std::uint32_t begin,
+                                std::uint32_t end, const std::vector<bool>& wanted,
+                                bool by_speaker, const KeyRule& rule) {
+  std::vector<Verdict> verdicts(end - begin);
+  // The facts of the last answer gone through: the next one mostly
+  // answers it.
+  std::uint32_t facts_of = kNone;
+  TextFacts facts;
+  for (std::uint32_t i = begin; i < end; ++i) {
+    Verdict& verdict = verdicts[i - begin];
+    const Utterance& answer = source.utterances[i];
+    if (answer.answers == kNone || answer.without_text) continue;
+    const Utterance& said = source.utterances[answer.answers];
+    if (said.without_text) continue;
+    verdict.outcome = Verdict::kPassed;
+    if (by_speaker && !wanted[answer.speaker]) {
+      verdict.reason = PassReason::kOtherSpeaker;
+      continue;
+    }
+    const std::string_view reply = source.TextOf(answer);
+    const TextFacts said_facts =
+        facts_of == answer.answers ? facts : FactsOf(source.TextOf(said));
+    facts = FactsOf(reply);
+    facts_of = i;
+    if (!facts.words_outside_links) {
+      verdict.reason = PassReason::kAnswerNoWords;
+      continue;
+    }
+    if (reply.size() > kLongestTaughtText) {
+      verdict.reason = PassReason::kAnswerTooLong;
+      continue;
+    }
+    std::string_view phrase;
+    const KeyProblem problem = KeyPhraseOf(source.TextOf(said), said_facts, rule, &phrase);
+    if (problem != KeyProblem::kNone) {
+      verdict.reason = ReasonOf(problem);
+      continue;
+    }
+    verdict = {Verdict::kTaught, PassReason::kCount, phrase, reply,
+               TaughtKnowledge::PhraseHash(phrase)};
+  }
+  return verdicts;
 }
 
 PassReason ReasonOf(KeyProblem problem) {
@@ -43,7 +142,7 @@ PassReason ReasonOf(KeyProblem problem) {
 
 // Reads a text file's lines: the first ones tell the kind, then all go to
 // that kind's reader.
-void ReadTextSource(InputBytes& input, ConversationBuilder& builder, Source& source) {
+void ReadTextSource(InputBytes& input, ConversationBuilder& builder, TeachingSource& source) {
   std::vector<std::string> first_lines;
   std::unique_ptr<LineReader> reader;
   const auto choose_reader = [&] {
@@ -83,6 +182,12 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
                       const RunControl& control) {
   ReadResult result;
   result.source.name = name;
+  // Room for what a file of this size can hold (an utterance's text is
+  // never longer than the bytes it was read from, and a message takes some
+  // tens of bytes), so that neither list is copied as it grows; the memory
+  // is the system's until it is written.
+  result.source.text.reserve(size);
+  result.source.utterances.reserve(size / 64);
   try {
     InputBytes input(in, control, size);
     const std::string_view head = input.Head();
@@ -97,66 +202,73 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
   } catch (const SourceError& error) {
     result.status = RunStatus::kFailed;
     result.error = name + ": " + error.what();
-    result.source = Source();
+    result.source = TeachingSource();
   } catch (const RunCancelled&) {
     result.status = RunStatus::kCancelled;
-    result.source = Source();
+    result.source = TeachingSource();
   }
   return result;
 }
 
-TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control) {
   TeachResult result;
   TaughtKnowledge taught;
   std::uint64_t total = 0;
-  for (const Source& source : sources) total += source.utterances.size();
+  for (const TeachingSource& source : sources) total += source.utterances.size();
+  taught.Reserve(total);
   std::uint64_t done = 0;
   bool speaker_named = false;
 
   try {
-    for (const Source& source : sources) {
+    for (const TeachingSource& source : sources) {
       for (std::size_t i = 0; i < result.passed_over.size(); ++i) {
         result.passed_over[i] += source.passed_over[i];
       }
       const bool by_speaker = !options.speaker.empty() && source.NamesSpeakers();
+      // Whether each person of the file is the one asked for.
+      std::vector<bool> wanted(source.speakers.size(), false);
       if (!options.speaker.empty()) {
         bool named = false;
-        for (const Speaker& speaker : source.speakers) named = named || SpeakerIs(speaker, options.speaker);
+        for (std::size_t i = 0; i < source.speakers.size(); ++i) {
+          wanted[i] = SpeakerIs(source.speakers[i], options.speaker);
+          named = named || wanted[i];
+        }
         speaker_named = speaker_named || named;
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
       }
-      for (const Utterance& answer : source.utterances) {
-        if (++done % kUtterancesBetweenReports == 0) {
-          if (control.Cancelled()) throw RunCancelled{};
-          control.Report({Progress::Stage::kTeaching, done, total});
+      // What each utterance teaches is worked out a stretch ahead, on
+      // another thread for a long file, while the stretch before is taught.
+      const std::uint32_t count = static_cast<std::uint32_t>(source.utterances.size());
+      const auto verdicts_from = [&](std::uint32_t begin) {
+        return VerdictsOf(source, begin, std::min(count, begin + kStretch), wanted, by_speaker,
+                          options.key_rule);
+      };
+      std::future<std::vector<Verdict>> ahead;
+      std::vector<Verdict> verdicts;
+      for (std::uint32_t begin = 0; begin < count; begin += kStretch) {
+        verdicts = begin == 0 ? verdicts_from(0) : ahead.get();
+        if (count - begin > kStretch) {
+          ahead = std::async(std::launch::async, verdicts_from, begin + kStretch);
         }
-        if (answer.answers == kNone || answer.without_text) continue;
-        const Utterance& said = source.utterances[answer.answers];
-        if (said.without_text) continue;
-        ++result.pairs_read;
-        if (by_speaker && !SpeakerIs(source.speakers[answer.speaker], options.speaker)) {
-          Count(result.passed_over, PassReason::kOtherSpeaker);
-          continue;
+        for (const Verdict& verdict : verdicts) {
+          if (++done % kUtterancesBetweenReports == 0) {
+            if (control.Cancelled()) throw RunCancelled{};
+            control.Report({Progress::Stage::kTeaching, done, total});
+          }
+          if (verdict.outcome == Verdict::kNoPair) continue;
+          ++result.pairs_read;
+          if (verdict.outcome == Verdict::kPassed) {
+            Count(result.passed_over, verdict.reason);
+            continue;
+          }
+          taught.AddPhrase(verdict.phrase, verdict.reply, verdict.hash);
         }
-        const std::string_view reply = source.TextOf(answer);
-        if (!HasWords(reply)) {
-          Count(result.passed_over, PassReason::kAnswerNoWords);
-          continue;
-        }
-        if (reply.size() > kLongestTaughtText) {
-          Count(result.passed_over, PassReason::kAnswerTooLong);
-          continue;
-        }
-        const TaughtKeyResult key = TaughtKey(source.TextOf(said), options.key_rule);
-        if (key.problem != KeyProblem::kNone) {
-          Count(result.passed_over, ReasonOf(key.problem));
-          continue;
-        }
-        if (!taught.Add(key.key, reply)) ++result.replies_known;
       }
     }
+    taught.Finish();
+    result.replies_known += taught.RepeatCount();
     control.Report({Progress::Stage::kTeaching, done, total});
   } catch (const RunCancelled&) {
     result.status = RunStatus::kCancelled;
@@ -166,8 +278,8 @@ TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
   if (!options.speaker.empty() && !speaker_named && !result.without_speaker.empty()) {
     result.status = RunStatus::kFailed;
     std::string names;
-    for (const Source& source : sources) {
-      for (const Speaker& speaker : source.speakers) {
+    for (const TeachingSource& source : sources) {
+      for (const SourceSpeaker& speaker : source.speakers) {
         names += names.empty() ? "" : ", ";
         names += speaker.name.empty() ? speaker.id : speaker.name;
       }
@@ -189,14 +301,24 @@ TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
     const std::unique_ptr<BaseLock> lock = files.LockBase();
     LineStore store(&files);
     store.LoadFromFile(kWordsFile);
-    MergeResult merged = MergeInto(store, taught);
+    MergeResult merged;
+    const NewKeyLines added = MergeIntoLines(store, taught, &merged);
     result.keys_added = merged.keys_added;
     result.replies_added = merged.replies_added;
     result.replies_known += merged.replies_known;
     if (options.dry_run) {
       for (const int line : merged.changed_lines) result.changed_lines.emplace_back(line, store.Get(line));
-    } else if (!merged.changed_lines.empty()) {
-      store.SaveToFile(kWordsFile);
+      ChangedLines listed(added.first_line, result.changed_lines);
+      WriteNewKeyLines(taught, added, listed);
+    } else if (!merged.changed_lines.empty() || !added.entries.empty()) {
+      // The new key lines go straight into the file as it is written.
+      // Another thread writes them (escapes them as Rich Text and hands
+      // them to the system) while the next ones are gathered.
+      store.SaveToFile(kWordsFile, [&](LineSink& file) {
+        BackgroundLines lines(file);
+        WriteNewKeyLines(taught, added, lines);
+        lines.Finish();
+      });
     }
   } catch (const StoreError& error) {
     result.status = RunStatus::kFailed;
@@ -205,4 +327,4 @@ TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
   return result;
 }
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

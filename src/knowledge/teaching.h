@@ -13,7 +13,10 @@
 // on in a worker thread while the window's thread goes on with turns; the
 // base lock (which excludes threads too) is held only for step 2's load,
 // merge and save. Each step reports progress and can be cancelled through
-// RunControl; a cancelled or failed run writes nothing.
+// RunControl; a cancelled or failed run writes nothing. On a long file each
+// step also runs a thread of its own beside the caller's (reading ahead,
+// working out the pairs ahead, writing the file), which has ended when the
+// call returns; progress and the cancel flag stay on the caller's thread.
 #pragma once
 
 #include <cstdint>
@@ -29,13 +32,13 @@ namespace besedka {
 class FileSystem;
 }
 
-namespace besedka::knowledge {
+namespace besedka {
 
 enum class RunStatus { kDone, kCancelled, kFailed };
 
 struct ReadResult {
   RunStatus status = RunStatus::kDone;
-  Source source;      // when kDone
+  TeachingSource source;      // when kDone
   std::string error;  // when kFailed: "chat.json: line 12: ..." (the name as given)
 };
 
@@ -87,7 +90,7 @@ struct TeachResult {
 // or when the knowledge file cannot be read or written (the line store's
 // message: "Cannot open file Base\Words.Dat", "Cannot create file ...",
 // "Failed to Save Stream"). Nothing is written when nothing is new.
-TeachResult Teach(FileSystem& files, const std::vector<Source>& sources,
+TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control = {});
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

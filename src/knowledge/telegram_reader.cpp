@@ -5,6 +5,7 @@
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -12,36 +13,49 @@
 
 #include "knowledge/readers.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace besedka::knowledge {
 namespace {
 
-// RapidJSON's input stream over the pieces of the input, counting lines
-// for the messages of errors.
+// RapidJSON's input stream over the pieces of the input. Past the last
+// piece it stands on a NUL of its own, so that Peek needs no test; lines
+// are counted a piece at a time, for the messages of errors.
 class PieceStream {
  public:
   using Ch = char;
 
   explicit PieceStream(InputBytes& input) : input_(input) {
     Fetch();
-    if (std::string_view(current_, static_cast<std::size_t>(end_ - current_)).substr(0, 3) ==
-        "\xEF\xBB\xBF") {
-      current_ += 3;
-    }
+    if (Ahead().substr(0, 3) == "\xEF\xBB\xBF") Skip(3);
   }
 
-  Ch Peek() const { return current_ < end_ ? *current_ : '\0'; }
+  Ch Peek() const { return *current_; }
   Ch Take() {
-    if (current_ == end_) return '\0';
-    const Ch c = *current_++;
-    if (c == '\n') ++line_;
-    if (current_ == end_) Fetch();
+    const Ch c = *current_;
+    Skip(1);
     return c;
   }
   std::size_t Tell() const {
     return static_cast<std::size_t>(before_ + static_cast<std::uint64_t>(current_ - begin_));
   }
-  bool Ended() const { return current_ == end_; }
-  std::uint32_t Line() const { return line_; }
+  bool Ended() const { return ended_; }
+  std::uint64_t Line() const {
+    return 1 + lines_before_ + static_cast<std::uint64_t>(std::count(begin_, current_, '\n'));
+  }
+
+  // The bytes of the current piece not taken yet; empty only at the end.
+  std::string_view Ahead() const {
+    return {current_, static_cast<std::size_t>(end_ - current_)};
+  }
+  // Takes n bytes of Ahead().
+  void Skip(std::size_t n) {
+    if (ended_) return;
+    current_ += n;
+    if (current_ == end_) Fetch();
+  }
 
   // Never written to.
   Ch* PutBegin() { return nullptr; }
@@ -50,12 +64,19 @@ class PieceStream {
   std::size_t PutEnd(Ch*) { return 0; }
 
  private:
+  static constexpr char kEnd[1] = {'\0'};
+
   void Fetch() {
     before_ += static_cast<std::uint64_t>(end_ - begin_);
+    lines_before_ += static_cast<std::uint64_t>(std::count(begin_, end_, '\n'));
     std::string_view piece;
-    if (!input_.Next(&piece)) piece = {};
-    begin_ = current_ = piece.data();
-    end_ = piece.data() + piece.size();
+    if (input_.Next(&piece) && !piece.empty()) {
+      begin_ = current_ = piece.data();
+      end_ = piece.data() + piece.size();
+      return;
+    }
+    ended_ = true;
+    begin_ = current_ = end_ = kEnd;
   }
 
   InputBytes& input_;
@@ -63,8 +84,73 @@ class PieceStream {
   const char* current_ = nullptr;
   const char* end_ = nullptr;
   std::uint64_t before_ = 0;
-  std::uint32_t line_ = 1;
+  std::uint64_t lines_before_ = 0;
+  bool ended_ = false;
 };
+
+// How many bytes at the start of text are none of a string's own end ('"'),
+// escape ('\\') or control characters (below 0x20).
+std::size_t PlainStringBytes(std::string_view text) {
+  const char* const start = text.data();
+  const char* p = start;
+  const char* const end = p + text.size();
+#if defined(__SSE2__)
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  const __m128i control = _mm_set1_epi8(0x1F);
+  for (; end - p >= 16; p += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const __m128i special = _mm_or_si128(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, backslash)),
+        _mm_cmpeq_epi8(_mm_max_epu8(bytes, control), control));
+    const int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return static_cast<std::size_t>(p - start + __builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; p < end; ++p) {
+    const auto c = static_cast<unsigned char>(*p);
+    if (c == '"' || c == '\\' || c < 0x20) break;
+  }
+  return static_cast<std::size_t>(p - start);
+}
+
+}  // namespace
+}  // namespace besedka::knowledge
+
+// RapidJSON copies a string's characters one at a time through the stream;
+// these take the runs between escapes, and between values the blanks, a
+// piece at a time, as RapidJSON does for the streams of its own.
+namespace rapidjson {
+
+template <>
+inline void SkipWhitespace(besedka::knowledge::PieceStream& is) {
+  for (std::string_view ahead; !(ahead = is.Ahead()).empty();) {
+    std::size_t n = 0;
+    while (n < ahead.size() &&
+           (ahead[n] == ' ' || ahead[n] == '\n' || ahead[n] == '\r' || ahead[n] == '\t')) {
+      ++n;
+    }
+    is.Skip(n);
+    if (n < ahead.size()) return;
+  }
+}
+
+template <>
+template <>
+inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(
+    besedka::knowledge::PieceStream& is, StackStream<char>& os) {
+  for (std::string_view ahead; !(ahead = is.Ahead()).empty();) {
+    const std::size_t n = besedka::knowledge::PlainStringBytes(ahead);
+    if (n > 0) std::memcpy(os.Push(static_cast<SizeType>(n)), ahead.data(), n);
+    is.Skip(n);
+    if (n < ahead.size()) return;
+  }
+}
+
+}  // namespace rapidjson
+
+namespace besedka::knowledge {
+namespace {
 
 // What a container of the document is to the export.
 enum class Role {
@@ -77,6 +163,46 @@ enum class Role {
   kText,        // a message's "text" when it is a list of parts
   kTextEntity,  // a part of it that is an object: bold, a link, a mention ...
 };
+
+// The keys the export is read by.
+enum class ExportKey {
+  kOther,
+  kChats,
+  kList,
+  kMessages,
+  kId,
+  kType,
+  kDate,
+  kDateUnixtime,
+  kFrom,
+  kFromId,
+  kText,
+  kReplyToMessageId,
+  kForwardedFrom,
+  kSavedFrom,
+};
+
+ExportKey KeyOf(std::string_view name) {
+  static constexpr std::pair<std::string_view, ExportKey> kKeys[] = {
+      {"chats", ExportKey::kChats},
+      {"list", ExportKey::kList},
+      {"messages", ExportKey::kMessages},
+      {"id", ExportKey::kId},
+      {"type", ExportKey::kType},
+      {"date", ExportKey::kDate},
+      {"date_unixtime", ExportKey::kDateUnixtime},
+      {"from", ExportKey::kFrom},
+      {"from_id", ExportKey::kFromId},
+      {"text", ExportKey::kText},
+      {"reply_to_message_id", ExportKey::kReplyToMessageId},
+      {"forwarded_from", ExportKey::kForwardedFrom},
+      {"saved_from", ExportKey::kSavedFrom},
+  };
+  for (const auto& [text, key] : kKeys) {
+    if (name == text) return key;
+  }
+  return ExportKey::kOther;
+}
 
 std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
   year -= month <= 2;
@@ -128,10 +254,10 @@ class ExportHandler {
       role = Role::kChat;
     } else if (parent == Role::kMessages) {
       role = Role::kMessage;
-      message_ = MessageFields();
+      message_.Clear();
     } else if (parent == Role::kText) {
       role = Role::kTextEntity;
-    } else if (parent == Role::kChat && stack_.size() == 1 && key_ == "chats") {
+    } else if (parent == Role::kChat && stack_.size() == 1 && key_ == ExportKey::kChats) {
       role = Role::kChats;
     }
     stack_.push_back({role});
@@ -150,12 +276,12 @@ class ExportHandler {
     Role role = Role::kOther;
     if (!stack_.empty()) {
       const Role parent = stack_.back().role;
-      if (parent == Role::kChat && key_ == "messages") {
+      if (parent == Role::kChat && key_ == ExportKey::kMessages) {
         role = Role::kMessages;
         found_messages_ = true;
-      } else if (parent == Role::kChats && key_ == "list") {
+      } else if (parent == Role::kChats && key_ == ExportKey::kList) {
         role = Role::kChatList;
-      } else if (parent == Role::kMessage && key_ == "text") {
+      } else if (parent == Role::kMessage && key_ == ExportKey::kText) {
         role = Role::kText;
       }
     }
@@ -169,7 +295,7 @@ class ExportHandler {
   }
 
   bool Key(const char* text, rapidjson::SizeType length, bool) {
-    key_.assign(text, length);
+    key_ = KeyOf(std::string_view(text, length));
     if (!stack_.empty() && stack_.back().role == Role::kMessage) MessageKey();
     return true;
   }
@@ -179,18 +305,18 @@ class ExportHandler {
     if (stack_.empty()) return true;
     switch (stack_.back().role) {
       case Role::kMessage:
-        if (key_ == "type") message_.service = value != "message";
-        else if (key_ == "date") message_.date.assign(value);
-        else if (key_ == "date_unixtime") message_.unixtime.assign(value);
-        else if (key_ == "from") message_.from.assign(value);
-        else if (key_ == "from_id") message_.from_id.assign(value);
-        else if (key_ == "text") message_.text.assign(value);
+        if (key_ == ExportKey::kType) message_.service = value != "message";
+        else if (key_ == ExportKey::kDate) message_.date.assign(value);
+        else if (key_ == ExportKey::kDateUnixtime) message_.unixtime.assign(value);
+        else if (key_ == ExportKey::kFrom) message_.from.assign(value);
+        else if (key_ == ExportKey::kFromId) message_.from_id.assign(value);
+        else if (key_ == ExportKey::kText) message_.text.assign(value);
         break;
       case Role::kText:
         message_.text += value;
         break;
       case Role::kTextEntity:
-        if (key_ == "text") message_.text += value;
+        if (key_ == ExportKey::kText) message_.text += value;
         break;
       default:
         break;
@@ -200,8 +326,8 @@ class ExportHandler {
 
   bool Int64Value(std::int64_t value) {
     if (!stack_.empty() && stack_.back().role == Role::kMessage) {
-      if (key_ == "id") message_.id = value;
-      else if (key_ == "reply_to_message_id") message_.reply_to = value;
+      if (key_ == ExportKey::kId) message_.id = value;
+      else if (key_ == ExportKey::kReplyToMessageId) message_.reply_to = value;
     }
     return true;
   }
@@ -230,11 +356,18 @@ class ExportHandler {
     bool service = false;
     bool forwarded = false;
     std::string date, unixtime, from, from_id, text;
+
+    // Empties the fields, keeping the strings' memory for the next message.
+    void Clear() {
+      id = reply_to = -1;
+      service = forwarded = false;
+      for (std::string* field : {&date, &unixtime, &from, &from_id, &text}) field->clear();
+    }
   };
 
   // Keys whose mere presence tells something, whatever their value.
   void MessageKey() {
-    if (key_ == "forwarded_from" || key_ == "saved_from") message_.forwarded = true;
+    if (key_ == ExportKey::kForwardedFrom || key_ == ExportKey::kSavedFrom) message_.forwarded = true;
   }
 
   std::uint32_t UtteranceOfMessage(std::int64_t id) const {
@@ -292,7 +425,7 @@ class ExportHandler {
 
   ConversationBuilder& builder_;
   std::vector<Frame> stack_;
-  std::string key_;
+  ExportKey key_ = ExportKey::kOther;  // the last key read
   MessageFields message_;
   // The utterance of every message of the chat so far, by message id.
   std::vector<std::pair<std::int64_t, std::uint32_t>> ids_;

@@ -1,13 +1,16 @@
 // The cleaning of an utterance and the key rule.
 #include "knowledge/utterance_text.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 
 #include "engine/normalize.h"
+#include "knowledge/key_phrase.h"
 #include "text/cp1251.h"
 #include "text/text_encodings.h"
 
-namespace besedka::knowledge {
+namespace besedka {
 namespace {
 
 enum class CharacterClass { kKept, kSpace, kEmoji, kDropped };
@@ -75,70 +78,77 @@ bool IsLink(std::string_view word) {
          StartsWithIgnoringCase(word, "www.") || word.find("://") != std::string_view::npos;
 }
 
-// Calls visit for every blank-separated word of the text.
-template <typename Visit>
-void ForEachWord(std::string_view text, Visit&& visit) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find(' ', start);
-    if (end == std::string_view::npos) end = text.size();
-    if (end > start) visit(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-bool HasLink(std::string_view text) {
-  bool link = false;
-  ForEachWord(text, [&](std::string_view word) { link = link || IsLink(word); });
-  return link;
-}
-
-// The cleaned text of one utterance, alone.
-std::string CleanAlone(std::string_view utf8) {
-  std::string out;
-  out.reserve(utf8.size());
+// Appends the cleaned text of one utterance, alone, to out.
+void AppendCleaned(std::string_view utf8, std::string& out) {
+  const WordCharacters& word_character = WordCharacter();
+  const std::size_t start = out.size();
+  // A character gives at most one byte, and a blank before it only when
+  // the blank or emoji took a byte of its own.
+  out.resize(start + utf8.size());
+  char* const begin = out.data() + start;
+  char* o = begin;
   bool space_pending = false;
   bool emoji_pending = false;  // an emoji went since the last character kept
-  while (!utf8.empty()) {
-    const Utf8Character character = DecodeUtf8Character(utf8);
-    char32_t c = character.code_point;
-    if (character.length == 0) {  // not UTF-8: one '?' for the byte
-      c = U'?';
-      utf8.remove_prefix(1);
-    } else {
-      utf8.remove_prefix(character.length);
-    }
-    switch (Classify(c)) {
-      case CharacterClass::kSpace:
-        // Beside an emoji, a blank is kept only where words stand on both sides.
+  const auto* p = reinterpret_cast<const unsigned char*>(utf8.data());
+  const unsigned char* const end = p + utf8.size();
+  while (p < end) {
+    char byte;
+    const unsigned char b = *p;
+    if (b < 0x80) {  // ASCII: a control character or a blank, or kept
+      ++p;
+      if (b <= 0x20 || b == 0x7F) {
         space_pending = !emoji_pending;
         continue;
-      case CharacterClass::kEmoji:
-        emoji_pending = true;
-        space_pending = false;
-        continue;
-      case CharacterClass::kDropped:
-        continue;
-      case CharacterClass::kKept:
-        break;
+      }
+      byte = b == ';' ? ',' : static_cast<char>(b);
+    } else if ((b == 0xD0 || b == 0xD1) && end - p >= 2 && (p[1] & 0xC0) == 0x80) {
+      // Cyrillic, U+0400 to U+047F: always kept.
+      byte = UnicodeToCp1251(static_cast<char32_t>(((b & 0x1F) << 6) | (p[1] & 0x3F)));
+      p += 2;
+    } else {
+      const Utf8Character character = DecodeUtf8Character(
+          std::string_view(reinterpret_cast<const char*>(p), static_cast<std::size_t>(end - p)));
+      char32_t c = character.code_point;
+      if (character.length == 0) {  // not UTF-8: one '?' for the byte
+        c = U'?';
+        ++p;
+      } else {
+        p += character.length;
+      }
+      switch (Classify(c)) {
+        case CharacterClass::kSpace:
+          // Beside an emoji, a blank is kept only where words stand on both sides.
+          space_pending = !emoji_pending;
+          continue;
+        case CharacterClass::kEmoji:
+          emoji_pending = true;
+          space_pending = false;
+          continue;
+        case CharacterClass::kDropped:
+          continue;
+        case CharacterClass::kKept:
+          break;
+      }
+      byte = c == U';' ? ',' : UnicodeToCp1251(c);
     }
-    const char byte = c == U';' ? ',' : UnicodeToCp1251(c);
     // An emoji between two words keeps them apart; before punctuation it
     // leaves nothing.
-    if (!out.empty() && (space_pending || (emoji_pending && WordCharacter()(out.back()) &&
-                                           WordCharacter()(byte)))) {
-      out += ' ';
+    if (o != begin && (space_pending || (emoji_pending && word_character(o[-1]) &&
+                                         word_character(byte)))) {
+      *o++ = ' ';
     }
     space_pending = false;
     emoji_pending = false;
-    out += byte;
+    *o++ = byte;
   }
+  std::size_t length = static_cast<std::size_t>(o - begin);
   // The dash that opens a line of dialogue: em dash, en dash or hyphen.
-  if (out.size() >= 2 && out[1] == ' ' &&
-      (out[0] == '\x97' || out[0] == '\x96' || out[0] == '-')) {
-    out.erase(0, 2);
+  if (length >= 2 && begin[1] == ' ' &&
+      (begin[0] == '\x97' || begin[0] == '\x96' || begin[0] == '-')) {
+    std::memmove(begin, begin + 2, length - 2);
+    length -= 2;
   }
-  return out;
+  out.resize(start + length);
 }
 
 }  // namespace
@@ -146,13 +156,11 @@ std::string CleanAlone(std::string_view utf8) {
 bool IsWordCharacter(char c) { return WordCharacter()(c); }
 
 void AppendUtteranceText(std::string_view utf8, std::string& out) {
-  const std::string part = CleanAlone(utf8);
-  if (part.empty()) return;
-  if (!out.empty()) {
-    if (IsWordCharacter(out.back())) out += '.';
-    out += ' ';
-  }
-  out += part;
+  const std::size_t start = out.size();
+  AppendCleaned(utf8, out);
+  if (start == 0 || out.size() == start) return;
+  // The next sentence of one message.
+  out.insert(start, IsWordCharacter(out[start - 1]) ? ". " : " ");
 }
 
 std::string Cp1251UtteranceText(std::string_view cp1251) {
@@ -161,48 +169,64 @@ std::string Cp1251UtteranceText(std::string_view cp1251) {
   return text;
 }
 
-bool HasWords(std::string_view text) {
-  bool words = false;
-  ForEachWord(text, [&](std::string_view word) {
-    if (words || IsLink(word)) return;
-    for (const char c : word) {
-      if (IsWordCharacter(c)) {
-        words = true;
-        return;
-      }
+bool HasWords(std::string_view text) { return knowledge::FactsOf(text).words_outside_links; }
+
+namespace knowledge {
+
+TextFacts FactsOf(std::string_view text) {
+  const WordCharacters& word_character = WordCharacter();
+  TextFacts facts;
+  // Only a word that starts with "www." can be a link in a text without ":".
+  const bool colon = std::memchr(text.data(), ':', text.size()) != nullptr;
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+  for (;;) {
+    while (i < n && text[i] == ' ') ++i;
+    if (i == n) break;
+    bool link = false;
+    if (colon || text[i] == 'w' || text[i] == 'W') {
+      const std::size_t end = std::min(text.find(' ', i), n);
+      link = IsLink(text.substr(i, end - i));
     }
-  });
-  return words;
+    bool counted = false;
+    for (; i < n && text[i] != ' '; ++i) {
+      const char c = text[i];
+      if (!word_character(c)) continue;
+      ++facts.letters;
+      if (!counted) ++facts.words;
+      counted = true;
+      if (facts.first == std::string_view::npos) facts.first = i;
+      facts.last = i;
+      facts.latin = facts.latin || IsLatinLetter(c);
+    }
+    facts.link = facts.link || link;
+    facts.words_outside_links = facts.words_outside_links || (counted && !link);
+  }
+  return facts;
 }
 
+KeyProblem KeyPhraseOf(std::string_view text, const TextFacts& facts, const KeyRule& rule,
+                       std::string_view* phrase) {
+  if (!facts.words_outside_links) return KeyProblem::kNoWords;
+  if (facts.link) return KeyProblem::kLink;
+  *phrase = text.substr(facts.first, facts.last - facts.first + 1);
+  if (phrase->find('^') != std::string_view::npos) return KeyProblem::kCaret;
+  if (facts.latin) return KeyProblem::kLatin;
+  if (phrase->size() > kLongestTaughtText) return KeyProblem::kTooLong;
+  if (facts.words < rule.least_words || facts.letters < rule.least_letters) {
+    return KeyProblem::kTooShort;
+  }
+  return KeyProblem::kNone;
+}
+
+}  // namespace knowledge
+
 TaughtKeyResult TaughtKey(std::string_view text, const KeyRule& rule) {
-  if (!HasWords(text)) return {{}, KeyProblem::kNoWords};
-  if (HasLink(text)) return {{}, KeyProblem::kLink};
-  std::size_t first = 0;
-  while (!IsWordCharacter(text[first])) ++first;
-  std::size_t last = text.size() - 1;
-  while (!IsWordCharacter(text[last])) --last;
-  const std::string_view phrase = text.substr(first, last - first + 1);
-  if (phrase.find('^') != std::string_view::npos) return {{}, KeyProblem::kCaret};
-  for (const char c : phrase) {
-    if (IsLatinLetter(c)) return {{}, KeyProblem::kLatin};
-  }
-  if (phrase.size() > kLongestTaughtText) return {{}, KeyProblem::kTooLong};
-  int words = 0;
-  int letters = 0;
-  ForEachWord(phrase, [&](std::string_view word) {
-    bool counted = false;
-    for (const char c : word) {
-      if (!IsWordCharacter(c)) continue;
-      ++letters;
-      if (!counted) ++words;
-      counted = true;
-    }
-  });
-  if (words < rule.least_words || letters < rule.least_letters) {
-    return {{}, KeyProblem::kTooShort};
-  }
+  std::string_view phrase;
+  const KeyProblem problem =
+      knowledge::KeyPhraseOf(text, knowledge::FactsOf(text), rule, &phrase);
+  if (problem != KeyProblem::kNone) return {{}, problem};
   return {CyrUpper(std::string(phrase)), KeyProblem::kNone};
 }
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace besedka::knowledge {
+namespace besedka {
 
 // The longest key or reply taught, in characters: the input line holds 255
 // characters, so a longer key could never be found, and a longer reply is
@@ -74,4 +74,4 @@ struct TaughtKeyResult {
 // kLongestTaughtText.
 TaughtKeyResult TaughtKey(std::string_view text, const KeyRule& rule = {});
 
-}  // namespace besedka::knowledge
+}  // namespace besedka

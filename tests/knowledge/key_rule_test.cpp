@@ -67,7 +67,7 @@ class KeyRuleTest : public ::testing::Test {
  protected:
   KeyRuleTest() : dialogue_(memory_, random_, clock_) {
     test_support::PutKnownAnswersBase(memory_);
-    const Source source = SourceOf(Fixture("everyday_dialogues.txt"));
+    const TeachingSource source = SourceOf(Fixture("everyday_dialogues.txt"));
     const TeachResult result = Teach(memory_, {source}, {});
     EXPECT_EQ(result.status, RunStatus::kDone) << result.error;
     LineStore store(&memory_);

@@ -3,11 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <deque>
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "base/line_store.h"
 #include "cp1251_literals.h"
+#include "engine/key_line.h"
+#include "engine/normalize.h"
 
 namespace besedka::knowledge {
 namespace {
@@ -94,6 +100,136 @@ TEST(KnowledgeMergeTest, NothingTaughtChangesNothing) {
   EXPECT_TRUE(result.changed_lines.empty());
   EXPECT_EQ(result.replies_known, 1u);
   EXPECT_EQ(store.Lines(), W({"", "ГДЕ ТЫ БЫЛ^Дома.;"}));
+}
+
+std::string CyrLower(std::string text) {
+  for (char& c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte >= 0xC0 && byte <= 0xDF) c = static_cast<char>(byte + 0x20);
+  }
+  return text;
+}
+
+// What the merge must give, kept in the plainest form: each key's replies
+// in a list, the lines rebuilt from scratch.
+struct Model {
+  std::vector<std::string> keys;  // in the order first taught
+  std::map<std::string, std::vector<std::string>> replies;
+  std::uint64_t repeats = 0;
+
+  bool Add(const std::string& key, const std::string& reply) {
+    std::vector<std::string>& list = replies[key];
+    if (list.empty()) keys.push_back(key);
+    if (std::find(list.begin(), list.end(), reply) != list.end()) {
+      ++repeats;
+      return false;
+    }
+    list.push_back(reply);
+    return true;
+  }
+
+  std::vector<std::string> Merge(std::vector<std::string> lines, MergeResult* result) const {
+    if (keys.empty()) return lines;
+    if (lines.empty()) lines.emplace_back();
+    std::map<std::string, std::size_t> bound;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+      const std::int32_t caret = CaretIndex(lines[i]);
+      if (caret >= 0) bound.emplace(lines[i].substr(0, static_cast<std::size_t>(caret)), i);
+    }
+    std::vector<std::string> added;
+    for (const std::string& key : keys) {
+      const auto found = bound.find(key);
+      if (found == bound.end()) {
+        added.push_back(key);
+        continue;
+      }
+      std::string& line = lines[found->second];
+      const std::string held = ";" + line.substr(line.find('^', 1) + 1);
+      std::string gained;
+      for (const std::string& reply : replies.at(key)) {
+        if (held.find(";" + reply + ";") != std::string::npos) {
+          ++result->replies_known;
+        } else {
+          gained += reply + ";";
+          ++result->replies_added;
+        }
+      }
+      if (gained.empty()) continue;
+      if (line.back() != ';' && static_cast<std::size_t>(CaretIndex(line)) + 1 != line.size()) {
+        line += ";";
+      }
+      line += gained;
+      result->changed_lines.push_back(static_cast<int>(found->second));
+    }
+    std::sort(result->changed_lines.begin(), result->changed_lines.end());
+    std::stable_sort(added.begin(), added.end(),
+                     [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    for (const std::string& key : added) {
+      std::string line = key + "^";
+      for (const std::string& reply : replies.at(key)) line += reply + ";";
+      result->changed_lines.push_back(static_cast<int>(lines.size()));
+      lines.push_back(line);
+      ++result->keys_added;
+      result->replies_added += replies.at(key).size();
+    }
+    return lines;
+  }
+};
+
+// Thousands of pairs, phrases in any letter case, keys taught many times
+// and one with a thousand replies, into a file whose lines hold some of
+// the keys (once in lower case, which is another key) with some of the
+// replies: the same lines as the plain model.
+TEST(KnowledgeMergeTest, ManyPairsMergeAsThePlainModelSays) {
+  std::mt19937 random(7);
+  const auto pick = [&](int n) { return static_cast<int>(random() % static_cast<unsigned>(n)); };
+  const std::vector<std::string> words = {"где", "ты", "был", "вчера", "ёлка", "дом", "кино",
+                                          "мы", "идём", "в", "парк", "завтра", "Утром"};
+  std::deque<std::string> texts;  // phrases and replies live as long as the test
+  TaughtKnowledge taught;
+  Model model;
+  for (int i = 0; i < 20000; ++i) {
+    std::string phrase;
+    const int length = 2 + pick(4);
+    for (int w = 0; w < length; ++w) phrase += (w ? " " : "") + words[pick(i < 10000 ? 13 : 4)];
+    if (pick(3) == 0) phrase = CyrUpper(phrase);
+    std::string reply = "ответ " + std::to_string(pick(i % 7 == 0 ? 1500 : 3));
+    if (i % 11 == 0) phrase = "один и тот же";  // a key with more than a thousand replies
+    const std::string key = CyrUpper(Utf8ToCp1251(phrase));
+    texts.push_back(Utf8ToCp1251(phrase));
+    const std::string_view kept_phrase = texts.back();
+    texts.push_back(Utf8ToCp1251(reply));
+    const std::string_view kept_reply = texts.back();
+    const bool is_new = model.Add(key, std::string(kept_reply));
+    if (i % 97 == 0) {
+      EXPECT_EQ(taught.Add(key, kept_reply), is_new);  // the waiting pairs go first
+    } else {
+      taught.AddPhrase(kept_phrase, kept_reply);
+    }
+  }
+  taught.Finish();
+
+  std::vector<std::string> lines = {"ГДЕ ТЫ БЫЛ^line 0 is never a key;"};
+  int n = 0;
+  for (const std::string& key : model.keys) {
+    if (++n % 9 == 0) lines.push_back(key + "^" + model.replies.at(key).front() + ";старый");
+    if (n % 13 == 0) lines.push_back(key + "^");
+    if (n % 17 == 0) lines.push_back(CyrLower(key) + "^" + model.replies.at(key).front() + ";");
+  }
+  lines.push_back(CyrUpper(Utf8ToCp1251("один и тот же")) + "^" + Utf8ToCp1251("ответ 3;"));
+
+  MergeResult expected;
+  const std::vector<std::string> expected_lines = model.Merge(lines, &expected);
+  LineStore store = StoreWith(lines);
+  const MergeResult result = MergeInto(store, taught);
+  EXPECT_EQ(store.Lines(), expected_lines);
+  EXPECT_EQ(result.keys_added, expected.keys_added);
+  EXPECT_EQ(result.replies_added, expected.replies_added);
+  EXPECT_EQ(result.replies_known, expected.replies_known);
+  EXPECT_EQ(result.changed_lines, expected.changed_lines);
+  EXPECT_EQ(taught.RepeatCount(), model.repeats);
+  EXPECT_GT(expected.keys_added, 1000u);
+  EXPECT_GT(model.repeats, 1000u);
 }
 
 }  // namespace

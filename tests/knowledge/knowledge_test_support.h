@@ -29,7 +29,7 @@ inline ReadResult ReadContent(const std::string& content, const std::string& nam
 }
 
 // Reads content that must be understood.
-inline Source SourceOf(const std::string& content, const std::string& name = "input") {
+inline TeachingSource SourceOf(const std::string& content, const std::string& name = "input") {
   ReadResult result = ReadContent(content, name);
   EXPECT_EQ(result.status, RunStatus::kDone) << result.error;
   return std::move(result.source);
@@ -39,7 +39,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // (what was said, its answer) for every utterance that answers one, both
 // with text, as UTF-8.
-inline Pairs PairsOf(const Source& source) {
+inline Pairs PairsOf(const TeachingSource& source) {
   Pairs pairs;
   for (const Utterance& answer : source.utterances) {
     if (answer.answers == kNone || answer.without_text) continue;

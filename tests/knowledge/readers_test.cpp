@@ -16,14 +16,14 @@ namespace {
 using besedka::test_support::RichTextOf;
 using besedka::test_support::W;
 
-std::vector<std::string> SpeakerNames(const Source& source) {
+std::vector<std::string> SpeakerNames(const TeachingSource& source) {
   std::vector<std::string> names;
-  for (const Speaker& speaker : source.speakers) names.push_back(speaker.name);
+  for (const SourceSpeaker& speaker : source.speakers) names.push_back(speaker.name);
   return names;
 }
 
 TEST(TelegramReaderTest, SingleChatInTheShapesRealExportsHave) {
-  const Source source = SourceOf(Fixture("telegram_chat.json"), "result.json");
+  const TeachingSource source = SourceOf(Fixture("telegram_chat.json"), "result.json");
   EXPECT_EQ(source.kind, SourceKind::kTelegram);
   EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля Петрова", "Саша"}));
   EXPECT_EQ(source.speakers[0].id, "user111");
@@ -46,7 +46,7 @@ TEST(TelegramReaderTest, SingleChatInTheShapesRealExportsHave) {
 }
 
 TEST(TelegramReaderTest, AccountExportTeachesEveryChatApart) {
-  const Source source = SourceOf(Fixture("telegram_account.json"));
+  const TeachingSource source = SourceOf(Fixture("telegram_account.json"));
   EXPECT_EQ(source.kind, SourceKind::kTelegram);
   // The first message of the second chat answers nothing of the first chat.
   EXPECT_EQ(PairsOf(source), (Pairs{
@@ -80,7 +80,7 @@ TEST(TelegramReaderTest, BrokenJsonIsAnErrorThatSaysWhere) {
 }
 
 TEST(WhatsAppReaderTest, AndroidExport) {
-  const Source source = SourceOf(Fixture("whatsapp_android.txt"));
+  const TeachingSource source = SourceOf(Fixture("whatsapp_android.txt"));
   EXPECT_EQ(source.kind, SourceKind::kWhatsApp);
   EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля", "Саша", "Петя"}));
   EXPECT_EQ(PairsOf(source),
@@ -98,7 +98,7 @@ TEST(WhatsAppReaderTest, AndroidExport) {
 }
 
 TEST(WhatsAppReaderTest, IPhoneExportWithMarksSecondsAndTwelveHourTimes) {
-  const Source source = SourceOf(Fixture("whatsapp_ios.txt"));
+  const TeachingSource source = SourceOf(Fixture("whatsapp_ios.txt"));
   EXPECT_EQ(source.kind, SourceKind::kWhatsApp);
   EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Olya", "Sasha"}));
   // A person's photo before their text leaves the text the answer to what
@@ -135,7 +135,7 @@ TEST(WhatsAppReaderTest, HeaderVariants) {
       {"12.03.2024, 25:15 - Оля: текст", false},
   };
   for (const Case& c : cases) {
-    const Source source = SourceOf(std::string(c.line) + "\n");
+    const TeachingSource source = SourceOf(std::string(c.line) + "\n");
     EXPECT_EQ(source.kind == SourceKind::kWhatsApp, c.message) << c.line;
   }
 }
@@ -179,7 +179,7 @@ TEST(DialogueReaderTest, EveryEncodingGivesTheSamePairs) {
       {"Rich Text", RichTextOf(cp1251_lines)},
   };
   for (const auto& [form, content] : forms) {
-    const Source source = SourceOf(content);
+    const TeachingSource source = SourceOf(content);
     EXPECT_EQ(source.kind, SourceKind::kDialogue) << form;
     EXPECT_EQ(PairsOf(source), expected) << form;
     EXPECT_TRUE(source.speakers.empty()) << form;
@@ -187,7 +187,7 @@ TEST(DialogueReaderTest, EveryEncodingGivesTheSamePairs) {
 }
 
 TEST(DialogueReaderTest, EachLineAnswersTheOneBeforeUntilABlankLine) {
-  const Source source = SourceOf("Первая реплика диалога\nВторая реплика\n \t\nТретья\nЧетвёртая\n"
+  const TeachingSource source = SourceOf("Первая реплика диалога\nВторая реплика\n \t\nТретья\nЧетвёртая\n"
                                  "Пятая\n");
   EXPECT_EQ(PairsOf(source), (Pairs{{"Первая реплика диалога", "Вторая реплика"},
                                     {"Третья", "Четвёртая"},
@@ -215,7 +215,7 @@ TEST(LogReaderTest, ThePersonsAnswerIsTaughtUnderTheProgramsLine) {
       "CPU:     Чем займёмся?",
       std::string(53, '='),
   });
-  const Source source = SourceOf(RichTextOf(log), "Log.Tovrel");
+  const TeachingSource source = SourceOf(RichTextOf(log), "Log.Tovrel");
   EXPECT_EQ(source.kind, SourceKind::kConversationLog);
   // The program's own replies are not taught again, and a block's last
   // reply is answered by nothing of the next block.

@@ -48,7 +48,7 @@ class TeachingTest : public ::testing::Test {
 
   TeachResult TeachFrom(const std::vector<std::string>& contents, const TeachOptions& options = {},
                         const RunControl& control = {}) {
-    std::vector<Source> sources;
+    std::vector<TeachingSource> sources;
     for (const std::string& content : contents) sources.push_back(SourceOf(content));
     return Teach(files_, sources, options, control);
   }
