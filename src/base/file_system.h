@@ -87,6 +87,10 @@ class FileSystemWrapper : public FileSystem {
  public:
   // target must outlive the wrapper.
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  // A copy would forward to the copied wrapper's target, not to the wrapper
+  // (FileSystemWrapper(some_fault_file_system) would pass by its faults).
+  FileSystemWrapper(const FileSystemWrapper&) = delete;
+  FileSystemWrapper& operator=(const FileSystemWrapper&) = delete;
 
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
     return target_.ReadFileInPieces(name, sink);
