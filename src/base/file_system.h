@@ -87,8 +87,9 @@ class FileSystemWrapper : public FileSystem {
  public:
   // target must outlive the wrapper.
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
-  // A copy would forward to the copied wrapper's target, not to the wrapper
-  // (FileSystemWrapper(some_fault_file_system) would pass by its faults).
+  // A wrapper of another wrapper forwards to it, through what it overrides
+  // (a fault, a journal); a copy would forward past them to its target.
+  explicit FileSystemWrapper(FileSystemWrapper& target) : target_(target) {}
   FileSystemWrapper(const FileSystemWrapper&) = delete;
   FileSystemWrapper& operator=(const FileSystemWrapper&) = delete;
 
