@@ -67,10 +67,11 @@ class CorrectionView : public JobHost {
   // The questions, each in a box of its own; each returns once answered,
   // the events going on meanwhile.
   //
-  // Asks for a text, in a field that starts with text selected; nothing
-  // when the person cancelled (Escape).
+  // Asks for a text, in a field that starts with text selected ("ОК",
+  // "Отмена"); nothing when the person cancelled (Escape).
   virtual std::optional<std::string> AskText(std::string_view title, std::string_view question,
                                              std::string_view text) = 0;
+  // "Да", "Нет"; true for yes.
   virtual bool AskYesNo(std::string_view question) = 0;
   // "Сохранить", "Не сохранять", "Отмена" (kStay, also for Escape).
   virtual CloseChoice AskSaveOnClose(std::string_view question) = 0;

@@ -39,12 +39,13 @@ class TeachingView : public JobHost {
   // Closes the teaching window.
   virtual void CloseTeaching() = 0;
 
-  // Asks a yes-or-no question in a box of its own, and returns true for
-  // yes. Like every question, it returns once answered; the events go on
+  // Asks a yes-or-no question in a box of its own ("Да", "Нет"), and
+  // returns true for yes. Like every question, it returns once answered; the events go on
   // meanwhile, and the model asks no second question on top.
   virtual bool AskYesNo(std::string_view question) = 0;
   // Asks whom to teach from: title and question, and the choices (each
-  // person, the last "всех"), the first chosen at first. The index chosen,
+  // person, the last "всех"), the first chosen at first; "Учить" and
+  // "Отмена". The index chosen,
   // or nothing when the person closed the question (Escape).
   virtual std::optional<std::size_t> AskChoice(std::string_view title, std::string_view question,
                                                const std::vector<std::string>& choices) = 0;

@@ -47,6 +47,12 @@ inline std::string Fill(std::string_view text, std::initializer_list<std::string
   return filled.append(text);
 }
 
+// The buttons of the questions of both windows.
+inline constexpr std::string_view kYes = "&Да";
+inline constexpr std::string_view kNo = "&Нет";
+inline constexpr std::string_view kOk = "ОК";
+inline constexpr std::string_view kCancel = "Отмена";
+
 // --- The menu "Знания" ---------------------------------------------------------
 // Captions carry their accelerator letter after "&", as both Qt and Windows
 // mark it; the menu "Система" stays as it was.
@@ -93,6 +99,7 @@ inline constexpr std::string_view kSpeakerQuestion =
     "отвечала, как он, или ответы всех?";
 inline constexpr std::string_view kSpeakerChoice = "{} (сообщений: {})";
 inline constexpr std::string_view kEveryone = "всех";
+inline constexpr std::string_view kSpeakerTeach = "&Учить";
 
 // The end of a run.
 inline constexpr std::string_view kTaughtNothingNew = "Ничего нового: знания не изменились.";
@@ -234,6 +241,9 @@ inline constexpr std::string_view kNoLongerApply =
 inline constexpr std::string_view kSaveFailed =
     "Не удалось сохранить: {}. Изменения не потеряны, попробуйте ещё раз.";
 
+inline constexpr AccessibleText kReplyTextAccessible{
+    "Новый текст ответа",
+    "Одна строка без «;», только знаки, которые есть в Windows-1251"};
 inline constexpr AccessibleText kSearchAccessible{
     "Найти", "Текст, который ищется в ключах и ответах, без различия больших и малых букв"};
 inline constexpr AccessibleText kMatchesAccessible{
