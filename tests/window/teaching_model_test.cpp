@@ -379,7 +379,8 @@ TEST_F(TeachingModelTest, ClosingTheQuestionWhomToTeachIsACancel) {
 
 TEST_F(TeachingModelTest, AFileThatCannotBeUsedEndsTheRunWithItsNameAndWritesNothing) {
   const std::string telegram = Fixture("telegram_chat.json");
-  const std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10", 24);
+  static constexpr char kPngStart[] = "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0\0\x10";
+  const std::string png(kPngStart, sizeof kPngStart - 1);
   struct Case {
     const char* what;
     std::string content;  // none: the file cannot be opened
