@@ -20,9 +20,9 @@
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
 #include "recording_correction_view.h"
 #include "recording_teaching_view.h"
+#include "rich_text_of.h"
 #include "scripted_random.h"
 #include "temp_folder.h"
 #include "text/cp1251.h"
@@ -32,8 +32,7 @@
 namespace besedka::window_test {
 namespace {
 
-using test_support::operator""_w;
-using test_support::PlainLines;
+using test_support::W;
 using Lines = std::vector<std::string>;
 
 // A disk file system of the job's own whose lock, once taken, runs a hook.
@@ -63,11 +62,12 @@ class KnowledgeJobsTest : public ::testing::Test {
   KnowledgeJobsTest()
       : chat_files_(MakeDiskFileSystem(folder_.path())),
         dialogue_(*chat_files_, random_, clock_) {
-    folder_.Write("Base/Words.Dat", PlainLines({"СЛОВА", "ОТВЕТ.^Глупость.;Понятно.;"}));
-    folder_.Write("Base/W1.Dat", PlainLines({"Вопрос?"}));
-    folder_.Write("Base/W2.Dat", PlainLines({"Ответ."}));
+    using test_support::RichTextOf;
+    folder_.Write("Base/Words.Dat", RichTextOf(W({"СЛОВА", "ОТВЕТ.^Глупость.;Понятно.;"})));
+    folder_.Write("Base/W1.Dat", RichTextOf(W({"Вопрос?"})));
+    folder_.Write("Base/W2.Dat", RichTextOf(W({"Ответ."})));
     for (const char* list : {"Pause", "Povtor", "BigString", "X"}) {
-      folder_.Write(std::string("Base/") + list + ".Dat", PlainLines({"Да."}));
+      folder_.Write(std::string("Base/") + list + ".Dat", RichTextOf(W({"Да."})));
     }
     folder_.Write("Base/Log.Tovrel", "");
   }
