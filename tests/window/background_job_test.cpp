@@ -5,20 +5,22 @@
 
 #include <gtest/gtest.h>
 
-#include <latch>
 #include <memory>
 #include <stdexcept>
 #include <string>
 #include <thread>
 
+#include "test_latch.h"
 #include "window/job_thread.h"
 
 namespace besedka {
 namespace {
 
+using window_test::Latch;
+
 TEST(BackgroundJobTest, ProgressAndResultCrossFromTheJobsThread) {
-  std::latch reported(1);
-  std::latch go_on(1);
+  Latch reported(1);
+  Latch go_on(1);
   const auto job = MakeJob<std::string>([&](BackgroundJob& self) {
     self.Report({1, 40, 100});
     reported.count_down();
@@ -43,7 +45,7 @@ TEST(BackgroundJobTest, ProgressAndResultCrossFromTheJobsThread) {
 }
 
 TEST(BackgroundJobTest, TheThreadCancelsItsJobAndWaitsForItWhenItGoes) {
-  std::latch started(1);
+  Latch started(1);
   const auto job = MakeJob<int>([&](BackgroundJob& self) {
     started.count_down();
     int turns = 0;

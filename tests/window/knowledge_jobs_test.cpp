@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <functional>
-#include <latch>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,6 +23,7 @@
 #include "recording_teaching_view.h"
 #include "rich_text_of.h"
 #include "scripted_random.h"
+#include "test_latch.h"
 #include "temp_folder.h"
 #include "text/cp1251.h"
 #include "window/correction_model.h"
@@ -105,9 +105,9 @@ TEST_F(KnowledgeJobsTest, TeachingOnItsThreadWhileTurnsRunLosesNothing) {
 
   RecordingTeachingView view;
   view.on_thread = true;
-  std::latch reading(1);
-  std::latch turns_said(1);
-  std::latch saving(1);
+  Latch reading(1);
+  Latch turns_said(1);
+  Latch saving(1);
   TeachingModel model(
       view,
       [this, &saving] {
