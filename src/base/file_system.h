@@ -87,6 +87,11 @@ class FileSystemWrapper : public FileSystem {
  public:
   // target must outlive the wrapper.
   explicit FileSystemWrapper(FileSystem& target) : target_(target) {}
+  // A wrapper of another wrapper forwards to it, through what it overrides
+  // (a fault, a journal); a copy would forward past them to its target.
+  explicit FileSystemWrapper(FileSystemWrapper& target) : target_(target) {}
+  FileSystemWrapper(const FileSystemWrapper&) = delete;
+  FileSystemWrapper& operator=(const FileSystemWrapper&) = delete;
 
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
     return target_.ReadFileInPieces(name, sink);

@@ -132,6 +132,11 @@ void LineStore::AppendTo(int i, std::string_view text) {
   lines_[static_cast<size_t>(i)] += text;
 }
 
+void LineStore::Set(int i, std::string_view text) {
+  if (i < 0 || i >= Count()) return;
+  lines_[static_cast<size_t>(i)].assign(text);
+}
+
 void LineStore::Delete(int i) {
   if (i < 0 || i >= Count()) return;
   lines_.erase(lines_.begin() + i);

@@ -77,6 +77,10 @@ class LineStore {
   // outside 0..Count()-1 changes nothing. text should hold no line break.
   void AppendTo(int i, std::string_view text);
 
+  // Replaces line i with text, which should hold no line break; a number
+  // outside 0..Count()-1 changes nothing.
+  void Set(int i, std::string_view text);
+
   // Removes line i; a number outside 0..Count()-1 changes nothing.
   void Delete(int i);
 

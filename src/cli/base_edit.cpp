@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <ostream>
 #include <string_view>
 #include <system_error>
@@ -16,6 +15,7 @@
 #include "cli/edit_platform.h"
 #include "cli/utf8_lines.h"
 #include "base/content_digest.h"
+#include "base/save_if_unchanged.h"
 
 namespace besedka {
 namespace {
@@ -178,21 +178,15 @@ int EditBaseFile(const std::string& name, const EditSettings& settings, std::ost
     return 1;
   }
 
-  // The running program holds the lock through each turn, from loading a
-  // file to saving it; under the lock the file is seen between turns.
-  const std::unique_ptr<BaseLock> lock = files.LockBase();
-  DigestSink disk_digest;
-  if (files.ReadFileInPieces(name, disk_digest) != ReadStatus::kOk ||
-      disk_digest.Digest() != digest_before) {
-    err << "besedka-base: " << name
-        << " changed on disk while you edited it (besedka may have learned something "
-           "meanwhile); nothing is saved"
-        << kept;
-    edit_folder.Keep();
-    return 1;
-  }
   try {
-    edited_store.SaveToFile(name);
+    if (!SaveIfUnchanged(files, edited_store, name, digest_before).saved) {
+      err << "besedka-base: " << name
+          << " changed on disk while you edited it (besedka may have learned something "
+             "meanwhile); nothing is saved"
+          << kept;
+      edit_folder.Keep();
+      return 1;
+    }
   } catch (const StoreError& error) {
     err << "besedka-base: " << error.what() << kept;
     edit_folder.Keep();

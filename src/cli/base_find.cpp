@@ -2,57 +2,17 @@
 #include "cli/base_find.h"
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <ostream>
 #include <string_view>
 
 #include "text/cp1251.h"
 #include "base/line_store.h"
-#include "cli/utf8_lines.h"
 #include "base/base_files.h"
+#include "text/letter_case.h"
 
 namespace besedka {
 namespace {
-
-// The capital of every Windows-1251 letter that has one, every other byte
-// left as it is.
-class CaseFolding {
- public:
-  CaseFolding() {
-    for (int b = 0; b < 0x100; ++b) {
-      const char32_t code_point = Cp1251ToUnicode(static_cast<unsigned char>(b));
-      char32_t capital = code_point;
-      if (code_point >= U'a' && code_point <= U'z') {
-        capital = code_point - 0x20;
-      } else if (code_point >= 0x0430 && code_point <= 0x044F) {  // а..я
-        capital = code_point - 0x20;
-      } else if (code_point >= 0x0450 && code_point <= 0x045F) {  // ѐ..џ, ё among them
-        capital = code_point - 0x50;
-      } else if (code_point == 0x0491) {  // ґ
-        capital = 0x0490;
-      }
-      const char folded = UnicodeToCp1251(capital);
-      table_[b] = Cp1251ToUnicode(static_cast<unsigned char>(folded)) == capital
-                      ? folded
-                      : static_cast<char>(b);
-    }
-  }
-
-  std::string Fold(std::string_view text) const {
-    std::string folded(text);
-    for (char& c : folded) c = table_[static_cast<unsigned char>(c)];
-    return folded;
-  }
-
- private:
-  std::array<char, 0x100> table_;
-};
-
-const CaseFolding& Folding() {
-  static const CaseFolding folding;
-  return folding;
-}
 
 // The store's message, with the file's name when the message lacks it.
 std::string Describe(const StoreError& error, const std::string& name) {
@@ -71,7 +31,7 @@ void PrintMatches(const LineStore& store, const std::string& shown_name, Search&
                   std::ostream& out) {
   const std::vector<std::string>& lines = store.Lines();
   for (size_t i = 0; i < lines.size(); ++i) {
-    if (Folding().Fold(lines[i]).find(search.folded_text) == std::string::npos) continue;
+    if (FoldLetterCase(lines[i]).find(search.folded_text) == std::string::npos) continue;
     out << shown_name << ':' << i + 1 << ':' << Cp1251ToUtf8(lines[i]) << '\n';
     search.found = true;
   }
@@ -87,7 +47,7 @@ int FindInBase(const std::string& text, const std::vector<std::string>& names,
         << problem << "\n";
     return 1;
   }
-  Search search{Folding().Fold(Utf8ToCp1251(text))};
+  Search search{FoldLetterCase(Utf8ToCp1251(text))};
   bool failed = false;
   LineStore store(&files);
   if (names.empty()) {

@@ -1,5 +1,6 @@
-// UTF-8 text that a person typed or edited, taken apart into lines and
-// checked for what the Windows-1251 phrase base files cannot hold.
+// UTF-8 text that a person typed or edited, taken apart into lines (what
+// the Windows-1251 phrase base files cannot hold of it: Cp1251Problem in
+// text/cp1251.h).
 #pragma once
 
 #include <string>
@@ -14,12 +15,5 @@ namespace besedka {
 // no line holds a line break, which a saved file could not give back. The
 // views point into text.
 std::vector<std::string_view> SplitUtf8Lines(std::string_view text);
-
-// What keeps a line of UTF-8 text from being saved in Windows-1251: the
-// empty text when every character has a Windows-1251 form; otherwise each
-// character that has none, once, in order of appearance, as itself and its
-// code point ("日 (U+65E5), 😀 (U+1F600)"), followed by "bytes that are not
-// UTF-8" when the line holds such bytes.
-std::string Cp1251Problem(std::string_view utf8_line);
 
 }  // namespace besedka

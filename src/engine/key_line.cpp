@@ -23,4 +23,20 @@ bool KeyEquals(std::string_view line, std::string_view target) {
   return line.compare(0, target.size(), target) == 0;
 }
 
+std::vector<std::size_t> ReplyStarts(std::string_view line, std::size_t caret) {
+  std::vector<std::size_t> starts{caret + 1};
+  // The last ";" starts no reply: the draw stops one short of it.
+  for (std::size_t i = line.find(';'); i != std::string_view::npos; i = line.find(';', i + 1)) {
+    starts.push_back(i + 1);
+  }
+  if (starts.size() > 1) starts.pop_back();
+  return starts;
+}
+
+std::string_view ReplyAt(std::string_view line, std::size_t start) {
+  if (start >= line.size()) return {};
+  const std::size_t end = line.find(';', start + 1);
+  return line.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start);
+}
+
 }  // namespace besedka

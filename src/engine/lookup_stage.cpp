@@ -13,31 +13,15 @@ namespace besedka {
 namespace {
 
 // The reply of the found line, whose caret is at index caret, chosen by a
-// draw. Every ";" of the line counts, those in the key too. The reply runs
-// from its first character, which is taken even when it is itself a ";", up
-// to the next ";"; a reply that no ";" closes ends at the end of the line, so
-// nothing past the line is read.
+// draw among as many replies as the line has ";" (see ReplyStarts). Nothing
+// past the line is read.
 std::string ChooseReply(const std::string& line, std::size_t caret, RandomSource& random) {
   const auto reply_count = static_cast<int>(std::count(line.begin(), line.end(), ';'));
-  const int reply_number = random.Draw(reply_count) + 1;
-
-  // Right after the caret for the first reply, right after the
-  // (reply_number-1)-th ";" of the line for a later one.
-  std::size_t start = caret + 1;
-  if (reply_number > 1) {
-    int separators = 0;
-    start = line.size();  // only a draw outside 0..reply_count-1 leaves it here
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      if (line[i] == ';' && ++separators == reply_number - 1) {
-        start = i + 1;
-        break;
-      }
-    }
-  }
-  if (start >= line.size()) return std::string();
-  std::size_t end = line.find(';', start + 1);
-  if (end == std::string::npos) end = line.size();
-  return line.substr(start, end - start);
+  const int drawn = random.Draw(reply_count);
+  const std::vector<std::size_t> starts = ReplyStarts(line, caret);
+  // Only a draw outside 0..reply_count-1 finds no start.
+  if (drawn < 0 || static_cast<std::size_t>(drawn) >= starts.size()) return std::string();
+  return std::string(ReplyAt(line, starts[static_cast<std::size_t>(drawn)]));
 }
 
 }  // namespace

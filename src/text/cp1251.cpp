@@ -1,8 +1,11 @@
 // Windows-1251 and Windows-1252 tables, and UTF-8 conversion of program text.
 #include "text/cp1251.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <vector>
 
 #include "text/text_encodings.h"
 
@@ -82,6 +85,47 @@ std::string Cp1251ToUtf8(std::string_view bytes) {
 bool HasCp1251Form(char32_t code_point) {
   return Cp1251ToUnicode(static_cast<unsigned char>(UnicodeToCp1251(code_point))) == code_point;
 }
+
+std::string Cp1251Problem(std::string_view utf8) {
+  struct Missing {
+    char32_t code_point;
+    std::string_view bytes;
+  };
+  std::vector<Missing> missing;
+  bool malformed = false;
+  for (size_t at = 0; at < utf8.size();) {
+    const Utf8Character decoded = DecodeUtf8Character(utf8.substr(at));
+    if (decoded.length == 0) {
+      malformed = true;
+      ++at;
+      continue;
+    }
+    const char32_t code_point = decoded.code_point;
+    if (!HasCp1251Form(code_point) &&
+        std::none_of(missing.begin(), missing.end(),
+                     [&](const Missing& m) { return m.code_point == code_point; })) {
+      missing.push_back({code_point, utf8.substr(at, decoded.length)});
+    }
+    at += decoded.length;
+  }
+  std::string problem;
+  for (const Missing& m : missing) {
+    if (!problem.empty()) problem += ", ";
+    char code[16];
+    std::snprintf(code, sizeof code, "U+%04X", static_cast<unsigned>(m.code_point));
+    if (m.code_point >= 0x80 && m.code_point < 0xA0) {
+      problem += code;
+    } else {
+      problem.append(m.bytes).append(" (").append(code).append(")");
+    }
+  }
+  if (malformed) {
+    if (!problem.empty()) problem += ", ";
+    problem += "bytes that are not UTF-8";
+  }
+  return problem;
+}
+
 
 std::string CodePointsToCp1251(std::u32string_view code_points) {
   std::string bytes;

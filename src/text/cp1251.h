@@ -29,6 +29,14 @@ inline char UnicodeToCp1251(char32_t code_point) {
 // become '?' does not.
 bool HasCp1251Form(char32_t code_point);
 
+// What keeps UTF-8 text (a line a person typed or edited) from being saved
+// in Windows-1251: the empty text when every character has a Windows-1251
+// form; otherwise each character that has none, once, in order of
+// appearance, as itself and its code point ("日 (U+65E5), 😀 (U+1F600)"; a
+// C1 control by its code point alone, as it would act on a terminal),
+// followed by "bytes that are not UTF-8" when the text holds such bytes.
+std::string Cp1251Problem(std::string_view utf8);
+
 // One Windows-1251 byte per code point, '?' where the code page has none.
 std::string CodePointsToCp1251(std::u32string_view code_points);
 

@@ -311,6 +311,22 @@ TEST_F(LineStoreTest, AppendToExtendsOneLineInPlace) {
   }
 }
 
+TEST_F(LineStoreTest, SetReplacesOneLineInPlace) {
+  struct Case {
+    int i;
+    Lines after;
+  };
+  const Case cases[] = {
+      {0, {"new", "one", "two"}}, {2, {"zero", "one", "new"}},
+      {3, {"zero", "one", "two"}}, {-1, {"zero", "one", "two"}},
+  };
+  for (const Case& c : cases) {
+    LineStore store = StoreWith({"zero", "one", "two"});
+    store.Set(c.i, "new");
+    EXPECT_EQ(store.Lines(), c.after) << c.i;
+  }
+}
+
 TEST_F(LineStoreTest, ClearAndGetTextStr) {
   LineStore store = StoreWith({"one", "", "three"});
   EXPECT_EQ(store.GetTextStr(), "one\r\n\r\nthree\r\n");
