@@ -13,7 +13,7 @@
 
 #include "knowledge/file_to_teach.h"
 #include "window/background_job.h"
-#include "window/teaching_names.h"
+#include "knowledge/teaching.h"
 #include "window/teaching_view.h"
 
 namespace besedka {

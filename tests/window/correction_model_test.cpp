@@ -16,11 +16,11 @@
 #include "engine/dialogue.h"
 #include "fault_file_system.h"
 #include "fixed_date_time.h"
-#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "recording_correction_view.h"
 #include "rich_text_of.h"
 #include "scripted_random.h"
+#include "small_base.h"
 #include "text/cp1251.h"
 
 namespace besedka::window_test {

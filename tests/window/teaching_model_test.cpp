@@ -7,12 +7,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <functional>
 #include <iterator>
 #include <map>
-#include <set>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <streambuf>
 #include <string>
@@ -22,9 +23,9 @@
 #include "base/line_store.h"
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
-#include "known_answers_base.h"
 #include "memory_file_system.h"
 #include "recording_teaching_view.h"
+#include "small_base.h"
 #include "text/cp1251.h"
 
 namespace besedka::window_test {
@@ -296,11 +297,15 @@ TEST_F(TeachingModelTest, TheProgressMovesWhileTheFilesAreRead) {
 // --- Cancel ------------------------------------------------------------------------------
 
 TEST_F(TeachingModelTest, ACancelWhileReadingWritesNothingAndSaysSo) {
-  files_["/big.txt"] = LongDialogue(6000);
+  // Several blocks of reading: the first is read where the job runs, the
+  // next ones a block ahead on a thread of the reader's own.
+  files_["/big.txt"] = LongDialogue(30000);
   piece_ = 64 * 1024;
-  int reads = 0;
+  const int all_reads = static_cast<int>(files_["/big.txt"].size() / piece_) + 1;
+  ASSERT_GT(all_reads, 48);
+  std::atomic<int> reads = 0;
   on_read_["/big.txt"] = [&] {
-    // "Отмена" pressed while the second piece is read.
+    // "Отмена" pressed while the second piece is read (still on the job's thread).
     if (++reads == 2) model_->OnCancel();
   };
   Model().OnFilesChosen({"/big.txt"});
@@ -308,8 +313,9 @@ TEST_F(TeachingModelTest, ACancelWhileReadingWritesNothingAndSaysSo) {
   EXPECT_EQ(model_->CurrentStep(), Step::kCancelling);
   EXPECT_EQ(view_.stage, "Отмена...");
   EXPECT_FALSE(view_.cancel_enabled);
-  // The read stopped at its next piece, well before the end.
-  EXPECT_LT(reads, 5);
+  // The read stopped at its next piece: no more than the block read ahead
+  // came after, well before the end.
+  EXPECT_LE(reads.load(), 33);
   model_->OnJobTick();
   EXPECT_EQ(view_.result, "Обучение отменено: ничего не записано.");
   EXPECT_EQ(view_.jobs.size(), 1u);
