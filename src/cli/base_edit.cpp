@@ -13,15 +13,12 @@
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "cli/edit_platform.h"
-#include "cli/utf8_lines.h"
+#include "cli/typed_lines.h"
 #include "base/content_digest.h"
 #include "base/save_if_unchanged.h"
 
 namespace besedka {
 namespace {
-
-// Lines past this many that Windows-1251 cannot hold are counted, not shown.
-constexpr size_t kProblemLinesShown = 20;
 
 std::filesystem::path PathFromUtf8(std::string_view utf8) {
   return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
@@ -71,30 +68,6 @@ class EditFolder {
   std::filesystem::path path_;
   bool keep_ = false;
 };
-
-// Puts the edited lines into store as Windows-1251. When some line holds a
-// character that Windows-1251 lacks, names those lines on err instead and
-// returns false.
-bool ConvertEditedLines(const std::vector<std::string_view>& lines, LineStore* store,
-                        std::ostream& err) {
-  std::vector<std::string> problems;
-  size_t problem_count = 0;
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string problem = Cp1251Problem(lines[i]);
-    if (problem.empty()) {
-      store->Add(Utf8ToCp1251(lines[i]));
-    } else if (++problem_count <= kProblemLinesShown) {
-      problems.push_back("line " + std::to_string(i + 1) + ": " + problem);
-    }
-  }
-  if (problem_count == 0) return true;
-  err << "besedka-base: Windows-1251, the code page of the phrase base, cannot hold:\n";
-  for (const std::string& problem : problems) err << "besedka-base:   " << problem << "\n";
-  if (problem_count > problems.size()) {
-    err << "besedka-base:   and " << problem_count - problems.size() << " more lines\n";
-  }
-  return false;
-}
 
 }  // namespace
 
@@ -162,7 +135,7 @@ int EditBaseFile(const std::string& name, const EditSettings& settings, std::ost
         << " is left as it was\n";
     return 1;
   }
-  const std::vector<std::string_view> lines_after = SplitUtf8Lines(edited);
+  const std::vector<std::string> lines_after = SplitTypedText(edited);
   if (std::equal(lines_after.begin(), lines_after.end(), lines_before.begin(),
                  lines_before.end())) {
     err << "besedka-base: no change; " << name << " is left as it was\n";
@@ -171,12 +144,15 @@ int EditBaseFile(const std::string& name, const EditSettings& settings, std::ost
 
   const std::string kept = "; " + name + " is left as it was, and your edited copy is kept: " +
                            copy_name + "\n";
-  LineStore edited_store(&files);
-  if (!ConvertEditedLines(lines_after, &edited_store, err)) {
+  TypedLines typed = ConvertTypedLines(lines_after);
+  if (!typed.problems.empty()) {
+    ReportLinesWindows1251CannotHold(typed.problems, err);
     err << "besedka-base: nothing is saved" << kept;
     edit_folder.Keep();
     return 1;
   }
+  LineStore edited_store(&files);
+  for (std::string& line : typed.cp1251) edited_store.Add(std::move(line));
 
   try {
     if (!SaveIfUnchanged(files, edited_store, name, digest_before).saved) {

@@ -16,7 +16,7 @@
 #include "cli/base_find.h"
 #include "cli/base_learn.h"
 #include "cli/console.h"
-#include "cli/utf8_lines.h"
+#include "cli/typed_lines.h"
 
 namespace besedka {
 namespace {
@@ -81,7 +81,6 @@ constexpr char kUsage[] =
     "Exit status: 0 done, 1 a file, the input or the edit could not be used\n"
     "(for find: nothing found), 2 wrong usage.\n";
 
-constexpr char kNoText[] = "the input holds no text";
 
 // Takes flag out of words; true when it was there.
 bool TakeFlag(std::string_view flag, std::vector<std::string>* words) {
@@ -96,30 +95,11 @@ int UsageError(std::ostream& err, const std::string& problem) {
   return 2;
 }
 
-// The lines of the input, converted to Windows-1251 (see SplitUtf8Lines).
-// Fails, naming the first such line, when a line is not UTF-8 or holds a
-// character that Windows-1251 lacks: saving it would silently put "?" in
-// its place. Fails too when the input holds no text, unless empty_allowed:
-// a "cat" into the copy that failed leaves it empty, and saving that back
-// would silently lose the whole file.
-bool ReadInputLines(std::istream& in, bool empty_allowed, LineStore* store,
-                    std::string* problem) {
-  const std::string input{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-  const std::vector<std::string_view> lines = SplitUtf8Lines(input);
-  if (!empty_allowed &&
-      std::all_of(lines.begin(), lines.end(), [](std::string_view line) { return line.empty(); })) {
-    *problem = kNoText;
-    return false;
-  }
-  for (size_t i = 0; i < lines.size(); ++i) {
-    if (!Cp1251Problem(lines[i]).empty()) {
-      *problem = "line " + std::to_string(i + 1) +
-                 " of the input is not UTF-8 text that Windows-1251 can hold";
-      return false;
-    }
-    store->Add(Utf8ToCp1251(lines[i]));
-  }
-  return true;
+// Whether the lines hold text: a "cat" into the copy that failed leaves it
+// empty, and saving that back would silently lose the whole file.
+bool HoldText(const std::vector<std::string>& lines) {
+  return std::any_of(lines.begin(), lines.end(),
+                     [](const std::string& line) { return !line.empty(); });
 }
 
 }  // namespace
@@ -162,15 +142,22 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
   LineStore store(&files);
   try {
     if (command == "save") {
-      std::string problem;
-      if (!ReadInputLines(in, empty_allowed, &store, &problem)) {
-        err << "besedka-base: " << problem << "; " << name << " is unchanged";
-        if (problem == kNoText) {
-          err << " (to empty it, run: besedka-base save --empty " << name << ")";
-        }
-        err << "\n";
+      const std::string input{std::istreambuf_iterator<char>(in),
+                              std::istreambuf_iterator<char>()};
+      const std::vector<std::string> lines = SplitTypedText(input);
+      if (!empty_allowed && !HoldText(lines)) {
+        err << "besedka-base: the input holds no text; " << name
+            << " is unchanged (to empty it, run: besedka-base save --empty " << name << ")\n";
         return 1;
       }
+      // Saving what Windows-1251 cannot hold would silently put "?" in its place.
+      TypedLines typed = ConvertTypedLines(lines);
+      if (!typed.problems.empty()) {
+        ReportLinesWindows1251CannotHold(typed.problems, err);
+        err << "besedka-base: " << name << " is unchanged\n";
+        return 1;
+      }
+      for (std::string& line : typed.cp1251) store.Add(std::move(line));
       // A running program holds the base lock through each turn, between
       // loading a file and saving it back; saving in between would be lost.
       const std::unique_ptr<BaseLock> lock = files.LockBase();

@@ -147,12 +147,20 @@ TEST_F(BaseToolTest, SaveHoldsTheBaseLockWhileReplacing) {
 
 TEST_F(BaseToolTest, SaveRefusesTextThatWindows1251CannotHold) {
   memory_.Put("Base\\W2.Dat", "old");
-  for (std::string input : {"fine\n日本\n", "fine\nbad \xC3\n"}) {
-    Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, input);
+  // Named as edit names them.
+  const struct {
+    std::string input;
+    std::string named;
+  } cases[] = {
+      {"fine\n日本\n", "besedka-base:   line 2: 日 (U+65E5), 本 (U+672C)\n"},
+      {"fine\nbad \xC3\n", "besedka-base:   line 2: bytes that are not UTF-8\n"},
+  };
+  for (const auto& c : cases) {
+    Result result = RunTool(memory_, {"save", "Base\\W2.Dat"}, c.input);
     EXPECT_EQ(result.code, 1);
     EXPECT_EQ(result.err,
-              "besedka-base: line 2 of the input is not UTF-8 text that "
-              "Windows-1251 can hold; Base\\W2.Dat is unchanged\n");
+              "besedka-base: Windows-1251, the code page of the phrase base, cannot hold:\n" +
+                  c.named + "besedka-base: Base\\W2.Dat is unchanged\n");
     EXPECT_EQ(memory_.Contents("Base\\W2.Dat"), "old");
   }
 }
