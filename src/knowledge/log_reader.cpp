@@ -1,12 +1,11 @@
 // besedka's conversation log: what the person answered to the program's line.
 #include "knowledge/readers.h"
 
+#include "log/conversation_log.h"
 #include "log/transcript.h"
 
 namespace besedka::knowledge {
 namespace {
-
-constexpr std::string_view kCountLine = "//Загружено фраз выученных программой: ";
 
 bool StartsWith(std::string_view text, std::string_view start) {
   return text.substr(0, start.size()) == start;
@@ -41,7 +40,9 @@ class LogReader : public LineReader {
 }  // namespace
 
 bool IsLogLine(std::string_view utf8) {
-  return StartsWith(utf8, kCountLine) || StartsWith(utf8, kUserPrefix) ||
+  const bool count_line = StartsWith(utf8, kLogCountLineStart) &&
+                          StartsWith(utf8.substr(kLogCountLineStart.size()), kLearnedCountLabel);
+  return count_line || StartsWith(utf8, kUserPrefix) ||
          StartsWith(utf8, kReplyPrefix);
 }
 
