@@ -47,27 +47,16 @@ WINEDEBUG=-all,err+winediag
 # own desktop, which Wine's winemenubuilder would make from the Start menu entries.
 WINEDLLOVERRIDES=mscoree,mshtml=,winemenubuilder.exe=d
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
-# Xvfb picks a free display number and writes it once it takes connections. With -noreset it
-# stays as it is when its last client leaves, as this test's X clients do between the stages
-# and xwininfo does each time it looks: a screen that resets then drops a client connecting at
-# that moment, and Wine, whose desktop could not open the display, makes no window (error 1400).
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$work/display" \
-    </dev/null >"$work/xvfb.log" 2>&1 &
-screen=$!
-# Only this prefix's wineserver and this screen are stopped, whatever happens.
-trap '"$wineserver" -k 2>/dev/null; kill "$screen" 2>/dev/null' EXIT
-# A loaded machine may be slow to start it; without it no window could show.
-for _ in $(seq 600); do
-    [ -s "$work/display" ] && break
-    kill -0 "$screen" 2>/dev/null || break
-    sleep 0.1
-done
-if [ ! -s "$work/display" ]; then
-    cat "$work/xvfb.log"
+# A virtual screen of the test's own, kept as it is when its last client leaves (as this
+# test's X clients do between the stages, and xwininfo each time it looks).
+if ! screen_started=$("$source/scripts/virtual-screen" 1024x768); then
     echo "FAIL: the virtual screen (Xvfb) did not start"
     exit 1
 fi
-DISPLAY=:$(tr -d '\n' <"$work/display")
+screen=${screen_started#* }
+# Only this prefix's wineserver and this screen are stopped, whatever happens.
+trap '"$wineserver" -k 2>/dev/null; kill "$screen" 2>/dev/null' EXIT
+DISPLAY=:${screen_started%% *}
 export DISPLAY
 # Each stage below runs in a Wine session of its own, started on this screen: the session's
 # wineserver is waited for at its end, so that no program joins a session that is ending.
