@@ -31,14 +31,9 @@
 #include "small_base.h"
 #include "temp_folder.h"
 #include "text/cp1251.h"
+#include "window_harness.h"
 
 namespace besedka::test_support {
-
-class QuietErrorReporter : public ErrorReporter {
- public:
-  void ShowError(QWidget* /*parent*/, const QString& message) override { messages << message; }
-  QStringList messages;
-};
 
 // The knowledge file every knowledge test starts from (UTF-8 lines).
 inline std::vector<std::string> StartingKnowledge() {
@@ -102,7 +97,7 @@ struct KnowledgeHarness {
   ScriptedRandom random;
   FixedDateTime clock;
   std::unique_ptr<Dialogue> dialogue;
-  QuietErrorReporter errors;
+  RecordingErrorReporter errors;
   std::unique_ptr<MainWindow> window;
 };
 

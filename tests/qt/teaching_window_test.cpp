@@ -198,35 +198,42 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
 }
 
 void TeachingWindowTest::cancelWritesNothing_data() {
-  QTest::addColumn<bool>("by_escape");
-  QTest::newRow("Отмена") << false;
-  QTest::newRow("Escape") << true;
+  QTest::addColumn<QString>("how");
+  QTest::newRow("Отмена while reading") << QStringLiteral("button");
+  QTest::newRow("Escape while reading") << QStringLiteral("escape");
+  QTest::newRow("Escape on whom to teach from") << QStringLiteral("question");
 }
 
 void TeachingWindowTest::cancelWritesNothing() {
-  QFETCH(bool, by_escape);
+  QFETCH(QString, how);
   KnowledgeHarness h;
-  const std::string path = h.WriteFile("dialogue.txt", kDialogue);
+  const std::string path = how == QStringLiteral("question")
+                               ? h.WriteFile("result.json", kTelegramChat)
+                               : h.WriteFile("dialogue.txt", kDialogue);
   h.window->Knowledge().SetFileChooser(
       [&](QWidget*, const QString&, const QString&) {
         return QStringList{QString::fromStdString(path)};
       });
   const std::string before = h.WordsBytes();
+  std::vector<BoxSeen> seen;
+  if (how == QStringLiteral("question")) WhenBoxOpens(seen, PressEscape());
 
   h.Action("TeachFromFileAction")->trigger();
   TeachingWindow& window = h.Teaching();
   TeachingControls controls(window);
   // Before the job's end can be taken: the model waits for the job to stop.
-  if (by_escape) {
-    QTest::keyClick(&window, Qt::Key_Escape);
-  } else {
-    controls.button->click();
-  }
+  if (how == QStringLiteral("escape")) QTest::keyClick(&window, Qt::Key_Escape);
+  if (how == QStringLiteral("button")) controls.button->click();
   QVERIFY(window.isVisible());
   QTRY_VERIFY(controls.result->isVisible());
   QCOMPARE(controls.result->toPlainText(), QStringLiteral("Обучение отменено: ничего не записано."));
   QCOMPARE(h.WordsBytes(), before);
   QCOMPARE(h.Teaching().Model().CurrentStep(), TeachingModel::Step::kEnded);
+  if (how == QStringLiteral("question")) {
+    QCOMPARE(seen.size(), std::size_t{1});
+    QCOMPARE(seen[0].name, QStringLiteral("ChoiceBox"));
+    QVERIFY(QApplication::activeModalWidget() == nullptr);
+  }
 }
 
 void TeachingWindowTest::droppedFileIsTaughtAfterTheQuestion_data() {
