@@ -118,7 +118,7 @@ void CorrectionWindow::BuildControls() {
   setTabOrder(save_, close_);
 
   const QFontMetrics metrics = fontMetrics();
-  resize(metrics.averageCharWidth() * 90, metrics.height() * 30);
+  resize(metrics.averageCharWidth() * 110, metrics.height() * 34);
 
   job_timer_ = new QTimer(this);
   job_timer_->setObjectName(QStringLiteral("CorrectionTimer"));

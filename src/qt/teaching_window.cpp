@@ -97,6 +97,7 @@ void TeachingWindow::OpenTeaching() {
   progress_->setValue(0);
   progress_->show();
   stage_->clear();
+  stage_->show();
   show();
   raise();
   activateWindow();
@@ -120,6 +121,8 @@ void TeachingWindow::SetCancelEnabled(bool enabled) {
 
 void TeachingWindow::ShowTeachingResult(std::string_view text) {
   ended_ = true;
+  // The summary says how the run ended: the stage line and the bar go.
+  stage_->hide();
   progress_->hide();
   result_->setPlainText(Ui(text));
   result_->show();

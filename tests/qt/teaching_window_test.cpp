@@ -184,6 +184,7 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
   QCOMPARE(summary.value(0), QStringLiteral("Обучение окончено, знания сохранены."));
   QVERIFY(summary.contains(QStringLiteral("Ключей добавлено: 3")));
   QVERIFY(!controls.progress->isVisible());
+  QVERIFY(!controls.stage->isVisible());
   QCOMPARE(controls.button->text(), QStringLiteral("&Закрыть"));
   QCOMPARE(window.focusWidget(), controls.button);
 
