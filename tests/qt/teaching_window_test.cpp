@@ -15,6 +15,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QProgressBar>
+#include <QTextEdit>
+#include <QToolButton>
 #include <QUrl>
 #include <QtTest>
 
@@ -193,6 +195,14 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
   QVERIFY(HasLine(words, "КАКИЕ ПЛАНЫ НА ВЕЧЕР У ТЕБЯ^Буду смотреть кино дома.;"));
   // What the base knew before is kept.
   QCOMPARE(words[1], test_support::StartingKnowledge()[1]);
+
+  // The chat goes on while the window is open.
+  QVERIFY(window.isVisible());
+  QVERIFY(QApplication::activeModalWidget() == nullptr);
+  h.window->findChild<QLineEdit*>(QStringLiteral("InputLine"))->setText(QStringLiteral("привет"));
+  h.window->findChild<QToolButton*>(QStringLiteral("SayButton"))->click();
+  QCOMPARE(h.window->findChild<QTextEdit*>(QStringLiteral("ChatView"))->toPlainText(),
+           QStringLiteral("Привет.\nОтвет."));
 
   controls.button->click();
   QVERIFY(!window.isVisible());
