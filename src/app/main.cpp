@@ -20,14 +20,16 @@ int main(int argc, char* argv[]) {
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.besedka.Besedka"));
 
   // The phrase base is "Base" under the directory the program is started in.
-  const std::unique_ptr<besedka::FileSystem> files =
-      besedka::MakeDiskFileSystem(std::filesystem::current_path());
+  const std::filesystem::path working_dir = std::filesystem::current_path();
+  const std::unique_ptr<besedka::FileSystem> files = besedka::MakeDiskFileSystem(working_dir);
   const std::unique_ptr<besedka::RandomSource> random = besedka::MakeClockRandomSource();
   const std::unique_ptr<besedka::DateTimeSource> clock = besedka::MakeSystemDateTimeSource();
   besedka::Dialogue dialogue(*files, *random, *clock);
   besedka::MessageBoxErrorReporter errors;
 
-  besedka::MainWindow window(dialogue, errors);
+  // The knowledge windows' jobs each get a disk file system of their own.
+  besedka::MainWindow window(dialogue, errors,
+                             [working_dir] { return besedka::MakeDiskFileSystem(working_dir); });
   window.show();
   return QApplication::exec();
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 #include <QAction>
 #include <QApplication>
@@ -28,6 +29,7 @@
 
 #include "qt/error_reporter.h"
 #include "qt/input_line_validator.h"
+#include "qt/knowledge_menu.h"
 #include "qt/text_bridge.h"
 #include "window/chat_colours.h"
 #include "window/window_texts.h"
@@ -77,7 +79,8 @@ QFrame* MakeFrame(QWidget* parent, const char* name) {
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent)
+MainWindow::MainWindow(Dialogue& dialogue, ErrorReporter& errors, FileSystemMaker make_files,
+                       QWidget* parent)
     : QMainWindow(parent),
       errors_(errors),
       model_(dialogue, *this) {
@@ -85,7 +88,7 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* paren
   BuildFrames();
   BuildChatView();
   BuildInputLine();
-  BuildMenu();
+  BuildMenu(std::move(make_files));
   BuildStatusBar();
   BuildTimers();
   ConnectEvents();
@@ -146,7 +149,7 @@ void MainWindow::BuildInputLine() {
   say_button_->setFocusPolicy(Qt::NoFocus);
 }
 
-void MainWindow::BuildMenu() {
+void MainWindow::BuildMenu(FileSystemMaker make_files) {
   QMenuBar* bar = menuBar();
   bar->setObjectName(QStringLiteral("MenuBar"));
 
@@ -166,6 +169,14 @@ void MainWindow::BuildMenu() {
   say_action_->setObjectName(QStringLiteral("SayAction"));
   say_action_->setShortcut(QKeySequence(Qt::Key_Insert));
   addAction(say_action_);
+
+  // "Знания" after "Система"; files dropped onto the window, the chat view
+  // or the input line are taught from, after a question.
+  knowledge_ = new KnowledgeMenu(this, bar, std::move(make_files));
+  for (QWidget* target : {static_cast<QWidget*>(this), chat_view_->viewport(),
+                          static_cast<QWidget*>(input_line_)}) {
+    knowledge_->TakeDropsOn(target);
+  }
 
   // However far the farewell shrinks the window, the menu stays whole, so
   // that "Выход" can still be chosen should the farewell's own fail.

@@ -6,6 +6,7 @@
 #include <QMainWindow>
 #include <QMargins>
 
+#include "window/background_job.h"
 #include "window/window_layout.h"
 #include "window/window_placement.h"
 #include "window/window_model.h"
@@ -26,10 +27,12 @@ namespace besedka {
 
 class Dialogue;
 class ErrorReporter;
+class KnowledgeMenu;
 
 // The main window. It owns every control, menu item and timer, and the
 // window model; the dialogue engine and the error reporter are given to it
-// and must outlive it. Child widgets, actions and timers carry object names
+// and must outlive it. The menu "Знания" (KnowledgeMenu) gets its jobs'
+// file systems from make_files. Child widgets, actions and timers carry object names
 // that say what they are ("ChatView", "InputLine", "SayButton",
 // "FarewellTimer", ...).
 //
@@ -40,11 +43,14 @@ class MainWindow : public QMainWindow, private WindowView {
   Q_OBJECT
 
  public:
-  MainWindow(Dialogue& dialogue, ErrorReporter& errors, QWidget* parent = nullptr);
+  MainWindow(Dialogue& dialogue, ErrorReporter& errors, FileSystemMaker make_files,
+             QWidget* parent = nullptr);
   ~MainWindow() override;
 
   // The model behind the window, for tests that step its time.
   WindowModel& Model() { return model_; }
+  // The menu "Знания" with its windows.
+  KnowledgeMenu& Knowledge() { return *knowledge_; }
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -58,7 +64,7 @@ class MainWindow : public QMainWindow, private WindowView {
   void BuildFrames();
   void BuildChatView();
   void BuildInputLine();
-  void BuildMenu();
+  void BuildMenu(FileSystemMaker make_files);
   void BuildStatusBar();
   void BuildTimers();
   void ConnectEvents();
@@ -110,6 +116,7 @@ class MainWindow : public QMainWindow, private WindowView {
   QAction* new_dialogue_action_ = nullptr;
   QAction* say_action_ = nullptr;
   QAction* exit_action_ = nullptr;
+  KnowledgeMenu* knowledge_ = nullptr;
   QLabel* loading_panel_ = nullptr;
   QLabel* learned_count_panel_ = nullptr;
   QTimer* loading_timer_ = nullptr;

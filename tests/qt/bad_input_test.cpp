@@ -44,7 +44,8 @@ struct Harness {
   Harness() {
     test_support::PutKnownAnswersBase(files);
 
-    window = std::make_unique<MainWindow>(dialogue, errors);
+    window = std::make_unique<MainWindow>(
+        dialogue, errors, [this] { return std::make_unique<FileSystemWrapper>(files); });
     window->findChild<QTimer*>(QStringLiteral("IdleTimer"))->stop();
     window->Model().OnLoadingTick();
     InputLine()->setText(QStringLiteral("привет"));

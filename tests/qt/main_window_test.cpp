@@ -86,7 +86,9 @@ void MainWindowTest::windowIsBuiltAsDesigned() {
 
   auto* menu = h.Child<QMenu>("SystemMenu");
   QCOMPARE(menu->title(), QStringLiteral("Система"));
-  QCOMPARE(h.Child<QMenuBar>("MenuBar")->actions(), QList<QAction*>{menu->menuAction()});
+  // "Система" first, then "Знания" (knowledge_window_test shows its items).
+  QCOMPARE(h.Child<QMenuBar>("MenuBar")->actions(),
+           (QList<QAction*>{menu->menuAction(), h.Child<QMenu>("KnowledgeMenu")->menuAction()}));
   const QList<QAction*> items = menu->actions();
   QCOMPARE(items.size(), 3);
   QCOMPARE(items[0], h.Action("NewDialogueAction"));

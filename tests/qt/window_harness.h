@@ -56,7 +56,8 @@ struct Harness {
   // Creates the window; the idle timer is stopped, so that only the test
   // passes time.
   MainWindow& Create() {
-    window = std::make_unique<MainWindow>(dialogue, errors);
+    window = std::make_unique<MainWindow>(
+        dialogue, errors, [this] { return std::make_unique<FileSystemWrapper>(files); });
     Child<QTimer>("IdleTimer")->stop();
     return *window;
   }
