@@ -3,6 +3,9 @@
 #include <memory>
 
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
 
 #include "base/file_system.h"
 #include "app/memory_reuse.h"
@@ -18,6 +21,14 @@ int main(int argc, char* argv[]) {
   QApplication::setApplicationName(QStringLiteral("besedka"));
   // Lets docks on Wayland match the window to its menu entry.
   QGuiApplication::setDesktopFileName(QStringLiteral("io.github.besedka.Besedka"));
+  // Qt's own texts (the file dialog where the desktop offers none of its
+  // own, the edit fields' context menus) in the user's language, when Qt's
+  // translations are installed.
+  QTranslator qt_texts;
+  if (qt_texts.load(QLocale(), QStringLiteral("qtbase"), QStringLiteral("_"),
+                    QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qt_texts);
+  }
 
   // The phrase base is "Base" under the directory the program is started in.
   const std::filesystem::path working_dir = std::filesystem::current_path();
