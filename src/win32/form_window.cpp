@@ -1,0 +1,87 @@
+// The knowledge windows' shared class, look and controls.
+#include "win32/form_window.h"
+
+#include <cmath>
+
+#include "text/wide_text.h"
+#include "win32/accessible_name.h"
+#include "win32/desktop_look.h"
+#include "window/window_layout.h"
+
+namespace besedka {
+
+FormLook LookNear(HWND window) {
+  FormLook look;
+  const unsigned dpi = window != nullptr ? GetDpiForWindow(window) : 0;
+  look.dpi = dpi == 0 ? 96 : dpi;
+  look.scale = WindowScale(look.dpi, MessageFontPoints(DesktopMetrics(look.dpi), look.dpi));
+  look.font = MakeWindowFont(look.scale);
+  return look;
+}
+
+void RegisterFormClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC procedure) {
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (GetClassInfoExW(instance, class_name, &known)) return;
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = class_name;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  if (window_class.hIcon == nullptr) window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  RegisterClassExW(&window_class);
+}
+
+Box Scaled(const Box& designed, double scale) {
+  const auto round = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+  return Box{round(designed.left), round(designed.top), round(designed.width),
+             round(designed.height)};
+}
+
+HWND MakeControl(HWND parent, const wchar_t* window_class, std::string_view text, DWORD style,
+                 const Box& place, WORD id, HFONT font,
+                 const window_texts::AccessibleText& accessible) {
+  const DWORD edge = (style & WS_BORDER) != 0 ? WS_EX_CLIENTEDGE : 0;
+  HWND control = CreateWindowExW(
+      edge, window_class, Utf8ToWide(text).c_str(), (style & ~WS_BORDER) | WS_CHILD | WS_VISIBLE,
+      place.left, place.top, place.width, place.height, parent,
+      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (!accessible.name.empty()) {
+    GiveAccessibleName(control, Utf8ToWide(accessible.name), Utf8ToWide(accessible.description));
+  }
+  return control;
+}
+
+void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height, unsigned dpi) {
+  RECT outer{0, 0, client_width, client_height};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+  const int width = outer.right - outer.left;
+  const int height = outer.bottom - outer.top;
+  RECT around{};
+  if (owner == nullptr || !GetWindowRect(owner, &around)) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+  }
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetText(HWND window, std::string_view utf8) {
+  SetWindowTextW(window, Utf8ToWide(utf8).c_str());
+}
+
+}  // namespace besedka
