@@ -226,6 +226,7 @@ void CorrectionWindow::OpenCorrection() {
   SendMessageW(Control(kMatchesId), LB_RESETCONTENT, 0, 0);
   SendMessageW(Control(kPendingId), LB_RESETCONTENT, 0, 0);
   drawing_ = false;
+  focus_back_ = nullptr;
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   SetFocus(Control(kSearchId));
@@ -239,7 +240,6 @@ void CorrectionWindow::RaiseCorrection() {
 
 void CorrectionWindow::CloseCorrection() {
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
-  if (IsWindow(owner_)) SetActiveWindow(owner_);
 }
 
 void CorrectionWindow::SetCorrectionStatus(std::string_view text) {
@@ -281,15 +281,20 @@ void CorrectionWindow::EnableControls(const CorrectionControls& controls) {
       {kRemoveReplyId, controls.remove_reply}, {kChangeReplyId, controls.change_reply},
       {kRemoveKeyId, controls.remove_key},   {kSaveId, controls.save},
   };
-  for (const auto& state : kStates) EnableWindow(Control(state.id), state.enabled);
-  KeepFocusUsable();
-}
-
-void CorrectionWindow::KeepFocusUsable() {
   HWND focus = GetFocus();
-  if (window_ == nullptr || !IsWindowVisible(window_)) return;
-  if (focus != nullptr && GetParent(focus) == window_ && !IsWindowEnabled(focus)) {
-    SetFocus(IsWindowEnabled(Control(kSearchId)) ? Control(kSearchId) : Control(kCloseId));
+  for (const auto& state : kStates) {
+    HWND control = Control(state.id);
+    // The focus leaves a control greyed out for "Закрыть", and comes back
+    // once the control can be used again (the search field after the load).
+    if (!state.enabled && control == focus) {
+      focus_back_ = control;
+      SetFocus(Control(kCloseId));
+    }
+    EnableWindow(control, state.enabled);
+  }
+  if (focus_back_ != nullptr && IsWindowEnabled(focus_back_)) {
+    if (GetFocus() == Control(kCloseId)) SetFocus(focus_back_);
+    focus_back_ = nullptr;
   }
 }
 

@@ -72,9 +72,6 @@ class CorrectionWindow final : public CorrectionView {
   void Build();
   // A row of the list of matches: bold when it holds the searched text.
   void DrawMatch(const DRAWITEMSTRUCT& item);
-  // When focus would be on a control just greyed out, the search field or
-  // "Закрыть" takes it.
-  void KeepFocusUsable();
 
   HWND owner_;
   QuestionAsker ask_;
@@ -84,6 +81,8 @@ class CorrectionWindow final : public CorrectionView {
   // Set while the view itself changes the controls, whose notifications
   // are then not the person's.
   bool drawing_ = false;
+  // The control the focus left when it was greyed out, to go back to.
+  HWND focus_back_ = nullptr;
   CorrectionModel model_;
   // Last, so that a job still running is stopped before the rest goes.
   JobThread jobs_;

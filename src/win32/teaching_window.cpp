@@ -179,7 +179,6 @@ void TeachingWindow::ShowTeachingResult(std::string_view text) {
 
 void TeachingWindow::CloseTeaching() {
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
-  if (IsWindow(owner_)) SetActiveWindow(owner_);
 }
 
 bool TeachingWindow::AskYesNo(std::string_view question) {
