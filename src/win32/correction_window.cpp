@@ -141,6 +141,9 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       }
       break;
     }
+    case WM_NEXTDLGCTL:
+      MoveFocusAsDialogs(window_, wparam, lparam);
+      return 0;
     case WM_TIMER:
       if (wparam == kJobTimerId) model_.OnJobTick();
       return 0;

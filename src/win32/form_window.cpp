@@ -84,4 +84,10 @@ void SetText(HWND window, std::string_view utf8) {
   SetWindowTextW(window, Utf8ToWide(utf8).c_str());
 }
 
+void MoveFocusAsDialogs(HWND window, WPARAM wparam, LPARAM lparam) {
+  HWND next = LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
+                                   : GetNextDlgTabItem(window, GetFocus(), wparam != 0);
+  if (next != nullptr) SetFocus(next);
+}
+
 }  // namespace besedka

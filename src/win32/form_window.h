@@ -53,4 +53,9 @@ void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height,
 
 void SetText(HWND window, std::string_view utf8);
 
+// WM_NEXTDLGCTL, which IsDialogMessage sends for a label's mnemonic and
+// which only dialogs handle by themselves: the focus to the control it
+// names, or to the next (previous) one Tab reaches.
+void MoveFocusAsDialogs(HWND window, WPARAM wparam, LPARAM lparam);
+
 }  // namespace besedka

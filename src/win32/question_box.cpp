@@ -72,6 +72,9 @@ class QuestionBox {
           return 0;
         case DM_GETDEFID:
           return MAKELRESULT(kFirstAnswerId, DC_HASDEFID);
+        case WM_NEXTDLGCTL:
+          MoveFocusAsDialogs(window, wparam, lparam);
+          return 0;
         case WM_CLOSE:
           self->Finish(std::nullopt);
           return 0;

@@ -38,6 +38,19 @@ void Name(HWND control, const texts::AccessibleText& accessible) {
   GiveAccessibleName(control, Utf8ToWide(accessible.name), Utf8ToWide(accessible.description));
 }
 
+constexpr UINT_PTR kResultSubclassId = 1;
+
+// The result is read-only: Tab, Escape and Enter are the window's, as in
+// any dialog, and not the multi-line Edit's.
+LRESULT CALLBACK ResultProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
+                            UINT_PTR /*id*/, DWORD_PTR /*data*/) {
+  if (message == WM_GETDLGCODE) {
+    return DefSubclassProc(control, message, wparam, lparam) & ~(DLGC_WANTALLKEYS | DLGC_WANTTAB);
+  }
+  if (message == WM_NCDESTROY) RemoveWindowSubclass(control, ResultProc, kResultSubclassId);
+  return DefSubclassProc(control, message, wparam, lparam);
+}
+
 }  // namespace
 
 TeachingWindow::TeachingWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask)
@@ -68,6 +81,7 @@ void TeachingWindow::Build() {
                                 ES_AUTOVSCROLL,
                             Scaled(kResultPlace, scale), kResultId, font_,
                             texts::kTeachingResultAccessible);
+  SetWindowSubclass(result, ResultProc, kResultSubclassId, 0);
   ShowWindow(result, SW_HIDE);
   MakeControl(window_, WC_BUTTONW, texts::kTeachingCancel, WS_TABSTOP | BS_DEFPUSHBUTTON,
               Scaled(kButtonPlace, scale), kButtonId, font_, texts::kTeachingCancelAccessible);
@@ -107,6 +121,9 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case DM_GETDEFID:
       return MAKELRESULT(kButtonId, DC_HASDEFID);
+    case WM_NEXTDLGCTL:
+      MoveFocusAsDialogs(window_, wparam, lparam);
+      return 0;
     case WM_TIMER:
       if (wparam == kJobTimerId) model_.OnJobTick();
       return 0;
