@@ -127,9 +127,6 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case WM_TIMER:
       if (wparam == kJobTimerId) model_.OnJobTick();
       return 0;
-    case WM_CTLCOLORSTATIC:
-      // The read-only result keeps the window's face, as a label does.
-      break;
     case WM_CLOSE:
       model_.OnClose();
       return 0;
