@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -60,44 +61,56 @@ CorrectionWindow::~CorrectionWindow() {
 }
 
 void CorrectionWindow::Build() {
-  const FormLook look = LookNear(owner_);
+  // Each control at its place once the look is known (FollowDesktop).
+  const auto make = [this](const wchar_t* window_class, std::string_view text, DWORD style, WORD id,
+                           const texts::AccessibleText& accessible) {
+    MakeControl(window_, window_class, text, style, Box{}, id, nullptr, accessible);
+  };
+  // Each label stands just before its control, so that its letter leads there.
+  make(WC_STATICW, texts::kSearchLabel, SS_LEFT, kSearchLabelId, {});
+  make(WC_EDITW, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kSearchId, texts::kSearchAccessible);
+  make(WC_STATICW, texts::kMatchesLabel, SS_LEFT, kMatchesLabelId, {});
+  make(WC_LISTBOXW, "",
+       WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+           LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+       kMatchesId, texts::kMatchesAccessible);
+  make(WC_BUTTONW, texts::kRemoveReply, WS_TABSTOP | BS_PUSHBUTTON, kRemoveReplyId,
+       texts::kRemoveReplyAccessible);
+  make(WC_BUTTONW, texts::kChangeReply, WS_TABSTOP | BS_PUSHBUTTON, kChangeReplyId,
+       texts::kChangeReplyAccessible);
+  make(WC_BUTTONW, texts::kRemoveKey, WS_TABSTOP | BS_PUSHBUTTON, kRemoveKeyId,
+       texts::kRemoveKeyAccessible);
+  make(WC_BUTTONW, texts::kSave, WS_TABSTOP | BS_PUSHBUTTON, kSaveId, texts::kSaveAccessible);
+  make(WC_STATICW, texts::kPendingLabel, SS_LEFT, kPendingLabelId, {});
+  make(WC_LISTBOXW, "", WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+       kPendingId, texts::kPendingAccessible);
+  make(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, kStatusId, texts::kCorrectionStatusAccessible);
+  make(WC_BUTTONW, texts::kCorrectionClose, WS_TABSTOP | BS_PUSHBUTTON, kCloseId,
+       texts::kCorrectionCloseAccessible);
+}
+
+void CorrectionWindow::FollowDesktop(unsigned dpi) {
+  static constexpr ControlPlace kPlaces[] = {
+      {kSearchLabelId, kSearchLabelPlace}, {kSearchId, kSearchPlace},
+      {kMatchesLabelId, kMatchesLabelPlace}, {kMatchesId, kMatchesPlace},
+      {kRemoveReplyId, kRemoveReplyPlace}, {kChangeReplyId, kChangeReplyPlace},
+      {kRemoveKeyId, kRemoveKeyPlace},     {kSaveId, kSavePlace},
+      {kPendingLabelId, kPendingLabelPlace}, {kPendingId, kPendingPlace},
+      {kStatusId, kStatusPlace},           {kCloseId, kClosePlace},
+  };
+  const FormLook look =
+      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (bold_font_ != nullptr) DeleteObject(bold_font_);
   font_ = look.font;
   LOGFONTW bold{};
   GetObjectW(font_, sizeof bold, &bold);
   bold.lfWeight = FW_BOLD;
   bold_font_ = CreateFontIndirectW(&bold);
-  const double scale = look.scale;
-  const auto make = [&](const wchar_t* window_class, std::string_view text, DWORD style,
-                        const Box& place, WORD id, const texts::AccessibleText& accessible) {
-    return MakeControl(window_, window_class, text, style, Scaled(place, scale), id, font_,
-                       accessible);
-  };
-  // Each label stands just before its control, so that its letter leads there.
-  make(WC_STATICW, texts::kSearchLabel, SS_LEFT, kSearchLabelPlace, kSearchLabelId, {});
-  make(WC_EDITW, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kSearchPlace, kSearchId,
-       texts::kSearchAccessible);
-  make(WC_STATICW, texts::kMatchesLabel, SS_LEFT, kMatchesLabelPlace, kMatchesLabelId, {});
-  HWND matches = make(WC_LISTBOXW, "",
-                      WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY |
-                          LBS_NOINTEGRALHEIGHT | LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
-                      kMatchesPlace, kMatchesId, texts::kMatchesAccessible);
-  make(WC_BUTTONW, texts::kRemoveReply, WS_TABSTOP | BS_PUSHBUTTON, kRemoveReplyPlace,
-       kRemoveReplyId, texts::kRemoveReplyAccessible);
-  make(WC_BUTTONW, texts::kChangeReply, WS_TABSTOP | BS_PUSHBUTTON, kChangeReplyPlace,
-       kChangeReplyId, texts::kChangeReplyAccessible);
-  make(WC_BUTTONW, texts::kRemoveKey, WS_TABSTOP | BS_PUSHBUTTON, kRemoveKeyPlace, kRemoveKeyId,
-       texts::kRemoveKeyAccessible);
-  make(WC_BUTTONW, texts::kSave, WS_TABSTOP | BS_PUSHBUTTON, kSavePlace, kSaveId,
-       texts::kSaveAccessible);
-  make(WC_STATICW, texts::kPendingLabel, SS_LEFT, kPendingLabelPlace, kPendingLabelId, {});
-  make(WC_LISTBOXW, "", WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
-       kPendingPlace, kPendingId, texts::kPendingAccessible);
-  make(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, kStatusPlace, kStatusId,
-       texts::kCorrectionStatusAccessible);
-  make(WC_BUTTONW, texts::kCorrectionClose, WS_TABSTOP | BS_PUSHBUTTON, kClosePlace, kCloseId,
-       texts::kCorrectionCloseAccessible);
 
-  // The rows as high as the font's lines, bold or not.
+  // The rows as high as the font's lines, bold or not; room to scroll to
+  // the end of long ones.
+  HWND matches = Control(kMatchesId);
   HDC dc = GetDC(matches);
   HGDIOBJ old = SelectObject(dc, bold_font_);
   TEXTMETRICW metrics{};
@@ -105,11 +118,9 @@ void CorrectionWindow::Build() {
   SelectObject(dc, old);
   ReleaseDC(matches, dc);
   SendMessageW(matches, LB_SETITEMHEIGHT, 0, metrics.tmHeight + 2);
-  SendMessageW(matches, LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1200, 0}, scale).width, 0);
-  SendMessageW(Control(kPendingId), LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1600, 0}, scale).width,
-               0);
-  SizeAndCentre(window_, owner_, Scaled({0, 0, kClientWidth, 0}, scale).width,
-                Scaled({0, 0, 0, kClientHeight}, scale).height, look.dpi);
+  SendMessageW(matches, LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1200, 0}, look.scale).width, 0);
+  SendMessageW(Control(kPendingId), LB_SETHORIZONTALEXTENT,
+               Scaled({0, 0, 1600, 0}, look.scale).width, 0);
 }
 
 bool CorrectionWindow::TranslateKey(MSG& msg) {
@@ -141,6 +152,19 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
       }
       break;
     }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the layout at that DPI, where
+      // the system suggests.
+      FollowDesktop(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      // The desktop's font may have changed.
+      FollowDesktop(GetDpiForWindow(window_));
+      break;
     case WM_NEXTDLGCTL:
       MoveFocusAsDialogs(window_, wparam, lparam);
       return 0;
@@ -230,6 +254,9 @@ void CorrectionWindow::OpenCorrection() {
   SendMessageW(Control(kPendingId), LB_RESETCONTENT, 0, 0);
   drawing_ = false;
   focus_back_ = nullptr;
+  // At the main window's DPI, over it.
+  FollowDesktop(GetDpiForWindow(owner_));
+  CentreOver(window_, owner_);
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   SetFocus(Control(kSearchId));

@@ -70,6 +70,8 @@ class CorrectionWindow final : public CorrectionView {
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WORD id, WORD code);
   void Build();
+  // The layout and the fonts at dpi and the desktop's font.
+  void FollowDesktop(unsigned dpi);
   // A row of the list of matches: bold when it holds the searched text.
   void DrawMatch(const DRAWITEMSTRUCT& item);
 

@@ -10,12 +10,33 @@
 
 namespace besedka {
 
-FormLook LookNear(HWND window) {
+FormLook LookAt(unsigned dpi) {
   FormLook look;
-  const unsigned dpi = window != nullptr ? GetDpiForWindow(window) : 0;
   look.dpi = dpi == 0 ? 96 : dpi;
   look.scale = WindowScale(look.dpi, MessageFontPoints(DesktopMetrics(look.dpi), look.dpi));
   look.font = MakeWindowFont(look.scale);
+  return look;
+}
+
+FormLook LookNear(HWND window) { return LookAt(window != nullptr ? GetDpiForWindow(window) : 0); }
+
+FormLook LayOutForm(HWND form, unsigned dpi, const ControlPlace* places, std::size_t count,
+                    int designed_width, int designed_height) {
+  const FormLook look = LookAt(dpi);
+  for (std::size_t i = 0; i < count; ++i) {
+    HWND control = GetDlgItem(form, places[i].id);
+    const Box place = Scaled(places[i].designed, look.scale);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE);
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const Box client = Scaled({0, 0, designed_width, designed_height}, look.scale);
+  RECT outer{0, 0, client.width, client.height};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)), look.dpi);
+  SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(form, nullptr, TRUE);
   return look;
 }
 
@@ -61,14 +82,23 @@ void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height,
   RECT outer{0, 0, client_width, client_height};
   AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
                            FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
-  const int width = outer.right - outer.left;
-  const int height = outer.bottom - outer.top;
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreOver(window, owner);
+}
+
+void CentreOver(HWND window, HWND owner) {
+  RECT own{};
+  GetWindowRect(window, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
   RECT around{};
   if (owner == nullptr || !GetWindowRect(owner, &around)) {
     SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
   }
   int left = around.left + (around.right - around.left - width) / 2;
   int top = around.top + (around.bottom - around.top - height) / 2;
+  // Wholly on the owner's monitor, out of the task bar's way.
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTOPRIMARY), &monitor);
@@ -77,7 +107,7 @@ void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height,
   if (top + height > work.bottom) top = work.bottom - height;
   if (left < work.left) left = work.left;
   if (top < work.top) top = work.top;
-  SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+  SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void SetText(HWND window, std::string_view utf8) {

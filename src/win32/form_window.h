@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <cstddef>
 #include <string_view>
 
 #include "window/geometry.h"
@@ -21,6 +22,20 @@ struct FormLook {
   HFONT font = nullptr;
 };
 FormLook LookNear(HWND window);
+FormLook LookAt(unsigned dpi);
+
+// A control of a form and its designed place in the form's client area.
+struct ControlPlace {
+  WORD id;
+  Box designed;
+};
+
+// Lays a form out at dpi: every control at its designed place times the
+// scale, in the font of that scale, and the client area designed_width by
+// designed_height times the scale (top left corner kept). The new look; the
+// caller deletes the font before, once the controls have the new one.
+FormLook LayOutForm(HWND form, unsigned dpi, const ControlPlace* places, std::size_t count,
+                    int designed_width, int designed_height);
 
 // Registers, once, a class of top-level windows on the button face, with
 // the program's icon, handled by procedure; the window's object comes as
@@ -50,6 +65,9 @@ HWND MakeControl(HWND parent, const wchar_t* window_class, std::string_view text
 // Gives a top-level window the outer size that holds a client area of
 // client_width by client_height, centred over owner.
 void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height, unsigned dpi);
+// Centres a top-level window over owner (the work area when none), wholly
+// on the owner's monitor.
+void CentreOver(HWND window, HWND owner);
 
 void SetText(HWND window, std::string_view utf8);
 

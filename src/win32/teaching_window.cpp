@@ -4,6 +4,7 @@
 #include <commctrl.h>
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 
@@ -69,24 +70,33 @@ TeachingWindow::~TeachingWindow() {
 }
 
 void TeachingWindow::Build() {
-  const FormLook look = LookNear(owner_);
-  font_ = look.font;
-  const double scale = look.scale;
-  MakeControl(window_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS,
-              Scaled(kStagePlace, scale), kStageId, font_, texts::kTeachingStageAccessible);
-  MakeControl(window_, PROGRESS_CLASSW, "", PBS_SMOOTH, Scaled(kProgressPlace, scale),
-              kProgressId, font_, texts::kTeachingProgressAccessible);
+  // Each control at its place once the look is known (FollowDesktop).
+  constexpr Box kNowhere{};
+  MakeControl(window_, WC_STATICW, "", SS_LEFT | SS_NOPREFIX | SS_ENDELLIPSIS, kNowhere, kStageId,
+              nullptr, texts::kTeachingStageAccessible);
+  MakeControl(window_, PROGRESS_CLASSW, "", PBS_SMOOTH, kNowhere, kProgressId, nullptr,
+              texts::kTeachingProgressAccessible);
   HWND result = MakeControl(window_, WC_EDITW, "",
                             WS_BORDER | WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY |
                                 ES_AUTOVSCROLL,
-                            Scaled(kResultPlace, scale), kResultId, font_,
-                            texts::kTeachingResultAccessible);
+                            kNowhere, kResultId, nullptr, texts::kTeachingResultAccessible);
   SetWindowSubclass(result, ResultProc, kResultSubclassId, 0);
   ShowWindow(result, SW_HIDE);
-  MakeControl(window_, WC_BUTTONW, texts::kTeachingCancel, WS_TABSTOP | BS_DEFPUSHBUTTON,
-              Scaled(kButtonPlace, scale), kButtonId, font_, texts::kTeachingCancelAccessible);
-  SizeAndCentre(window_, owner_, Scaled({0, 0, kClientWidth, 0}, scale).width,
-                Scaled({0, 0, 0, kClientHeight}, scale).height, look.dpi);
+  MakeControl(window_, WC_BUTTONW, texts::kTeachingCancel, WS_TABSTOP | BS_DEFPUSHBUTTON, kNowhere,
+              kButtonId, nullptr, texts::kTeachingCancelAccessible);
+}
+
+void TeachingWindow::FollowDesktop(unsigned dpi) {
+  static constexpr ControlPlace kPlaces[] = {
+      {kStageId, kStagePlace},
+      {kProgressId, kProgressPlace},
+      {kResultId, kResultPlace},
+      {kButtonId, kButtonPlace},
+  };
+  const FormLook look =
+      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  if (font_ != nullptr) DeleteObject(font_);
+  font_ = look.font;
 }
 
 HWND TeachingWindow::QuestionOwner() const {
@@ -121,6 +131,19 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case DM_GETDEFID:
       return MAKELRESULT(kButtonId, DC_HASDEFID);
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the layout at that DPI, where
+      // the system suggests.
+      FollowDesktop(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      // The desktop's font may have changed.
+      FollowDesktop(GetDpiForWindow(window_));
+      break;
     case WM_NEXTDLGCTL:
       MoveFocusAsDialogs(window_, wparam, lparam);
       return 0;
@@ -153,6 +176,11 @@ void TeachingWindow::OpenTeaching() {
   Name(Button(), texts::kTeachingCancelAccessible);
   EnableWindow(Button(), TRUE);
   SetTeachingProgress(0);
+  if (!IsWindowVisible(window_)) {
+    // At the main window's DPI, over it.
+    FollowDesktop(GetDpiForWindow(owner_));
+    CentreOver(window_, owner_);
+  }
   ShowWindow(window_, SW_SHOWNORMAL);
   SetForegroundWindow(window_);
   SetFocus(Button());

@@ -61,6 +61,8 @@ class TeachingWindow final : public TeachingView {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void Build();
+  // The layout and the font at dpi and the desktop's font.
+  void FollowDesktop(unsigned dpi);
   // The window a question stands over: this one when shown, else the main.
   HWND QuestionOwner() const;
 
