@@ -7,6 +7,8 @@
 #include <shlobj.h>
 
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -79,6 +81,60 @@ TEST(TeachingWindowTest, TeachesTheChosenFileAndShowsTheSummary) {
   SendMessageW(teaching.Button(), BM_CLICK, 0, 0);
   EXPECT_FALSE(Visible(teaching.Handle()));
   EXPECT_TRUE(Visible(h.window->Handle()));
+}
+
+// A Telegram export names its people: the window asks whom to teach from,
+// in a list with everybody last, the first chosen at first; the answer
+// decides what is taught, and a question closed with Escape teaches nothing.
+TEST(TeachingWindowTest, AsksWhomToTeachFromATelegramExport) {
+  std::ifstream fixture(std::string(BESEDKA_SOURCE_DIR) +
+                            "/tests/knowledge/fixtures/telegram_chat.json",
+                        std::ios::binary);
+  const std::string export_json((std::istreambuf_iterator<char>(fixture)),
+                                std::istreambuf_iterator<char>());
+  ASSERT_FALSE(export_json.empty());
+  const struct {
+    const char* name;
+    Answer answer;
+  } kCases[] = {
+      {"the first person", Answer{0, {}, 0}},
+      {"everybody", Answer{0, {}, 2}},
+      {"Escape", Answer{}},
+  };
+  std::vector<std::size_t> lines_after;
+  for (const auto& example : kCases) {
+    SCOPED_TRACE(example.name);
+    KnowledgeHarness h;
+    h.Show();
+    h.chosen = {h.WriteFile("result.json", export_json)};
+    const std::string before = h.Bytes("Base/Words.Dat");
+    h.questions.answers.push_back(example.answer);
+    h.Command(kTeachFromFileCommand);
+    TeachingModel& model = h.Teaching().Model();
+    ASSERT_TRUE(h.PumpUntil([&] { return model.CurrentStep() == TeachingModel::Step::kEnded; }));
+
+    ASSERT_EQ(h.questions.asked.size(), 1u);
+    const Question& question = h.questions.asked[0];
+    EXPECT_EQ(question.title, texts::kSpeakerTitle);
+    EXPECT_EQ(question.field, Question::Field::kList);
+    ASSERT_EQ(question.choices.size(), 3u);
+    EXPECT_EQ(question.choices[2], texts::kEveryone);
+    EXPECT_EQ(question.field_accessible.name, texts::kSpeakerListAccessible.name);
+    EXPECT_EQ(question.buttons, (std::vector<std::string>{std::string(texts::kSpeakerTeach),
+                                                          std::string(texts::kCancel)}));
+    EXPECT_EQ(h.questions.owners[0], h.Teaching().Handle());
+
+    if (!example.answer.button) {
+      EXPECT_EQ(TextOf(h.Teaching().Result()), Wide(texts::kTeachingCancelled));
+      EXPECT_EQ(h.Bytes("Base/Words.Dat"), before);
+    } else {
+      EXPECT_EQ(TextOf(h.Teaching().Result()).rfind(Wide(texts::kTaught), 0), 0u);
+      lines_after.push_back(h.KnowledgeLines().size());
+    }
+  }
+  // Everybody's answers teach more keys than one person's.
+  ASSERT_EQ(lines_after.size(), 2u);
+  EXPECT_LT(lines_after[0], lines_after[1]);
 }
 
 TEST(TeachingWindowTest, EscapeWhileReadingCancelsAndWritesNothing) {
