@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "base/file_system.h"
 #include "app/memory_reuse.h"
@@ -31,7 +32,10 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
   int status = 0;
   {
-    besedka::MainWindow window(dialogue, errors, instance);
+    // Each job of the knowledge windows gets a file system of its own.
+    besedka::KnowledgeWiring knowledge;
+    knowledge.make_files = [working_dir] { return besedka::MakeDiskFileSystem(working_dir); };
+    besedka::MainWindow window(dialogue, errors, instance, std::move(knowledge));
     if (window.Handle() == nullptr) {
       // No desktop to show it on: said where it can be heard, not waited for.
       const DWORD code = GetLastError();

@@ -151,6 +151,8 @@ class NamedAccessible final : public IAccessible {
 };
 
 constexpr UINT_PTR kSubclassId = 0x6E616D65;  // "name"
+// The control's names, found again when they change.
+constexpr wchar_t kNamesProperty[] = L"BesedkaAccessibleNames";
 
 LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wparam, LPARAM lparam,
                                   UINT_PTR /*id*/, DWORD_PTR data) {
@@ -167,6 +169,7 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wparam, LPA
   }
   if (message == WM_NCDESTROY) {
     RemoveWindowSubclass(control, NamedControlProc, kSubclassId);
+    RemovePropW(control, kNamesProperty);
     const LRESULT result = DefSubclassProc(control, message, wparam, lparam);
     delete names;
     return result;
@@ -177,10 +180,14 @@ LRESULT CALLBACK NamedControlProc(HWND control, UINT message, WPARAM wparam, LPA
 }  // namespace
 
 void GiveAccessibleName(HWND control, std::wstring name, std::wstring description) {
+  if (auto* named = static_cast<Names*>(GetPropW(control, kNamesProperty))) {
+    *named = Names{std::move(name), std::move(description)};
+    return;
+  }
   auto names = std::make_unique<Names>(Names{std::move(name), std::move(description)});
   if (SetWindowSubclass(control, NamedControlProc, kSubclassId,
                         reinterpret_cast<DWORD_PTR>(names.get()))) {
-    names.release();
+    SetPropW(control, kNamesProperty, names.release());
   }
 }
 

@@ -12,7 +12,8 @@ namespace besedka {
 // From now on the control's accessible object (what Narrator and NVDA ask
 // the control for) carries name and description; everything else (role,
 // state, value, actions) stays the system's own. The control must be a
-// window of the calling thread; the texts live as long as it does.
+// window of the calling thread; the texts live as long as it does. Given
+// again (a button whose caption changes), the new names replace the old.
 void GiveAccessibleName(HWND control, std::wstring name, std::wstring description);
 
 }  // namespace besedka

@@ -8,15 +8,18 @@
 #include <cmath>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "text/wide_text.h"
 #include "win32/chat_rich_edit.h"
+#include "win32/correction_window.h"
 #include "win32/desktop_look.h"
 #include "win32/error_box.h"
 #include "win32/input_line_edit.h"
 #include "win32/main_window_class.h"
 #include "win32/say_button.h"
 #include "win32/status_bar.h"
+#include "win32/teaching_window.h"
 #include "win32/window_messages.h"
 #include "window/chat_colours.h"
 #include "window/window_texts.h"
@@ -31,8 +34,10 @@ void Place(HWND control, const Box& box) {
 
 }  // namespace
 
-MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
-    : errors_(errors), instance_(instance), model_(dialogue, *this) {
+MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance,
+                       KnowledgeWiring knowledge)
+    : errors_(errors), instance_(instance), model_(dialogue, *this),
+      knowledge_(std::move(knowledge)) {
   RegisterMainWindowClass(instance_, kClassName, &MainWindow::WindowProc);
   BuildWindow();
   if (window_ == nullptr) return;
@@ -42,13 +47,17 @@ MainWindow::MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance)
   BuildMenu();
   BuildStatusBar();
   BuildAccelerators();
+  BuildKnowledgeWindows();
   FollowDesktop();
   model_.OnCreated();
 }
 
 MainWindow::~MainWindow() {
-  // The controls' windows go before the objects that handle their messages.
+  // The controls' windows, and the knowledge windows it owns, go before the
+  // objects that handle their messages.
   if (IsWindow(window_)) DestroyWindow(window_);
+  correction_.reset();
+  teaching_.reset();
   if (accelerators_ != nullptr) DestroyAcceleratorTable(accelerators_);
   if (window_font_ != nullptr) DeleteObject(window_font_);
 }
@@ -101,6 +110,13 @@ void MainWindow::BuildMenu() {
   HMENU bar = CreateMenu();
   AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(system),
               Utf8ToWide(window_texts::kSystemMenu).c_str());
+  HMENU knowledge = CreatePopupMenu();
+  AppendMenuW(knowledge, MF_STRING, kTeachFromFileCommand,
+              Utf8ToWide(window_texts::kTeachFromFile).c_str());
+  AppendMenuW(knowledge, MF_STRING, kFindAndCorrectCommand,
+              Utf8ToWide(window_texts::kFindAndCorrect).c_str());
+  AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(knowledge),
+              Utf8ToWide(window_texts::kKnowledgeMenu).c_str());
   SetMenu(window_, bar);
 }
 
@@ -111,6 +127,13 @@ void MainWindow::BuildStatusBar() {
 void MainWindow::BuildAccelerators() {
   ACCEL insert{FVIRTKEY, VK_INSERT, kSayCommand};
   accelerators_ = CreateAcceleratorTableW(&insert, 1);
+}
+
+void MainWindow::BuildKnowledgeWindows() {
+  teaching_ = std::make_unique<TeachingWindow>(window_, knowledge_.make_files, knowledge_.ask);
+  correction_ = std::make_unique<CorrectionWindow>(window_, knowledge_.make_files, knowledge_.ask);
+  // A file dropped onto the window is taught from, after a question.
+  DragAcceptFiles(window_, TRUE);
 }
 
 // --- The monitor, the desktop's fonts and colours ------------------------------

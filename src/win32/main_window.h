@@ -7,6 +7,9 @@
 
 #include <memory>
 
+#include "win32/files_to_teach.h"
+#include "win32/question_box.h"
+#include "window/background_job.h"
 #include "window/window_layout.h"
 #include "window/window_model.h"
 #include "window/window_placement.h"
@@ -15,11 +18,13 @@
 namespace besedka {
 
 class ChatRichEdit;
+class CorrectionWindow;
 class Dialogue;
 class ErrorBox;
 class InputLineEdit;
 class SayButtonControl;
 class StatusBarControl;
+class TeachingWindow;
 
 // The commands of the menu, the Insert key and the button, as WM_COMMAND
 // carries them.
@@ -27,6 +32,17 @@ enum : WORD {
   kNewDialogueCommand = 101,
   kExitCommand = 102,
   kSayCommand = 103,
+  kTeachFromFileCommand = 104,
+  kFindAndCorrectCommand = 105,
+};
+
+// What the menu "Знания" works with: a file system of the phrase base for
+// each job, and how files and answers are asked for (the system's dialog
+// and the question boxes, or a test's).
+struct KnowledgeWiring {
+  FileSystemMaker make_files;
+  FileChooser choose_files = ChooseFilesToTeach;
+  QuestionAsker ask = AskInBox;
 };
 
 // The main window. It owns every control, the menu, the Insert key's
@@ -47,7 +63,8 @@ class MainWindow : private WindowView {
   // created (which starts the timers and loads the knowledge file). Where
   // the system gives no window (no desktop to show it on), Handle() is null
   // and nothing else happens.
-  MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance);
+  MainWindow(Dialogue& dialogue, ErrorBox& errors, HINSTANCE instance,
+             KnowledgeWiring knowledge = {});
   ~MainWindow() override;
   MainWindow(const MainWindow&) = delete;
   MainWindow& operator=(const MainWindow&) = delete;
@@ -55,7 +72,9 @@ class MainWindow : private WindowView {
   // Gives the window its size for its monitor's DPI and font, no larger than
   // the monitor's work area, centres it there and shows it.
   void Show(int show_command);
-  // Lets the Insert key through its accelerator: true when msg was taken.
+  // Lets the Insert key through its accelerator, and the keys of the
+  // knowledge windows (Tab, Escape, Enter, mnemonics) to them: true when
+  // msg was taken.
   bool TranslateKey(MSG& msg);
   // Runs the thread's events until the window has closed; the exit code.
   int RunEvents();
@@ -70,6 +89,9 @@ class MainWindow : private WindowView {
   HWND InputLine() const;
   HWND SayButton() const;
   HWND StatusBar() const;
+  // The teaching window and "Найти и исправить", made hidden with the window.
+  TeachingWindow& Teaching() { return *teaching_; }
+  CorrectionWindow& Correction() { return *correction_; }
   // The layout in use: the designed one at Scale().
   const WindowLayout& Layout() const { return layout_; }
   double Scale() const { return scale_; }
@@ -87,6 +109,7 @@ class MainWindow : private WindowView {
   void BuildMenu();
   void BuildStatusBar();
   void BuildAccelerators();
+  void BuildKnowledgeWindows();
 
   // The monitor's DPI, the desktop's fonts and colours: the layout at that
   // scale, the controls painted, again whenever any of them changes.
@@ -130,6 +153,9 @@ class MainWindow : private WindowView {
   std::unique_ptr<StatusBarControl> status_bar_;
   HACCEL accelerators_ = nullptr;
   HFONT window_font_ = nullptr;
+  KnowledgeWiring knowledge_;
+  std::unique_ptr<TeachingWindow> teaching_;
+  std::unique_ptr<CorrectionWindow> correction_;
 
   unsigned dpi_ = 96;
   double scale_ = 1.0;

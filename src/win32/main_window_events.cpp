@@ -2,8 +2,13 @@
 // model, or to the control or the layout it concerns.
 #include "win32/main_window.h"
 
+#include <string>
+#include <vector>
+
+#include "win32/correction_window.h"
 #include "win32/input_line_edit.h"
 #include "win32/status_bar.h"
+#include "win32/teaching_window.h"
 #include "win32/window_messages.h"
 
 namespace besedka {
@@ -11,7 +16,9 @@ namespace besedka {
 // --- Events --------------------------------------------------------------------
 
 bool MainWindow::TranslateKey(MSG& msg) {
-  return IsWindow(window_) && TranslateAcceleratorW(window_, accelerators_, &msg) != 0;
+  if (!IsWindow(window_)) return false;
+  if (teaching_->TranslateKey(msg) || correction_->TranslateKey(msg)) return true;
+  return TranslateAcceleratorW(window_, accelerators_, &msg) != 0;
 }
 
 int MainWindow::RunEvents() {
@@ -63,6 +70,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
         return reinterpret_cast<LRESULT>(input_line_->Colours(reinterpret_cast<HDC>(wparam)));
       }
       break;
+    case WM_DROPFILES: {
+      const auto drop = reinterpret_cast<HDROP>(wparam);
+      const std::vector<std::string> paths = DroppedPaths(drop);
+      DragFinish(drop);
+      teaching_->Model().OnFilesDropped(paths);
+      return 0;
+    }
     case WM_PAINT:
       DrawFrames();
       return 0;
@@ -125,6 +139,12 @@ void MainWindow::OnCommand(WORD id, WORD code, HWND control) {
       break;
     case kExitCommand:
       model_.OnExit();
+      break;
+    case kTeachFromFileCommand:
+      teaching_->Model().OnFilesChosen(knowledge_.choose_files(window_));
+      break;
+    case kFindAndCorrectCommand:
+      correction_->Model().OnOpen();
       break;
     case kSayCommand:
       // From the button, or from the Insert key's accelerator.

@@ -68,7 +68,8 @@ TEST(MainWindowTest, IsBuiltAsDesigned) {
   EXPECT_EQ(TextOf(h.Button()), Wide("Сказать"));
 
   HMENU bar = GetMenu(window.Handle());
-  ASSERT_EQ(GetMenuItemCount(bar), 1);
+  // "Система", then "Знания" (its own test).
+  ASSERT_EQ(GetMenuItemCount(bar), 2);
   EXPECT_EQ(MenuText(bar, 0), Wide("Система"));
   HMENU system = GetSubMenu(bar, 0);
   ASSERT_EQ(GetMenuItemCount(system), 3);

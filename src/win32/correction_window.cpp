@@ -1,0 +1,378 @@
+// The correction window's controls, its events and the drawing the
+// correction model asks for.
+#include "win32/correction_window.h"
+
+#include <commctrl.h>
+
+#include <iterator>
+#include <string>
+#include <utility>
+
+#include "text/wide_text.h"
+#include "win32/form_window.h"
+
+namespace besedka {
+namespace {
+
+namespace texts = window_texts;
+
+// The designed client area and places, at scale 1.
+constexpr int kClientWidth = 580;
+constexpr int kClientHeight = 430;
+constexpr Box kSearchLabelPlace{12, 15, 70, 18};
+constexpr Box kSearchPlace{84, 12, 484, 22};
+constexpr Box kMatchesLabelPlace{12, 42, 300, 18};
+constexpr Box kMatchesPlace{12, 60, 410, 216};
+constexpr int kButtonsLeft = 432;
+constexpr int kButtonWidth = 136;
+constexpr int kButtonHeight = 26;
+constexpr Box kRemoveReplyPlace{kButtonsLeft, 60, kButtonWidth, kButtonHeight};
+constexpr Box kChangeReplyPlace{kButtonsLeft, 92, kButtonWidth, kButtonHeight};
+constexpr Box kRemoveKeyPlace{kButtonsLeft, 124, kButtonWidth, kButtonHeight};
+constexpr Box kSavePlace{kButtonsLeft, 172, kButtonWidth, kButtonHeight};
+constexpr Box kPendingLabelPlace{12, 284, 300, 18};
+constexpr Box kPendingPlace{12, 302, 556, 80};
+constexpr Box kStatusPlace{12, 394, 420, 30};
+constexpr Box kClosePlace{kButtonsLeft, 394, kButtonWidth, kButtonHeight};
+
+std::wstring TextOfControl(HWND control) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+  return text;
+}
+
+}  // namespace
+
+CorrectionWindow::CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask)
+    : owner_(owner), ask_(std::move(ask)), model_(*this, std::move(make_files)) {
+  HINSTANCE instance = GetModuleHandleW(nullptr);
+  RegisterFormClass(instance, kClassName, &CorrectionWindow::Proc);
+  window_ = CreateWindowExW(0, kClassName, Utf8ToWide(texts::kCorrectionTitle).c_str(),
+                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
+                            owner_, nullptr, instance, this);
+  if (window_ != nullptr) Build();
+}
+
+CorrectionWindow::~CorrectionWindow() {
+  if (window_ != nullptr && IsWindow(window_)) DestroyWindow(window_);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (bold_font_ != nullptr) DeleteObject(bold_font_);
+}
+
+void CorrectionWindow::Build() {
+  // Each control at its place once the look is known (FollowDesktop).
+  const auto make = [this](const wchar_t* window_class, std::string_view text, DWORD style, WORD id,
+                           const texts::AccessibleText& accessible) {
+    MakeControl(window_, window_class, text, style, Box{}, id, nullptr, accessible);
+  };
+  // Each label stands just before its control, so that its letter leads there.
+  make(WC_STATICW, texts::kSearchLabel, SS_LEFT, kSearchLabelId, {});
+  make(WC_EDITW, "", WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL, kSearchId, texts::kSearchAccessible);
+  make(WC_STATICW, texts::kMatchesLabel, SS_LEFT, kMatchesLabelId, {});
+  make(WC_LISTBOXW, "",
+       WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT |
+           LBS_OWNERDRAWFIXED | LBS_HASSTRINGS,
+       kMatchesId, texts::kMatchesAccessible);
+  make(WC_BUTTONW, texts::kRemoveReply, WS_TABSTOP | BS_PUSHBUTTON, kRemoveReplyId,
+       texts::kRemoveReplyAccessible);
+  make(WC_BUTTONW, texts::kChangeReply, WS_TABSTOP | BS_PUSHBUTTON, kChangeReplyId,
+       texts::kChangeReplyAccessible);
+  make(WC_BUTTONW, texts::kRemoveKey, WS_TABSTOP | BS_PUSHBUTTON, kRemoveKeyId,
+       texts::kRemoveKeyAccessible);
+  make(WC_BUTTONW, texts::kSave, WS_TABSTOP | BS_PUSHBUTTON, kSaveId, texts::kSaveAccessible);
+  make(WC_STATICW, texts::kPendingLabel, SS_LEFT, kPendingLabelId, {});
+  make(WC_LISTBOXW, "", WS_BORDER | WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
+       kPendingId, texts::kPendingAccessible);
+  make(WC_STATICW, "", SS_LEFT | SS_NOPREFIX, kStatusId, texts::kCorrectionStatusAccessible);
+  make(WC_BUTTONW, texts::kCorrectionClose, WS_TABSTOP | BS_PUSHBUTTON, kCloseId,
+       texts::kCorrectionCloseAccessible);
+}
+
+void CorrectionWindow::FollowDesktop(unsigned dpi) {
+  static constexpr ControlPlace kPlaces[] = {
+      {kSearchLabelId, kSearchLabelPlace}, {kSearchId, kSearchPlace},
+      {kMatchesLabelId, kMatchesLabelPlace}, {kMatchesId, kMatchesPlace},
+      {kRemoveReplyId, kRemoveReplyPlace}, {kChangeReplyId, kChangeReplyPlace},
+      {kRemoveKeyId, kRemoveKeyPlace},     {kSaveId, kSavePlace},
+      {kPendingLabelId, kPendingLabelPlace}, {kPendingId, kPendingPlace},
+      {kStatusId, kStatusPlace},           {kCloseId, kClosePlace},
+  };
+  const FormLook look =
+      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  if (font_ != nullptr) DeleteObject(font_);
+  if (bold_font_ != nullptr) DeleteObject(bold_font_);
+  font_ = look.font;
+  LOGFONTW bold{};
+  GetObjectW(font_, sizeof bold, &bold);
+  bold.lfWeight = FW_BOLD;
+  bold_font_ = CreateFontIndirectW(&bold);
+
+  // The rows as high as the font's lines, bold or not; room to scroll to
+  // the end of long ones.
+  HWND matches = Control(kMatchesId);
+  HDC dc = GetDC(matches);
+  HGDIOBJ old = SelectObject(dc, bold_font_);
+  TEXTMETRICW metrics{};
+  GetTextMetricsW(dc, &metrics);
+  SelectObject(dc, old);
+  ReleaseDC(matches, dc);
+  SendMessageW(matches, LB_SETITEMHEIGHT, 0, metrics.tmHeight + 2);
+  SendMessageW(matches, LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1200, 0}, look.scale).width, 0);
+  SendMessageW(Control(kPendingId), LB_SETHORIZONTALEXTENT,
+               Scaled({0, 0, 1600, 0}, look.scale).width, 0);
+}
+
+bool CorrectionWindow::TranslateKey(MSG& msg) {
+  return window_ != nullptr && IsWindowVisible(window_) && IsDialogMessageW(window_, &msg);
+}
+
+LRESULT CALLBACK CorrectionWindow::Proc(HWND window, UINT message, WPARAM wparam,
+                                        LPARAM lparam) {
+  CorrectionWindow* self = FormOf<CorrectionWindow>(window, message, lparam);
+  if (self == nullptr || self->window_ == nullptr) {
+    return DefWindowProcW(window, message, wparam, lparam);
+  }
+  return self->OnMessage(message, wparam, lparam);
+}
+
+LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wparam), HIWORD(wparam));
+      return 0;
+    case DM_GETDEFID:
+      // Enter in the search field chooses nothing.
+      return 0;
+    case WM_DRAWITEM: {
+      const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
+      if (item->CtlID == kMatchesId) {
+        DrawMatch(*item);
+        return TRUE;
+      }
+      break;
+    }
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the layout at that DPI, where
+      // the system suggests.
+      FollowDesktop(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      // The desktop's font may have changed.
+      FollowDesktop(GetDpiForWindow(window_));
+      break;
+    case WM_NEXTDLGCTL:
+      MoveFocusAsDialogs(window_, wparam, lparam);
+      return 0;
+    case WM_TIMER:
+      if (wparam == kJobTimerId) model_.OnJobTick();
+      return 0;
+    case WM_CLOSE:
+      model_.OnClose();
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
+      window_ = nullptr;
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void CorrectionWindow::OnCommand(WORD id, WORD code) {
+  if (drawing_) return;
+  switch (id) {
+    case kSearchId:
+      if (code == EN_CHANGE) model_.OnSearchChanged(WideToUtf8(TextOfControl(Control(kSearchId))));
+      break;
+    case kMatchesId:
+      if (code == LBN_SELCHANGE) {
+        const LRESULT row = SendMessageW(Control(kMatchesId), LB_GETCURSEL, 0, 0);
+        model_.OnSelectionChanged(row == LB_ERR ? std::nullopt
+                                                : std::optional<std::size_t>(row));
+      }
+      break;
+    case kRemoveReplyId:
+      model_.OnRemoveReply();
+      break;
+    case kChangeReplyId:
+      model_.OnChangeReply();
+      break;
+    case kRemoveKeyId:
+      model_.OnRemoveKey();
+      break;
+    case kSaveId:
+      model_.OnSave();
+      break;
+    case kCloseId:
+    case IDCANCEL:
+      model_.OnClose();
+      break;
+    default:
+      break;
+  }
+}
+
+void CorrectionWindow::DrawMatch(const DRAWITEMSTRUCT& item) {
+  if (item.itemID == static_cast<UINT>(-1)) {
+    if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
+    return;
+  }
+  const bool selected = (item.itemState & ODS_SELECTED) != 0;
+  const bool enabled = (item.itemState & ODS_DISABLED) == 0;
+  FillRect(item.hDC, &item.rcItem, GetSysColorBrush(selected ? COLOR_HIGHLIGHT : COLOR_WINDOW));
+  SetBkMode(item.hDC, TRANSPARENT);
+  SetTextColor(item.hDC, GetSysColor(!enabled  ? COLOR_GRAYTEXT
+                                     : selected ? COLOR_HIGHLIGHTTEXT
+                                                : COLOR_WINDOWTEXT));
+  const bool holds_text = SendMessageW(item.hwndItem, LB_GETITEMDATA, item.itemID, 0) != 0;
+  HGDIOBJ old = SelectObject(item.hDC, holds_text ? bold_font_ : font_);
+  const auto length = SendMessageW(item.hwndItem, LB_GETTEXTLEN, item.itemID, 0);
+  std::wstring text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(
+      SendMessageW(item.hwndItem, LB_GETTEXT, item.itemID, reinterpret_cast<LPARAM>(text.data()))));
+  RECT place = item.rcItem;
+  place.left += 2;
+  DrawTextW(item.hDC, text.c_str(), static_cast<int>(text.size()), &place,
+            DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX | DT_EXPANDTABS);
+  SelectObject(item.hDC, old);
+  if ((item.itemState & ODS_FOCUS) != 0) DrawFocusRect(item.hDC, &item.rcItem);
+}
+
+// --- Drawing what the model says ---------------------------------------------
+
+void CorrectionWindow::OpenCorrection() {
+  if (window_ == nullptr) return;
+  drawing_ = true;
+  SetWindowTextW(Control(kSearchId), L"");
+  SendMessageW(Control(kMatchesId), LB_RESETCONTENT, 0, 0);
+  SendMessageW(Control(kPendingId), LB_RESETCONTENT, 0, 0);
+  drawing_ = false;
+  focus_back_ = nullptr;
+  // At the main window's DPI, over it.
+  FollowDesktop(GetDpiForWindow(owner_));
+  CentreOver(window_, owner_);
+  ShowWindow(window_, SW_SHOWNORMAL);
+  SetForegroundWindow(window_);
+  SetFocus(Control(kSearchId));
+}
+
+void CorrectionWindow::RaiseCorrection() {
+  if (window_ == nullptr) return;
+  if (IsIconic(window_)) ShowWindow(window_, SW_RESTORE);
+  SetForegroundWindow(window_);
+}
+
+void CorrectionWindow::CloseCorrection() {
+  if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
+}
+
+void CorrectionWindow::SetCorrectionStatus(std::string_view text) {
+  SetText(Control(kStatusId), text);
+}
+
+void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
+                                   std::optional<std::size_t> selected) {
+  HWND list = Control(kMatchesId);
+  drawing_ = true;
+  SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const CorrectionRow& row : rows) {
+    const LRESULT index =
+        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(row.text).c_str()));
+    SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), row.holds_text ? 1 : 0);
+  }
+  SendMessageW(list, LB_SETCURSEL, selected ? static_cast<WPARAM>(*selected) : static_cast<WPARAM>(-1),
+               0);
+  SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+  InvalidateRect(list, nullptr, TRUE);
+  drawing_ = false;
+}
+
+void CorrectionWindow::ShowPending(const std::vector<std::string>& changes) {
+  HWND list = Control(kPendingId);
+  SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  for (const std::string& change : changes) {
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(change).c_str()));
+  }
+}
+
+void CorrectionWindow::EnableControls(const CorrectionControls& controls) {
+  const struct {
+    WORD id;
+    bool enabled;
+  } kStates[] = {
+      {kSearchId, controls.search},          {kMatchesId, controls.matches},
+      {kRemoveReplyId, controls.remove_reply}, {kChangeReplyId, controls.change_reply},
+      {kRemoveKeyId, controls.remove_key},   {kSaveId, controls.save},
+  };
+  HWND focus = GetFocus();
+  for (const auto& state : kStates) {
+    HWND control = Control(state.id);
+    // The focus leaves a control greyed out for "Закрыть", and comes back
+    // once the control can be used again (the search field after the load).
+    if (!state.enabled && control == focus) {
+      focus_back_ = control;
+      SetFocus(Control(kCloseId));
+    }
+    EnableWindow(control, state.enabled);
+  }
+  if (focus_back_ != nullptr && IsWindowEnabled(focus_back_)) {
+    if (GetFocus() == Control(kCloseId)) SetFocus(focus_back_);
+    focus_back_ = nullptr;
+  }
+}
+
+std::optional<std::string> CorrectionWindow::AskText(std::string_view title,
+                                                     std::string_view question,
+                                                     std::string_view text) {
+  Question box;
+  box.title = title;
+  box.text = question;
+  box.field = Question::Field::kLine;
+  box.line = text;
+  box.field_accessible = texts::kReplyTextAccessible;
+  box.buttons = {std::string(texts::kOk), std::string(texts::kCancel)};
+  const Answer answer = ask_(window_, box);
+  if (answer.button != 0u) return std::nullopt;
+  return answer.line;
+}
+
+bool CorrectionWindow::AskYesNo(std::string_view question) {
+  return AskYesNoIn(ask_, window_, texts::kCorrectionTitle, question);
+}
+
+CloseChoice CorrectionWindow::AskSaveOnClose(std::string_view question) {
+  Question box;
+  box.title = texts::kCorrectionTitle;
+  box.text = question;
+  box.buttons = {std::string(texts::kSaveAnswer), std::string(texts::kDiscardAnswer),
+                 std::string(texts::kStayAnswer)};
+  const Answer answer = ask_(window_, box);
+  if (answer.button == 0u) return CloseChoice::kSave;
+  if (answer.button == 1u) return CloseChoice::kDiscard;
+  return CloseChoice::kStay;
+}
+
+void CorrectionWindow::ShowMessage(std::string_view text) {
+  TellIn(ask_, window_, texts::kCorrectionTitle, text);
+}
+
+void CorrectionWindow::StartJob(std::shared_ptr<BackgroundJob> job) {
+  jobs_.Start(std::move(job));
+}
+
+void CorrectionWindow::StartJobTicks(int interval_ms) {
+  if (window_ != nullptr) SetTimer(window_, kJobTimerId, static_cast<UINT>(interval_ms), nullptr);
+}
+
+void CorrectionWindow::StopJobTicks() {
+  if (window_ != nullptr) KillTimer(window_, kJobTimerId);
+}
+
+}  // namespace besedka

@@ -1,0 +1,123 @@
+// The knowledge windows' shared class, look and controls.
+#include "win32/form_window.h"
+
+#include <cmath>
+
+#include "text/wide_text.h"
+#include "win32/accessible_name.h"
+#include "win32/desktop_look.h"
+#include "window/window_layout.h"
+
+namespace besedka {
+
+FormLook LookAt(unsigned dpi) {
+  FormLook look;
+  look.dpi = dpi == 0 ? 96 : dpi;
+  look.scale = WindowScale(look.dpi, MessageFontPoints(DesktopMetrics(look.dpi), look.dpi));
+  look.font = MakeWindowFont(look.scale);
+  return look;
+}
+
+FormLook LookNear(HWND window) { return LookAt(window != nullptr ? GetDpiForWindow(window) : 0); }
+
+FormLook LayOutForm(HWND form, unsigned dpi, const ControlPlace* places, std::size_t count,
+                    int designed_width, int designed_height) {
+  const FormLook look = LookAt(dpi);
+  for (std::size_t i = 0; i < count; ++i) {
+    HWND control = GetDlgItem(form, places[i].id);
+    const Box place = Scaled(places[i].designed, look.scale);
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(look.font), FALSE);
+    SetWindowPos(control, nullptr, place.left, place.top, place.width, place.height,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+  const Box client = Scaled({0, 0, designed_width, designed_height}, look.scale);
+  RECT outer{0, 0, client.width, client.height};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(form, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(form, GWL_EXSTYLE)), look.dpi);
+  SetWindowPos(form, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  InvalidateRect(form, nullptr, TRUE);
+  return look;
+}
+
+void RegisterFormClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC procedure) {
+  WNDCLASSEXW known{};
+  known.cbSize = sizeof known;
+  if (GetClassInfoExW(instance, class_name, &known)) return;
+  WNDCLASSEXW window_class{};
+  window_class.cbSize = sizeof window_class;
+  window_class.lpfnWndProc = procedure;
+  window_class.hInstance = instance;
+  window_class.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+  window_class.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  window_class.lpszClassName = class_name;
+  window_class.hIcon = LoadIconW(instance, MAKEINTRESOURCEW(1));
+  if (window_class.hIcon == nullptr) window_class.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+  RegisterClassExW(&window_class);
+}
+
+Box Scaled(const Box& designed, double scale) {
+  const auto round = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
+  return Box{round(designed.left), round(designed.top), round(designed.width),
+             round(designed.height)};
+}
+
+HWND MakeControl(HWND parent, const wchar_t* window_class, std::string_view text, DWORD style,
+                 const Box& place, WORD id, HFONT font,
+                 const window_texts::AccessibleText& accessible) {
+  const DWORD edge = (style & WS_BORDER) != 0 ? WS_EX_CLIENTEDGE : 0;
+  HWND control = CreateWindowExW(
+      edge, window_class, Utf8ToWide(text).c_str(), (style & ~WS_BORDER) | WS_CHILD | WS_VISIBLE,
+      place.left, place.top, place.width, place.height, parent,
+      reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
+      reinterpret_cast<HINSTANCE>(GetWindowLongPtrW(parent, GWLP_HINSTANCE)), nullptr);
+  SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+  if (!accessible.name.empty()) {
+    GiveAccessibleName(control, Utf8ToWide(accessible.name), Utf8ToWide(accessible.description));
+  }
+  return control;
+}
+
+void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height, unsigned dpi) {
+  RECT outer{0, 0, client_width, client_height};
+  AdjustWindowRectExForDpi(&outer, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(GetWindowLongPtrW(window, GWL_EXSTYLE)), dpi);
+  SetWindowPos(window, nullptr, 0, 0, outer.right - outer.left, outer.bottom - outer.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  CentreOver(window, owner);
+}
+
+void CentreOver(HWND window, HWND owner) {
+  RECT own{};
+  GetWindowRect(window, &own);
+  const int width = own.right - own.left;
+  const int height = own.bottom - own.top;
+  RECT around{};
+  if (owner == nullptr || !GetWindowRect(owner, &around)) {
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &around, 0);
+  }
+  int left = around.left + (around.right - around.left - width) / 2;
+  int top = around.top + (around.bottom - around.top - height) / 2;
+  // Wholly on the owner's monitor, out of the task bar's way.
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  GetMonitorInfoW(MonitorFromRect(&around, MONITOR_DEFAULTTOPRIMARY), &monitor);
+  const RECT& work = monitor.rcWork;
+  if (left + width > work.right) left = work.right - width;
+  if (top + height > work.bottom) top = work.bottom - height;
+  if (left < work.left) left = work.left;
+  if (top < work.top) top = work.top;
+  SetWindowPos(window, nullptr, left, top, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void SetText(HWND window, std::string_view utf8) {
+  SetWindowTextW(window, Utf8ToWide(utf8).c_str());
+}
+
+void MoveFocusAsDialogs(HWND window, WPARAM wparam, LPARAM lparam) {
+  HWND next = LOWORD(lparam) != 0 ? reinterpret_cast<HWND>(wparam)
+                                   : GetNextDlgTabItem(window, GetFocus(), wparam != 0);
+  if (next != nullptr) SetFocus(next);
+}
+
+}  // namespace besedka
