@@ -46,6 +46,13 @@ class SmallBase {
 
   const Files& files() const { return files_; }
 
+  // The same base with one file's lines in place of its own.
+  SmallBase With(const std::string& name, std::vector<std::string> lines) const {
+    Files files = files_;
+    files[name] = std::move(lines);
+    return SmallBase(std::move(files));
+  }
+
  private:
   Files files_;
 };

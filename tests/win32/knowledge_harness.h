@@ -26,20 +26,12 @@
 
 namespace besedka::win32_test {
 
-// The base of the knowledge windows' tests: two keys with their replies.
+// The base of the knowledge windows' tests: the known answers' base with
+// two keys and their replies.
 inline const test_support::SmallBase& KnowledgeBase() {
-  static const test_support::SmallBase base({
-      {"Words.Dat",
-       {"СЛОВА", "КАК У ТЕБЯ ДЕЛА?^Хорошо.;Глупость какая.;Отлично!;",
-        "ЧТО ТЫ ДЕЛАЕШЬ СЕГОДНЯ?^Читаю книгу.;"}},
-      {"W1.Dat", {"Вопрос?"}},
-      {"W2.Dat", {"Ответ."}},
-      {"Pause.Dat", {"Пауза."}},
-      {"Povtor.Dat", {"Повтор."}},
-      {"BigString.Dat", {"Длинно."}},
-      {"X.Dat", {"Грубо."}},
-      {"Log.Tovrel", {}},
-  });
+  static const test_support::SmallBase base = test_support::KnownAnswersBase().With(
+      "Words.Dat", {"СЛОВА", "КАК У ТЕБЯ ДЕЛА?^Хорошо.;Глупость какая.;Отлично!;",
+                    "ЧТО ТЫ ДЕЛАЕШЬ СЕГОДНЯ?^Читаю книгу.;"});
   return base;
 }
 
