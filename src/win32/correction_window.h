@@ -9,6 +9,7 @@
 
 #include <memory>
 
+#include "win32/form_window.h"
 #include "win32/question_box.h"
 #include "window/correction_model.h"
 #include "window/correction_view.h"
@@ -16,7 +17,7 @@
 
 namespace besedka {
 
-class CorrectionWindow final : public CorrectionView {
+class CorrectionWindow final : public CorrectionView, private FormEvents {
  public:
   static constexpr const wchar_t* kClassName = L"BesedkaCorrectionWindow";
   // The controls' ids, in the order Tab goes through them.
@@ -32,7 +33,6 @@ class CorrectionWindow final : public CorrectionView {
   static constexpr WORD kPendingId = 510;
   static constexpr WORD kStatusId = 511;
   static constexpr WORD kCloseId = 512;
-  static constexpr UINT_PTR kJobTimerId = 1;
 
   // owner is the main window, which must outlive this one.
   CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask);
@@ -70,8 +70,11 @@ class CorrectionWindow final : public CorrectionView {
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WORD id, WORD code);
   void Build();
-  // The layout and the fonts at dpi and the desktop's font.
-  void FollowDesktop(unsigned dpi);
+  // FormEvents: the layout and the fonts at dpi and the desktop's font, the
+  // job's ticks and the close box, through the model.
+  void FollowDesktop(unsigned dpi) override;
+  void OnJobTick() override { model_.OnJobTick(); }
+  void OnCloseAsked() override { model_.OnClose(); }
   // A row of the list of matches: bold when it holds the searched text.
   void DrawMatch(const DRAWITEMSTRUCT& item);
 

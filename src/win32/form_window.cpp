@@ -56,6 +56,52 @@ void RegisterFormClass(HINSTANCE instance, const wchar_t* class_name, WNDPROC pr
   RegisterClassExW(&window_class);
 }
 
+namespace {
+constexpr UINT_PTR kJobTimerId = 1;
+}  // namespace
+
+void StartJobTimer(HWND form, int interval_ms) {
+  if (form != nullptr) SetTimer(form, kJobTimerId, static_cast<UINT>(interval_ms), nullptr);
+}
+
+void StopJobTimer(HWND form) {
+  if (form != nullptr) KillTimer(form, kJobTimerId);
+}
+
+std::optional<LRESULT> AnswerFormMessage(FormEvents& form, HWND& window, UINT message,
+                                         WPARAM wparam, LPARAM lparam) {
+  switch (message) {
+    case WM_DPICHANGED: {
+      // Moved to a monitor of another DPI: the layout at that DPI, where
+      // the system suggests.
+      form.FollowDesktop(HIWORD(wparam));
+      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
+      SetWindowPos(window, nullptr, suggested->left, suggested->top, 0, 0,
+                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+      return 0;
+    }
+    case WM_SETTINGCHANGE:
+      // The desktop's font may have changed.
+      form.FollowDesktop(GetDpiForWindow(window));
+      return DefWindowProcW(window, message, wparam, lparam);
+    case WM_NEXTDLGCTL:
+      MoveFocusAsDialogs(window, wparam, lparam);
+      return 0;
+    case WM_TIMER:
+      if (wparam == kJobTimerId) form.OnJobTick();
+      return 0;
+    case WM_CLOSE:
+      form.OnCloseAsked();
+      return 0;
+    case WM_NCDESTROY:
+      SetWindowLongPtrW(window, GWLP_USERDATA, 0);
+      window = nullptr;
+      return 0;
+    default:
+      return std::nullopt;
+  }
+}
+
 Box Scaled(const Box& designed, double scale) {
   const auto round = [scale](int value) { return static_cast<int>(std::lround(value * scale)); };
   return Box{round(designed.left), round(designed.top), round(designed.width),

@@ -6,6 +6,7 @@
 #include <windows.h>
 
 #include <cstddef>
+#include <optional>
 #include <string_view>
 
 #include "window/geometry.h"
@@ -70,6 +71,31 @@ void SizeAndCentre(HWND window, HWND owner, int client_width, int client_height,
 void CentreOver(HWND window, HWND owner);
 
 void SetText(HWND window, std::string_view utf8);
+
+// What a knowledge form does on the messages every form answers alike.
+class FormEvents {
+ public:
+  // The layout and the font at dpi and the desktop's font.
+  virtual void FollowDesktop(unsigned dpi) = 0;
+  // The job timer ticked: the model looks at its running job.
+  virtual void OnJobTick() = 0;
+  // The close box, Alt+F4 or the system menu's Close.
+  virtual void OnCloseAsked() = 0;
+
+ protected:
+  ~FormEvents() = default;
+};
+
+// The timer that ticks a form's model while a background job runs.
+void StartJobTimer(HWND form, int interval_ms);
+void StopJobTimer(HWND form);
+
+// Answers the messages every form answers alike for form, whose handle is
+// window (cleared once the window is gone): a move to a monitor of another
+// DPI, a change of the desktop's font, the mnemonics' focus moves, the job
+// timer, the close box and the window's end. Nothing for other messages.
+std::optional<LRESULT> AnswerFormMessage(FormEvents& form, HWND& window, UINT message,
+                                         WPARAM wparam, LPARAM lparam);
 
 // WM_NEXTDLGCTL, which IsDialogMessage sends for a label's mnemonic and
 // which only dialogs handle by themselves: the focus to the control it

@@ -131,34 +131,12 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       return 0;
     case DM_GETDEFID:
       return MAKELRESULT(kButtonId, DC_HASDEFID);
-    case WM_DPICHANGED: {
-      // Moved to a monitor of another DPI: the layout at that DPI, where
-      // the system suggests.
-      FollowDesktop(HIWORD(wparam));
-      const RECT* suggested = reinterpret_cast<const RECT*>(lparam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top, 0, 0,
-                   SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-      return 0;
-    }
-    case WM_SETTINGCHANGE:
-      // The desktop's font may have changed.
-      FollowDesktop(GetDpiForWindow(window_));
-      break;
-    case WM_NEXTDLGCTL:
-      MoveFocusAsDialogs(window_, wparam, lparam);
-      return 0;
-    case WM_TIMER:
-      if (wparam == kJobTimerId) model_.OnJobTick();
-      return 0;
-    case WM_CLOSE:
-      model_.OnClose();
-      return 0;
-    case WM_NCDESTROY:
-      SetWindowLongPtrW(window_, GWLP_USERDATA, 0);
-      window_ = nullptr;
-      return 0;
     default:
       break;
+  }
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, window_, message, wparam,
+                                                              lparam)) {
+    return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
 }
@@ -248,12 +226,8 @@ void TeachingWindow::ShowMessage(std::string_view text) {
 
 void TeachingWindow::StartJob(std::shared_ptr<BackgroundJob> job) { jobs_.Start(std::move(job)); }
 
-void TeachingWindow::StartJobTicks(int interval_ms) {
-  if (window_ != nullptr) SetTimer(window_, kJobTimerId, static_cast<UINT>(interval_ms), nullptr);
-}
+void TeachingWindow::StartJobTicks(int interval_ms) { StartJobTimer(window_, interval_ms); }
 
-void TeachingWindow::StopJobTicks() {
-  if (window_ != nullptr) KillTimer(window_, kJobTimerId);
-}
+void TeachingWindow::StopJobTicks() { StopJobTimer(window_); }
 
 }  // namespace besedka

@@ -8,6 +8,7 @@
 
 #include <memory>
 
+#include "win32/form_window.h"
 #include "win32/question_box.h"
 #include "window/job_thread.h"
 #include "window/teaching_model.h"
@@ -15,7 +16,7 @@
 
 namespace besedka {
 
-class TeachingWindow final : public TeachingView {
+class TeachingWindow final : public TeachingView, private FormEvents {
  public:
   static constexpr const wchar_t* kClassName = L"BesedkaTeachingWindow";
   // The controls' ids.
@@ -23,7 +24,6 @@ class TeachingWindow final : public TeachingView {
   static constexpr WORD kProgressId = 402;
   static constexpr WORD kResultId = 403;
   static constexpr WORD kButtonId = 404;
-  static constexpr UINT_PTR kJobTimerId = 1;
 
   // owner is the main window, which must outlive this one.
   TeachingWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask);
@@ -61,8 +61,11 @@ class TeachingWindow final : public TeachingView {
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void Build();
-  // The layout and the font at dpi and the desktop's font.
-  void FollowDesktop(unsigned dpi);
+  // FormEvents: the layout and the font at dpi and the desktop's font, the
+  // job's ticks and the close box, through the model.
+  void FollowDesktop(unsigned dpi) override;
+  void OnJobTick() override { model_.OnJobTick(); }
+  void OnCloseAsked() override { model_.OnClose(); }
   // The window a question stands over: this one when shown, else the main.
   HWND QuestionOwner() const;
 
