@@ -312,7 +312,9 @@ TEST(QuestionBoxTest, TabGoesRoundEachBoxAndItsKeysAnswer) {
       }
       if (question.field == Question::Field::kList) {
         EXPECT_EQ(robot.field_choice, 0) << "the first chosen at first";
-        if (example.button) EXPECT_EQ(answer.choice, example.choice);
+        if (example.button) {
+          EXPECT_EQ(answer.choice, example.choice);
+        }
       }
     }
   }
