@@ -47,6 +47,7 @@ WINEDEBUG=-all,err+winediag
 # own desktop, which Wine's winemenubuilder would make from the Start menu entries.
 WINEDLLOVERRIDES=mscoree,mshtml=,winemenubuilder.exe=d
 export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
+. "$source/scripts/wine-charset.sh"
 # A virtual screen of the test's own, kept as it is when its last client leaves (as this
 # test's X clients do between the stages, and xwininfo each time it looks).
 if ! screen_started=$("$source/scripts/virtual-screen" 1024x768); then
