@@ -43,6 +43,16 @@ if(BESEDKA_BUILD_TESTS AND NOT CMAKE_CROSSCOMPILING_EMULATOR AND NOT CMAKE_HOST_
     message(FATAL_ERROR "The Windows tests run under Wine: install wine and wine64 "
                         "(Debian packages), or configure with -DBESEDKA_BUILD_TESTS=OFF")
   endif()
+  # Without its preloader, Wine reserves the addresses it needs only after the system has put
+  # libraries where address randomisation chose: now and then one sits on the shared user data
+  # and the program ends at once, saying nothing but "failed to map the shared user data"
+  # under WINEDEBUG=err+all (status 1, about one start in several thousand).
+  find_program(BESEDKA_WINE_PRELOADER NAMES wine64-preloader wine-preloader
+               PATHS /usr/lib/wine /usr/lib/x86_64-linux-gnu/wine)
+  if(NOT BESEDKA_WINE_PRELOADER)
+    message(WARNING "Wine's preloader not found (Debian package wine64-preloader): now and "
+                    "then a Windows test will fail to start")
+  endif()
   # The window's tests need a screen: wine-run gives the prefix a virtual one.
   find_program(BESEDKA_XVFB Xvfb)
   if(NOT BESEDKA_XVFB)
