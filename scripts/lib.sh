@@ -55,9 +55,8 @@ BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapi
                         libedit-dev)
 
 # What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
-# compiler, Wine with its fonts and its preloader (without which a program now and then fails
-# to start), NSIS for the installer, GoogleTest's sources, the Russian locale, and a virtual
-# screen for the window.
+# compiler, Wine with its fonts and its preloader (see cmake/windows.cmake), NSIS for the
+# installer, GoogleTest's sources, the Russian locale, and a virtual screen for the window.
 BESEDKA_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 wine64-preloader
                           fonts-wine nsis googletest libxxhash-dev rapidjson-dev locales xvfb
                           xauth x11-utils)
