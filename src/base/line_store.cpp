@@ -65,6 +65,12 @@ StoreError LoadError(ReadStatus status, std::string_view name) {
   return StoreError("Failed to Load Stream");
 }
 
+StoreError SaveError(std::string_view name, std::string_view reason) {
+  if (reason.empty()) return StoreError("Failed to Save Stream");
+  return StoreError("Failed to Save Stream (" + std::string(name) + ": " + std::string(reason) +
+                    ")");
+}
+
 LineStore::LineStore(FileSystem* files) : files_(files) {}
 
 std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
@@ -106,7 +112,7 @@ void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* 
     case WriteStatus::kCannotCreate:
       throw StoreError("Cannot create file " + std::string(name));
     case WriteStatus::kWriteFailed:
-      throw StoreError("Failed to Save Stream");
+      throw SaveError(name, files_->WriteFailureReason());
   }
 }
 

@@ -18,7 +18,9 @@ enum class ReadStatus;
 
 // A failed load, save or add. what() is the message the user sees, exactly:
 // "Cannot open file Base\X.Dat", "Failed to Load Stream",
-// "Cannot create file Base\W1.Dat", "Failed to Save Stream".
+// "Cannot create file Base\W1.Dat", "Failed to Save Stream"; after the last,
+// when the system said why, the file and the system's reason:
+// "Failed to Save Stream (Base\W1.Dat: No space left on device)".
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -27,6 +29,11 @@ class StoreError : public std::runtime_error {
 // The StoreError of a load whose read of the file named name ended with
 // status (not kOk): "Cannot open file NAME" or "Failed to Load Stream".
 StoreError LoadError(ReadStatus status, std::string_view name);
+
+// The StoreError of a save of the file named name that failed while
+// writing, for the system's reason (FileSystem::WriteFailureReason), which
+// may be empty.
+StoreError SaveError(std::string_view name, std::string_view reason);
 
 // The number of lines LoadFromFile would give for the file, read in pieces
 // with no line kept; StoreError as LoadFromFile throws it.

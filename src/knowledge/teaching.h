@@ -89,7 +89,8 @@ struct TeachResult {
 // and no file that names people has them (the error lists whom they name),
 // or when the knowledge file cannot be read or written (the line store's
 // message: "Cannot open file Base\Words.Dat", "Cannot create file ...",
-// "Failed to Save Stream"). Nothing is written when nothing is new.
+// "Failed to Save Stream (Base\Words.Dat: No space left on device)").
+// Nothing is written when nothing is new.
 TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control = {});
 

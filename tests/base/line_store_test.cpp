@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -362,16 +364,20 @@ TEST_F(LineStoreTest, LoadThatFailsReadingKeepsTheStore) {
 TEST_F(LineStoreTest, SaveFailuresLeaveTheFileAndTheStore) {
   struct Case {
     WriteStatus status;
+    std::string reason;  // the system's
     std::string message;
   };
   const Case cases[] = {
-      {WriteStatus::kCannotCreate, "Cannot create file Base\\W1.Dat"},
-      {WriteStatus::kWriteFailed, "Failed to Save Stream"},
+      {WriteStatus::kCannotCreate, "", "Cannot create file Base\\W1.Dat"},
+      {WriteStatus::kWriteFailed, "", "Failed to Save Stream"},
+      {WriteStatus::kWriteFailed, "No space left on device",
+       "Failed to Save Stream (Base\\W1.Dat: No space left on device)"},
   };
   for (const Case& c : cases) {
     memory_.Put("Base\\W1.Dat", "old\r\n");
     FaultFileSystem files(memory_);
     files.FailWrite("base/w1.dat", c.status);
+    files.SetWriteFailureReason(c.reason);
     LineStore store(&files);
     store.Add("new");
     EXPECT_EQ(ErrorOf([&] { store.SaveToFile("Base\\W1.Dat"); }), c.message);
@@ -468,12 +474,13 @@ TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string message = ErrorOf([&] { store_.SaveToFile("Base\\Words.Dat"); });
-    ::_exit(message == "Failed to Save Stream" ? 0 : 1);
+    // The file and the system's reason follow the message.
+    ::_exit(message == "Failed to Save Stream (Base\\Words.Dat: " + std::string(std::strerror(EFBIG)) + ")" ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream\"";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream (Base\\Words.Dat: File too large)\"";
   EXPECT_EQ(folder_.Read("Base/Words.Dat"), old_content);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"Words.Dat"}));
 #endif

@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
+#include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
 #include "scripted_random.h"
@@ -32,6 +33,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::ChildProcess;
 using test_support::CrLfLines;
+using test_support::FaultFileSystem;
 using test_support::FixedDateTime;
 using test_support::MemoryFileSystem;
 using test_support::ScriptedRandom;
@@ -89,9 +91,10 @@ class TerminalSessionTest : public ::testing::Test {
   }
 
   MemoryFileSystem files_;
+  FaultFileSystem faults_{files_};
   ScriptedRandom random_;
   FixedDateTime clock_;
-  Dialogue dialogue_{files_, random_, clock_};
+  Dialogue dialogue_{faults_, random_, clock_};
   std::ostringstream out_, err_;
   std::unique_ptr<TerminalSession> session_;
 };
@@ -336,6 +339,19 @@ TEST_F(TerminalSessionTest, FailedTurnPrintsTheErrorOnly) {
   EXPECT_EQ(TakeErr(), "Cannot open file Base\\X.Dat\n");
   session.HandleLine("привет");
   EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\n");
+}
+
+// A full disk: the save's message, then the file and the system's reason.
+TEST_F(TerminalSessionTest, FailedSaveNamesTheFileAndTheSystemsReason) {
+  faults_.FailWrite("Base\\W2.Dat", WriteStatus::kWriteFailed);
+  faults_.SetWriteFailureReason("No space left on device");
+  TerminalSession& session = Session();
+  session.HandleLine("привет");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\n");
+  // Filed under the statements: the turn saves them.
+  session.HandleLine("сегодня тепло");
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(TakeErr(), "Failed to Save Stream (Base\\W2.Dat: No space left on device)\n");
 }
 
 TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {

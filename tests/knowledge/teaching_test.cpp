@@ -114,7 +114,8 @@ TEST_F(TeachingTest, FailuresWriteNothing) {
        "Cannot create file Base\\Words.Dat"},
       {"disk full", [](MemoryFileSystem&, FaultFileSystem& f) {
          f.FailWrite("Base\\Words.Dat", WriteStatus::kWriteFailed);
-       }, "Failed to Save Stream"},
+         f.SetWriteFailureReason("No space left on device");
+       }, "Failed to Save Stream (Base\\Words.Dat: No space left on device)"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem memory;

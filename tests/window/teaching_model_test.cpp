@@ -430,6 +430,16 @@ TEST_F(TeachingModelTest, AFileThatCannotBeUsedEndsTheRunWithItsNameAndWritesNot
 
 TEST_F(TeachingModelTest, AKnowledgeFileThatCannotBeSavedIsReported) {
   files_["/a.txt"] = "Привет, как твои дела сегодня?\nОтлично, собираюсь в кино.\n";
+  // A full disk: the system's reason and the file follow the message.
+  faults_.FailWrite(kWordsFile, WriteStatus::kWriteFailed);
+  faults_.SetWriteFailureReason("No space left on device");
+  Model().OnFilesChosen({"/a.txt"});
+  RunJobAndTick();
+  RunJobAndTick();
+  EXPECT_EQ(view_.result, "Ничего не выучено и ничего не записано: Failed to Save Stream "
+                          "(Base\\Words.Dat: No space left on device)");
+  EXPECT_TRUE(WordsUnchanged());
+
   faults_.FailWrite(kWordsFile, WriteStatus::kCannotCreate);
   Model().OnFilesChosen({"/a.txt"});
   RunJobAndTick();
