@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/damaged_copy.h"
+
 namespace besedka {
 
 class ByteSink;
@@ -54,10 +56,17 @@ class LineStore {
   // given to copy_to when there is one.
   void LoadFromFile(std::string_view name, ByteSink* copy_to = nullptr);
 
+  // Whether the file last loaded was found cut: Rich Text whose groups
+  // never closed, so that its end is missing. What is there was loaded.
+  bool FoundCut() const { return found_cut_; }
+
   // Replaces the file, durably, with the content as one Rich Text document,
   // written in pieces; every piece is also given to copy_to when there is
   // one. On failure the old file stays whole and StoreError is thrown.
-  void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr) const;
+  // The first save over a file that the last load found cut first keeps
+  // the file as it was beside it (KeepDamagedFile), and lists the copy for
+  // TakeKeptCopies; a copy that cannot be made fails the save.
+  void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr);
 
   // Writes the lines that follow the store's own into the sink, one Line
   // call each.
@@ -66,7 +75,10 @@ class LineStore {
   // SaveToFile with more lines after the store's own, which more_lines
   // writes while the file is written, so that they are never held whole
   // (a teaching run's new key lines).
-  void SaveToFile(std::string_view name, const MoreLines& more_lines) const;
+  void SaveToFile(std::string_view name, const MoreLines& more_lines);
+
+  // The files found cut that saves kept as they were, since the last call.
+  std::vector<KeptCopy> TakeKeptCopies();
 
   int Count() const;
 
@@ -99,10 +111,13 @@ class LineStore {
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
-  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) const;
+  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines);
 
   FileSystem* files_;
   std::vector<std::string> lines_;
+  std::string loaded_name_;  // the file last loaded
+  bool found_cut_ = false;   // and it was cut, and has not been saved over since
+  std::vector<KeptCopy> kept_copies_;
 };
 
 }  // namespace besedka
