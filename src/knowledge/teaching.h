@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/damaged_copy.h"
 #include "knowledge/run_control.h"
 #include "knowledge/source.h"
 #include "knowledge/utterance_text.h"
@@ -82,6 +83,11 @@ struct TeachResult {
   // The knowledge file's lines that were changed or added (numbers from 0),
   // and their text after the run (Windows-1251); listed only on a dry run.
   std::vector<std::pair<int, std::string>> changed_lines;
+
+  // The knowledge file, found cut (its Rich Text groups never close), kept
+  // as it was before the save over it, whatever the run's status
+  // (LineStore::SaveToFile).
+  std::vector<KeptCopy> kept_copies;
 };
 
 // Teaches Base\Words.Dat, through files, what the sources hold (see the

@@ -137,6 +137,16 @@ TEST_F(BaseLearnTest, AFileThatCannotBeUsedMeansNothingIsWritten) {
   EXPECT_EQ(memory_.writes(), 0);
 }
 
+TEST_F(BaseLearnTest, ACutKnowledgeFileIsKeptAndSaidSo) {
+  const std::string whole = test_support::RichTextOf(W({"СЛОВА", "КАК ДЕЛА^Хорошо.;"}));
+  memory_.Put("Base\\Words.Dat", whole.substr(0, whole.size() - 10));
+  const test_support::ToolResult result = RunTool(memory_, {"learn", "-"}, kDialogue);
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "besedka-base: Base\\Words.Dat was cut short; before it was saved over, "
+                        "it was kept as it was: Base\\Words.Dat.damaged\n");
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), whole.substr(0, whole.size() - 10));
+}
+
 #ifndef _WIN32
 // The built program in a folder with a Base: a Cyrillic file name, and
 // nothing but the knowledge file changed in Base.

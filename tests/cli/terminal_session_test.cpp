@@ -23,6 +23,7 @@
 #include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
+#include "rich_text_of.h"
 #include "scripted_random.h"
 #include "small_base.h"
 #include "temp_folder.h"
@@ -352,6 +353,25 @@ TEST_F(TerminalSessionTest, FailedSaveNamesTheFileAndTheSystemsReason) {
   session.HandleLine("сегодня тепло");
   EXPECT_EQ(TakeOut(), "");
   EXPECT_EQ(TakeErr(), "Failed to Save Stream (Base\\W2.Dat: No space left on device)\n");
+}
+
+// A knowledge file cut short is loaded as it is, and kept before the first
+// save over it; the terminal says so once.
+TEST_F(TerminalSessionTest, ACutKnowledgeFileIsKeptAndSaidOnce) {
+  const std::string whole = test_support::RichTextOf(W({"Знания", "КАК ДЕЛА?^Хорошо.;", "ЯСНО.^"}));
+  files_.Put("Base\\Words.Dat", whole.substr(0, whole.size() - 20));
+  TerminalSession& session = Session();
+  session.Start();
+  EXPECT_EQ(TakeOut(), "Загрузка окончена\nЗагружено фраз выученных программой: 2\n");
+  session.HandleLine("привет");  // nothing learned yet: nothing saved
+  EXPECT_EQ(TakeErr(), "");
+  session.HandleLine("сегодня тепло");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\nСегодня тепло.\nЯсно.\n");
+  EXPECT_EQ(TakeErr(), "Файл Base\\Words.Dat был обрезан; прежде чем записать его, он сохранён "
+                       "как был: Base\\Words.Dat.damaged\n");
+  EXPECT_EQ(files_.Contents("Base\\Words.Dat.damaged"), whole.substr(0, whole.size() - 20));
+  session.HandleLine("а завтра дождь");
+  EXPECT_EQ(TakeErr(), "");
 }
 
 TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {
