@@ -13,26 +13,18 @@
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
+#include "store_error_of.h"
 #include "rich_text_of.h"
 
 namespace besedka {
 namespace {
 
+using test_support::ErrorOf;
 using test_support::FaultFileSystem;
 using test_support::MemoryFileSystem;
 using test_support::W;
 using test_support::operator""_w;
 using Lines = std::vector<std::string>;
-
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const StoreError& error) {
-    return error.what();
-  }
-  return "<no error>";
-}
 
 // The knowledge file as the program saves it, and its first half: groups
 // that never close, a last line cut in the middle of a word.

@@ -17,6 +17,7 @@
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
+#include "store_error_of.h"
 #include "temp_folder.h"
 #include "rich_text_of.h"
 
@@ -31,23 +32,13 @@
 namespace besedka {
 namespace {
 
+using test_support::ErrorOf;
 using test_support::FaultFileSystem;
 using test_support::MemoryFileSystem;
 using test_support::operator""_w;
 using test_support::TempFolder;
 using test_support::W;
 using Lines = std::vector<std::string>;
-
-// The message of the StoreError that action throws, or "<no error>".
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const StoreError& error) {
-    return error.what();
-  }
-  return "<no error>";
-}
 
 class LineStoreTest : public ::testing::Test {
  protected:
