@@ -94,7 +94,7 @@ class TerminalSession : private WindowView {
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
-  bool started_ = false;  // Start has printed the status bar
+  bool started_ = false;  // Start has run: a status shown from then on is printed
   std::function<void()> before_output_;
   WindowModel model_;
 };
