@@ -64,6 +64,9 @@ class ContentReader : public ByteSink {
   bool Write(std::string_view piece) override;
   // The content has ended: the last line goes to the sink.
   void Finish();
+  // After Finish: the content is Rich Text whose groups never closed, a
+  // file that lost its end. Its lines were read all the same.
+  bool Cut() const { return form_ == Form::kRichText && !rich_->Closed(); }
 
  private:
   enum class Form { kUnknown, kRichText, kUtf8, kUtf16, kUnmarked };

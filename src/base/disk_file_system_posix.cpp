@@ -20,6 +20,7 @@
 #include "base/file_names.h"
 #include "base/file_system.h"
 #include "base/temporary_names.h"
+#include "text/cp1251.h"
 
 namespace besedka {
 namespace {
@@ -89,15 +90,26 @@ bool WriteAll(int fd, std::string_view content) {
   return true;
 }
 
-// Writes every piece it is given to a descriptor.
+// Writes every piece it is given to a descriptor; keeps the system's error
+// of a write that failed.
 class DescriptorSink : public ByteSink {
  public:
   explicit DescriptorSink(int fd) : fd_(fd) {}
-  bool Write(std::string_view bytes) override { return WriteAll(fd_, bytes); }
+  bool Write(std::string_view bytes) override {
+    if (WriteAll(fd_, bytes)) return true;
+    error_ = errno;
+    return false;
+  }
+  int error() const { return error_; }
 
  private:
   int fd_;
+  int error_ = 0;
 };
+
+// The system's message for an error number, in Windows-1251 (the message
+// is UTF-8 where the locale translates it).
+std::string ErrorText(int error) { return Utf8ToCp1251(std::generic_category().message(error)); }
 
 // Removes the temporary files that replaces in the folder left behind: a
 // writer killed between creating its temporary file and renaming it over the
@@ -166,6 +178,7 @@ class DiskFileSystem : public FileSystem {
   }
 
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
+    write_failure_.clear();
     fs::path target = ResolveFileName(working_dir_, name);
     // Through a link, the file it names is replaced, not the link.
     std::error_code error;
@@ -218,16 +231,16 @@ class DiskFileSystem : public FileSystem {
       [[maybe_unused]] int kept_mode = ::fchmod(file.get(), old_status.st_mode & 07777);
     }
     DescriptorSink sink(file.get());
-    if (!write(sink)) return WriteStatus::kWriteFailed;
-    if (::fsync(file.get()) != 0) return WriteStatus::kWriteFailed;
-    if (!file.Close()) return WriteStatus::kWriteFailed;
-    if (::rename(temporary.path().c_str(), target.c_str()) != 0) {
-      return WriteStatus::kWriteFailed;
-    }
+    if (!write(sink)) return WriteFailed(sink.error());
+    if (::fsync(file.get()) != 0) return WriteFailed(errno);
+    if (!file.Close()) return WriteFailed(errno);
+    if (::rename(temporary.path().c_str(), target.c_str()) != 0) return WriteFailed(errno);
     temporary.Keep();
     SyncFolder(folder);
     return WriteStatus::kOk;
   }
+
+  std::string WriteFailureReason() const override { return write_failure_; }
 
   std::unique_ptr<BaseLock> LockBase() override {
     // The folder as the program spells it first, which is one call where it
@@ -261,6 +274,12 @@ class DiskFileSystem : public FileSystem {
   }
 
  private:
+  // kWriteFailed, keeping the system's reason; error 0 gives none.
+  WriteStatus WriteFailed(int error) {
+    write_failure_ = error == 0 ? std::string() : ErrorText(error);
+    return WriteStatus::kWriteFailed;
+  }
+
   // The file opened as the name is spelt, or else as ResolveFileName finds
   // it: where the exact spelling exists the two are the same file, and the
   // first costs no look-up of each component.
@@ -290,6 +309,7 @@ class DiskFileSystem : public FileSystem {
   // ReadFileInPieces' buffer; so a sink must not read through this same
   // file system while it takes a piece.
   std::unique_ptr<char[]> piece_;
+  std::string write_failure_;  // see WriteFailureReason
   // The folder whose stale temporaries were last removed, and its
   // modification time then; an unset time never matches.
   fs::path cleared_folder_;

@@ -96,15 +96,40 @@ bool WriteAll(HANDLE file, std::string_view content) {
   return true;
 }
 
-// Writes every piece it is given to a file.
+// Writes every piece it is given to a file; keeps the system's error of a
+// write that failed.
 class HandleSink : public ByteSink {
  public:
   explicit HandleSink(HANDLE file) : file_(file) {}
-  bool Write(std::string_view bytes) override { return WriteAll(file_, bytes); }
+  bool Write(std::string_view bytes) override {
+    if (WriteAll(file_, bytes)) return true;
+    error_ = GetLastError();
+    return false;
+  }
+  DWORD error() const { return error_; }
 
  private:
   HANDLE file_;
+  DWORD error_ = ERROR_SUCCESS;
 };
+
+// The system's message for an error code, in the user's language, in
+// Windows-1251, without the full stop and line break it ends with.
+std::string ErrorText(DWORD error) {
+  wchar_t* message = nullptr;
+  const DWORD length = FormatMessageW(
+      FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+      nullptr, error, 0, reinterpret_cast<wchar_t*>(&message), 0, nullptr);
+  if (length == 0 || message == nullptr) return "error " + std::to_string(error);
+  std::wstring_view text(message, length);
+  while (!text.empty() && (text.back() == L'\r' || text.back() == L'\n' || text.back() == L' ' ||
+                           text.back() == L'.')) {
+    text.remove_suffix(1);
+  }
+  std::string cp1251 = WideToCp1251(text);
+  LocalFree(message);
+  return cp1251;
+}
 
 // The attributes a replacement keeps: the rename leaves the file with the
 // temporary file's, so the temporary file is made with these of the old one.
@@ -202,6 +227,7 @@ class DiskFileSystem : public FileSystem {
   }
 
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
+    write_failure_.clear();
     fs::path target = ResolveFileName(working_dir_, name);
     // Through a link, the file it names is replaced, not the link.
     std::error_code error;
@@ -252,26 +278,29 @@ class DiskFileSystem : public FileSystem {
     HandleSink sink(file.get());
     if (!write(sink)) {
       file.Close();
-      return WriteStatus::kWriteFailed;
+      return WriteFailed(sink.error());
     }
     if (!FlushFileBuffers(file.get())) {
+      const DWORD failure = GetLastError();
       file.Close();
-      return WriteStatus::kWriteFailed;
+      return WriteFailed(failure);
     }
-    if (!file.Close()) return WriteStatus::kWriteFailed;
+    if (!file.Close()) return WriteFailed(GetLastError());
 
     // Write-through: the call returns once the rename is on the disk.
     constexpr DWORD kFlags = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
     for (int attempt = 1;; ++attempt) {
       if (MoveFileExW(temporary.path().c_str(), target.c_str(), kFlags)) break;
       const DWORD failure = GetLastError();
-      if (!IsInUse(failure)) return WriteStatus::kWriteFailed;
+      if (!IsInUse(failure)) return WriteFailed(failure);
       if (attempt == kInUseAttempts) return WriteStatus::kCannotCreate;
       Sleep(kInUsePauseMilliseconds);
     }
     temporary.Keep();
     return WriteStatus::kOk;
   }
+
+  std::string WriteFailureReason() const override { return write_failure_; }
 
   std::unique_ptr<BaseLock> LockBase() override {
     const fs::path folder = ResolveFileName(working_dir_, "Base");
@@ -306,10 +335,17 @@ class DiskFileSystem : public FileSystem {
   }
 
  private:
+  // kWriteFailed, keeping the system's reason; ERROR_SUCCESS gives none.
+  WriteStatus WriteFailed(DWORD error) {
+    write_failure_ = error == ERROR_SUCCESS ? std::string() : ErrorText(error);
+    return WriteStatus::kWriteFailed;
+  }
+
   fs::path working_dir_;
   // ReadFileInPieces' buffer; so a sink must not read through this same
   // file system while it takes a piece.
   std::unique_ptr<char[]> piece_;
+  std::string write_failure_;  // see WriteFailureReason
   // The folder whose stale temporaries were last removed, and its time then.
   fs::path cleared_folder_;
   FILETIME cleared_folder_time_{};

@@ -73,6 +73,12 @@ class FileSystem {
   // folder): the caller goes on without it.
   virtual std::unique_ptr<BaseLock> LockBase() = 0;
 
+  // Why this file system's last ReplaceFileFrom that gave kWriteFailed
+  // failed, in the system's own words, in Windows-1251 ("No space left on
+  // device"); empty when the system gave no reason (the writer refused) or
+  // the file system knows none.
+  virtual std::string WriteFailureReason() const { return {}; }
+
   // Reads the whole file into *content, through ReadFileInPieces. On failure
   // *content is untouched.
   ReadStatus ReadFile(std::string_view name, std::string* content);
@@ -100,6 +106,7 @@ class FileSystemWrapper : public FileSystem {
     return target_.ReplaceFileFrom(name, write);
   }
   std::unique_ptr<BaseLock> LockBase() override { return target_.LockBase(); }
+  std::string WriteFailureReason() const override { return target_.WriteFailureReason(); }
 
   FileSystem& target() const { return target_; }
 

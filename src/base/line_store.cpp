@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/content_reader.h"
+#include "base/damaged_copy.h"
+#include "base/file_names.h"
 #include "base/file_system.h"
 #include "text/line_sink.h"
 #include "rich_text/rich_text.h"
@@ -50,12 +52,14 @@ class LineCounter : public ContentLineSink {
 };
 
 // Reads the file's lines into the sink, or throws the load's StoreError.
-void Read(FileSystem& files, std::string_view name, ContentLineSink& lines, ByteSink* copy_to) {
+// True when the content was found cut (ContentReader::Cut).
+bool Read(FileSystem& files, std::string_view name, ContentLineSink& lines, ByteSink* copy_to) {
   ContentReader reader(lines);
   TeeSink tee(reader, copy_to);
   const ReadStatus status = files.ReadFileInPieces(name, tee);
   if (status != ReadStatus::kOk) throw LoadError(status, name);
   reader.Finish();
+  return reader.Cut();
 }
 
 }  // namespace
@@ -63,6 +67,12 @@ void Read(FileSystem& files, std::string_view name, ContentLineSink& lines, Byte
 StoreError LoadError(ReadStatus status, std::string_view name) {
   if (status == ReadStatus::kCannotOpen) return StoreError("Cannot open file " + std::string(name));
   return StoreError("Failed to Load Stream");
+}
+
+StoreError SaveError(std::string_view name, std::string_view reason) {
+  if (reason.empty()) return StoreError("Failed to Save Stream");
+  return StoreError("Failed to Save Stream (" + std::string(name) + ": " + std::string(reason) +
+                    ")");
 }
 
 LineStore::LineStore(FileSystem* files) : files_(files) {}
@@ -76,20 +86,30 @@ std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
 void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
   if (files_ == nullptr) throw LoadError(ReadStatus::kCannotOpen, name);
   ContentLineCollector collector;
-  Read(*files_, name, collector, copy_to);
+  const bool cut = Read(*files_, name, collector, copy_to);
   lines_ = std::move(collector.lines);
+  loaded_name_.assign(name);
+  found_cut_ = cut;
 }
 
-void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) const {
+std::vector<KeptCopy> LineStore::TakeKeptCopies() { return std::exchange(kept_copies_, {}); }
+
+void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) {
   Save(name, copy_to, nullptr);
 }
 
-void LineStore::SaveToFile(std::string_view name, const MoreLines& more_lines) const {
+void LineStore::SaveToFile(std::string_view name, const MoreLines& more_lines) {
   Save(name, nullptr, &more_lines);
 }
 
-void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) const {
+void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) {
   if (files_ == nullptr) throw StoreError("Cannot create file " + std::string(name));
+  // Whatever the new content, the part of the file that the cut left
+  // unread would be lost for good.
+  if (found_cut_ && SameFileName(name, loaded_name_)) {
+    kept_copies_.push_back({std::string(name), KeepDamagedFile(*files_, name)});
+    found_cut_ = false;
+  }
   const auto write = [this, copy_to, more_lines](ByteSink& file) {
     TeeSink tee(file, copy_to);
     RichTextWriter writer(copy_to != nullptr ? static_cast<ByteSink&>(tee) : file);
@@ -106,7 +126,7 @@ void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* 
     case WriteStatus::kCannotCreate:
       throw StoreError("Cannot create file " + std::string(name));
     case WriteStatus::kWriteFailed:
-      throw StoreError("Failed to Save Stream");
+      throw SaveError(name, files_->WriteFailureReason());
   }
 }
 

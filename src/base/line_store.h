@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/damaged_copy.h"
+
 namespace besedka {
 
 class ByteSink;
@@ -18,7 +20,9 @@ enum class ReadStatus;
 
 // A failed load, save or add. what() is the message the user sees, exactly:
 // "Cannot open file Base\X.Dat", "Failed to Load Stream",
-// "Cannot create file Base\W1.Dat", "Failed to Save Stream".
+// "Cannot create file Base\W1.Dat", "Failed to Save Stream"; after the last,
+// when the system said why, the file and the system's reason:
+// "Failed to Save Stream (Base\W1.Dat: No space left on device)".
 class StoreError : public std::runtime_error {
  public:
   using std::runtime_error::runtime_error;
@@ -27,6 +31,11 @@ class StoreError : public std::runtime_error {
 // The StoreError of a load whose read of the file named name ended with
 // status (not kOk): "Cannot open file NAME" or "Failed to Load Stream".
 StoreError LoadError(ReadStatus status, std::string_view name);
+
+// The StoreError of a save of the file named name that failed while
+// writing, for the system's reason (FileSystem::WriteFailureReason), which
+// may be empty.
+StoreError SaveError(std::string_view name, std::string_view reason);
 
 // The number of lines LoadFromFile would give for the file, read in pieces
 // with no line kept; StoreError as LoadFromFile throws it.
@@ -47,10 +56,17 @@ class LineStore {
   // given to copy_to when there is one.
   void LoadFromFile(std::string_view name, ByteSink* copy_to = nullptr);
 
+  // Whether the file last loaded was found cut: Rich Text whose groups
+  // never closed, so that its end is missing. What is there was loaded.
+  bool FoundCut() const { return found_cut_; }
+
   // Replaces the file, durably, with the content as one Rich Text document,
   // written in pieces; every piece is also given to copy_to when there is
   // one. On failure the old file stays whole and StoreError is thrown.
-  void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr) const;
+  // The first save over a file that the last load found cut first keeps
+  // the file as it was beside it (KeepDamagedFile), and lists the copy for
+  // TakeKeptCopies; a copy that cannot be made fails the save.
+  void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr);
 
   // Writes the lines that follow the store's own into the sink, one Line
   // call each.
@@ -59,7 +75,10 @@ class LineStore {
   // SaveToFile with more lines after the store's own, which more_lines
   // writes while the file is written, so that they are never held whole
   // (a teaching run's new key lines).
-  void SaveToFile(std::string_view name, const MoreLines& more_lines) const;
+  void SaveToFile(std::string_view name, const MoreLines& more_lines);
+
+  // The files found cut that saves kept as they were, since the last call.
+  std::vector<KeptCopy> TakeKeptCopies();
 
   int Count() const;
 
@@ -92,10 +111,13 @@ class LineStore {
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
-  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) const;
+  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines);
 
   FileSystem* files_;
   std::vector<std::string> lines_;
+  std::string loaded_name_;  // the file last loaded
+  bool found_cut_ = false;   // and it was cut, and has not been saved over since
+  std::vector<KeptCopy> kept_copies_;
 };
 
 }  // namespace besedka

@@ -8,7 +8,7 @@
 
 namespace besedka {
 
-SaveIfUnchangedResult SaveIfUnchanged(FileSystem& files, const LineStore& store,
+SaveIfUnchangedResult SaveIfUnchanged(FileSystem& files, LineStore& store,
                                       std::string_view name, const ContentDigest& loaded) {
   const std::unique_ptr<BaseLock> lock = files.LockBase();
   DigestSink on_disk;

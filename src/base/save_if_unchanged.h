@@ -27,7 +27,7 @@ struct SaveIfUnchangedResult {
 // program holds the lock through each turn, from loading a file to saving
 // it, so under the lock the file is seen between turns. Throws the store's
 // StoreError when the save fails; the file then keeps what it held.
-SaveIfUnchangedResult SaveIfUnchanged(FileSystem& files, const LineStore& store,
+SaveIfUnchangedResult SaveIfUnchanged(FileSystem& files, LineStore& store,
                                       std::string_view name, const ContentDigest& loaded);
 
 }  // namespace besedka

@@ -12,6 +12,7 @@
 #include "text/cp1251.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "cli/base_tool.h"
 #include "cli/edit_platform.h"
 #include "cli/typed_lines.h"
 #include "base/content_digest.h"
@@ -151,11 +152,16 @@ int EditBaseFile(const std::string& name, const EditSettings& settings, std::ost
     edit_folder.Keep();
     return 1;
   }
-  LineStore edited_store(&files);
+  // The store that loaded the file takes the edited lines, so that a file
+  // found cut is kept as it was before the save over it.
+  LineStore& edited_store = store;
+  edited_store.Clear();
   for (std::string& line : typed.cp1251) edited_store.Add(std::move(line));
 
   try {
-    if (!SaveIfUnchanged(files, edited_store, name, digest_before).saved) {
+    const bool saved = SaveIfUnchanged(files, edited_store, name, digest_before).saved;
+    for (const KeptCopy& copy : edited_store.TakeKeptCopies()) err << KeptCopyNotice(copy);
+    if (!saved) {
       err << "besedka-base: " << name
           << " changed on disk while you edited it (besedka may have learned something "
              "meanwhile); nothing is saved"
@@ -164,6 +170,7 @@ int EditBaseFile(const std::string& name, const EditSettings& settings, std::ost
       return 1;
     }
   } catch (const StoreError& error) {
+    for (const KeptCopy& copy : edited_store.TakeKeptCopies()) err << KeptCopyNotice(copy);
     err << "besedka-base: " << error.what() << kept;
     edit_folder.Keep();
     return 1;

@@ -167,6 +167,7 @@ int RunBaseLearn(const std::vector<std::string>& args, std::istream& in, std::os
   control.on_progress = [&](const Progress& p) { progress.Show("teaching", p); };
   const TeachResult result = Teach(files, sources, options, control);
   progress.Clear();
+  for (const KeptCopy& kept : result.kept_copies) err << KeptCopyNotice(kept);
   if (result.status != RunStatus::kDone) {
     err << "besedka-base: " << result.error << "; nothing was taught\n";
     return 1;

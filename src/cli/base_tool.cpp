@@ -181,6 +181,11 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
   return FinishOutput(out, err);
 }
 
+std::string KeptCopyNotice(const KeptCopy& kept) {
+  return "besedka-base: " + Cp1251ToUtf8(kept.file) + " was cut short; before it was saved over, " +
+         "it was kept as it was: " + Cp1251ToUtf8(kept.copy) + "\n";
+}
+
 int FinishOutput(std::ostream& out, std::ostream& err) {
   out.flush();
   if (out) return 0;

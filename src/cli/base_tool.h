@@ -10,6 +10,7 @@ namespace besedka {
 
 class FileSystem;
 struct EditSettings;
+struct KeptCopy;
 
 // Runs one command of the tool; args are the words after the program name.
 //   cat FILE    prints the lines of FILE as UTF-8, each followed by LF;
@@ -34,6 +35,11 @@ struct EditSettings;
 // The end of a command that printed on out: flushes it and returns 0, or,
 // when out could not take it all, says so on err and returns 1.
 int FinishOutput(std::ostream& out, std::ostream& err);
+
+// The line that says a file found cut was kept before a save over it:
+// "besedka-base: Base\Words.Dat was cut short; before it was saved over, it
+// was kept as it was: Base\Words.Dat.damaged", UTF-8, with its line break.
+std::string KeptCopyNotice(const KeptCopy& kept);
 
 int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
                 std::ostream& out, std::ostream& err, FileSystem& files,

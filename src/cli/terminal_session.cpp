@@ -85,10 +85,15 @@ TerminalSession::TerminalSession(Dialogue& dialogue, std::ostream& out,
 void TerminalSession::Start() {
   model_.OnCreated();
   model_.OnLoadingTick();
+  started_ = true;
   if (!model_.Loaded()) return;
   // The status bar, left to right.
   Print(out_, Cp1251ToUtf8(model_.StatusText(StatusPanel::kLoading)) + "\n" +
                   Cp1251ToUtf8(model_.StatusText(StatusPanel::kLearnedCount)) + "\n");
+}
+
+void TerminalSession::SetStatus(StatusPanel, std::string_view text) {
+  if (started_) Print(err_, Cp1251ToUtf8(text) + "\n");
 }
 
 void TerminalSession::HandleLine(std::string_view utf8_line) {

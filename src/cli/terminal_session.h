@@ -30,7 +30,8 @@ class TerminalSession : private WindowView {
   // Start-up: the window's creation and its loading sequence, run once
   // (there is no status bar to keep waiting on): prints the status texts
   // "Загрузка окончена" and "Загружено фраз выученных программой: N", or the
-  // errors on err, after which the session goes on all the same.
+  // errors on err, after which the session goes on all the same. A status
+  // shown later (a damaged file kept as it was) is printed on err.
   void Start();
 
   // One typed line, without its LF (a trailing CR is dropped), held to the
@@ -72,7 +73,8 @@ class TerminalSession : private WindowView {
   void SetInputReadOnly(bool) override {}
   void FocusInput() override {}
   void SetSayEnabled(bool) override {}
-  void SetStatus(StatusPanel, std::string_view) override {}
+  // Once started, a new status (a file kept as it was) is printed on err.
+  void SetStatus(StatusPanel, std::string_view text) override;
   void ShowError(std::string_view message) override;
   // No timers: the idle second ticks from the input loop, the loading
   // sequence runs once at start, and a farewell's steps follow at once.
@@ -92,6 +94,7 @@ class TerminalSession : private WindowView {
   std::ostream& err_;
   bool colour_;
   bool finished_ = false;
+  bool started_ = false;  // Start has run: a status shown from then on is printed
   std::function<void()> before_output_;
   WindowModel model_;
 };

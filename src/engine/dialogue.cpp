@@ -93,6 +93,7 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
+  outcome.kept_copies = TakeKeptCopies();
   return outcome;
 }
 
@@ -134,7 +135,14 @@ CommandOutcome Dialogue::Exit() {
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
+  outcome.kept_copies = TakeKeptCopies();
   return outcome;
+}
+
+std::vector<KeptCopy> Dialogue::TakeKeptCopies() {
+  std::vector<KeptCopy> kept = main_store_.TakeKeptCopies();
+  for (KeptCopy& copy : second_store_.TakeKeptCopies()) kept.push_back(std::move(copy));
+  return kept;
 }
 
 }  // namespace besedka

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/line_store.h"
 #include "engine/chat_view.h"
@@ -22,6 +23,9 @@ struct SayOutcome {
   bool farewell = false;   // a farewell: the front end starts the farewell
   std::string error;       // the message that stopped the turn, or empty;
                            // then the input line keeps the phrase
+  // Files of the phrase base found cut, kept as they were beside them before
+  // the turn saved over them (LineStore::SaveToFile).
+  std::vector<KeptCopy> kept_copies;
 };
 
 // What an idle tick did.
@@ -33,6 +37,7 @@ struct IdleOutcome {
 // What a command without a reply did (start-up loads, Exit).
 struct CommandOutcome {
   std::string error;  // the message that stopped it, or empty
+  std::vector<KeptCopy> kept_copies;  // as a turn's (SayOutcome)
   bool ok() const { return error.empty(); }
 };
 
@@ -93,6 +98,9 @@ class Dialogue {
   // The second working store: the question and statement lists, and the
   // knowledge file counted on exit.
   PhraseBaseStore second_store_;
+  // Takes the files kept by the working stores' saves.
+  std::vector<KeptCopy> TakeKeptCopies();
+
   LineStore transcript_;
 };
 

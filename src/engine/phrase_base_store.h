@@ -38,6 +38,8 @@ class PhraseBaseStore {
   void Add(std::string_view text);
   void Delete(int i);
   const std::vector<std::string>& Lines() const { return store_.Lines(); }
+  // Files found cut that saves kept as they were (LineStore::TakeKeptCopies).
+  std::vector<KeptCopy> TakeKeptCopies() { return store_.TakeKeptCopies(); }
 
   // The line store itself, for a caller that changes it directly (the log
   // block); the store stops trusting its lines from then on.

@@ -234,6 +234,10 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
     }
   }
   if (form == Form::kRichText) {
+    // Before the last line, which a cut may have cut in the middle of a word.
+    if (!rich->Closed()) {
+      throw SourceError("the Rich Text ends before it is complete (is the file cut short?)");
+    }
     rich->Finish();
     return;
   }

@@ -95,7 +95,7 @@ class InputBytes {
 // valid UTF-8). Lines end at CR LF, LF or CR.
 // Throws SourceError for content that is not text: a NUL byte outside
 // UTF-16, or many control characters at its start (a picture, a program, an
-// archive).
+// archive); and for Rich Text cut short, whose groups never close.
 using LineCallback = std::function<void(std::string_view utf8, std::uint32_t number)>;
 void ReadTextLines(InputBytes& input, const LineCallback& line);
 

@@ -216,6 +216,7 @@ CorrectionSaveResult KnowledgeCorrections::Save() {
   if (pending_.empty()) return result;
   try {
     const SaveIfUnchangedResult saved = SaveIfUnchanged(*files_, store_, kWordsFile, digest_);
+    result.kept_copies = store_.TakeKeptCopies();
     if (saved.saved) {
       digest_ = saved.digest;
       pending_.clear();
@@ -233,6 +234,7 @@ CorrectionSaveResult KnowledgeCorrections::Save() {
   } catch (const StoreError& error) {
     result.status = CorrectionSaveResult::Status::kFailed;
     result.error = error.what();
+    result.kept_copies = store_.TakeKeptCopies();
   }
   return result;
 }

@@ -74,6 +74,9 @@ struct CorrectionSaveResult {
   // content (the key line or the reply is gone), in order. The others are
   // pending again.
   std::vector<Correction> no_longer_apply;
+  // The knowledge file, found cut, kept as it was before the save over it
+  // (LineStore::SaveToFile), whatever the status.
+  std::vector<KeptCopy> kept_copies;
 };
 
 // The knowledge file Base\Words.Dat as loaded, with the changes made to it

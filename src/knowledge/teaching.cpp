@@ -295,11 +295,11 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
     return result;
   }
 
+  LineStore store(&files);
   try {
     // A running program holds the lock through each turn, between loading
     // the file and saving it back; a save in between would be lost.
     const std::unique_ptr<BaseLock> lock = files.LockBase();
-    LineStore store(&files);
     store.LoadFromFile(kWordsFile);
     MergeResult merged;
     const NewKeyLines added = MergeIntoLines(store, taught, &merged);
@@ -324,6 +324,7 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
     result.status = RunStatus::kFailed;
     result.error = error.what();
   }
+  result.kept_copies = store.TakeKeptCopies();
   return result;
 }
 

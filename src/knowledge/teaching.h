@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "base/damaged_copy.h"
 #include "knowledge/run_control.h"
 #include "knowledge/source.h"
 #include "knowledge/utterance_text.h"
@@ -82,6 +83,11 @@ struct TeachResult {
   // The knowledge file's lines that were changed or added (numbers from 0),
   // and their text after the run (Windows-1251); listed only on a dry run.
   std::vector<std::pair<int, std::string>> changed_lines;
+
+  // The knowledge file, found cut (its Rich Text groups never close), kept
+  // as it was before the save over it, whatever the run's status
+  // (LineStore::SaveToFile).
+  std::vector<KeptCopy> kept_copies;
 };
 
 // Teaches Base\Words.Dat, through files, what the sources hold (see the
@@ -89,7 +95,8 @@ struct TeachResult {
 // and no file that names people has them (the error lists whom they name),
 // or when the knowledge file cannot be read or written (the line store's
 // message: "Cannot open file Base\Words.Dat", "Cannot create file ...",
-// "Failed to Save Stream"). Nothing is written when nothing is new.
+// "Failed to Save Stream (Base\Words.Dat: No space left on device)").
+// Nothing is written when nothing is new.
 TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                   const TeachOptions& options, const RunControl& control = {});
 

@@ -74,6 +74,11 @@ class RichTextReader {
   // sink. Pieces fed after it are ignored; a second call does nothing.
   void Finish();
 
+  // Whether the document's outermost group has closed, as it does at the
+  // end of a whole document. False for one cut short, whose groups never
+  // close: its last line may be cut in the middle of a word.
+  bool Closed() const;
+
  private:
   class Parser;
   std::unique_ptr<Parser> parser_;

@@ -104,6 +104,8 @@ class RichTextReader::Parser {
     }
   }
 
+  bool Closed() const { return done_; }
+
   void Finish() {
     if (finished_) return;
     finished_ = true;
@@ -686,6 +688,8 @@ RichTextReader::~RichTextReader() = default;
 void RichTextReader::Feed(std::string_view piece) { parser_->Feed(piece); }
 
 void RichTextReader::Finish() { parser_->Finish(); }
+
+bool RichTextReader::Closed() const { return parser_->Closed(); }
 
 bool IsRichText(std::string_view content) {
   std::size_t i = 0;

@@ -252,6 +252,9 @@ void CorrectionModel::FinishSaving() {
   const CorrectionSaveResult& result = saved->result;
   Refresh();
   ShowPendingChanges();
+  for (const KeptCopy& copy : result.kept_copies) {
+    Tell(texts::Fill(texts::kKeptDamaged, {Cp1251ToUtf8(copy.file), Cp1251ToUtf8(copy.copy)}));
+  }
   switch (result.status) {
     case CorrectionSaveResult::Status::kSaved:
       SetStatus(std::string(texts::kSaved));

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "text/cp1251.h"
 #include "window/window_texts.h"
 
 namespace besedka {
@@ -332,17 +333,25 @@ void TeachingModel::StartTeaching(std::shared_ptr<const std::vector<TeachingSour
 
 void TeachingModel::FinishTeaching(ResultJob<TeachResult>& job) {
   std::optional<TeachResult> taught = job.TakeResult();
+  // The knowledge file found cut and kept, first.
+  std::string kept;
+  if (taught) {
+    for (const KeptCopy& copy : taught->kept_copies) {
+      kept += texts::Fill(texts::kKeptDamaged, {Cp1251ToUtf8(copy.file), Cp1251ToUtf8(copy.copy)}) +
+              '\n';
+    }
+  }
   if (!taught) {
     End(texts::Fill(texts::kTaughtNothing, {job.Failure().value_or("")}));
   } else if (taught->status == RunStatus::kCancelled) {
-    End(std::string(texts::kTeachingCancelled));
+    End(kept + std::string(texts::kTeachingCancelled));
   } else if (taught->status == RunStatus::kFailed) {
-    End(texts::Fill(texts::kTaughtNothing, {taught->error}));
+    End(kept + texts::Fill(texts::kTaughtNothing, {taught->error}));
   } else if (step_ == Step::kCancelling) {
     // The cancel came once the save had begun: what was saved is said.
-    End(std::string(texts::kCancelTooLate) + '\n' + Summary(*sources_, *taught));
+    End(kept + std::string(texts::kCancelTooLate) + '\n' + Summary(*sources_, *taught));
   } else {
-    End(Summary(*sources_, *taught));
+    End(kept + Summary(*sources_, *taught));
   }
   sources_.reset();
 }

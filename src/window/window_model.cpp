@@ -141,6 +141,7 @@ void WindowModel::OnSay() {
   if (closed_) return;
   Guarded(Source::kCommand, [this] {
     const SayOutcome outcome = dialogue_.Say(input_);
+    ShowKeptCopies(outcome.kept_copies);
     ShowNewChatLines();
     if (outcome.completed) {
       ClearInputLine();
@@ -231,6 +232,13 @@ void WindowModel::ShowNewChatLines() {
   }
 }
 
+void WindowModel::ShowKeptCopies(const std::vector<KeptCopy>& kept) {
+  for (const KeptCopy& copy : kept) {
+    SetStatus(StatusPanel::kLoading,
+              window_texts::Fill(Cp1251Of<window_texts::kKeptDamaged>(), {copy.file, copy.copy}));
+  }
+}
+
 void WindowModel::StartFarewell() {
   // A farewell while the farewell runs changes nothing: the count goes on.
   if (farewell_running_) return;
@@ -240,6 +248,7 @@ void WindowModel::StartFarewell() {
 
 bool WindowModel::RunExit() {
   const CommandOutcome outcome = dialogue_.Exit();
+  ShowKeptCopies(outcome.kept_copies);
   if (!outcome.ok()) {
     Report(outcome.error, Source::kCommand);
     return false;

@@ -6,7 +6,9 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "base/damaged_copy.h"
 #include "window/window_view.h"
 
 namespace besedka {
@@ -105,6 +107,8 @@ class WindowModel {
   // back to it.
   void FollowInputLine();
   void ShowNewChatLines();
+  // Says in the status bar that each file was kept as it was.
+  void ShowKeptCopies(const std::vector<KeptCopy>& kept);
   void ClearInputLine();
   void StartFarewell();
   // "Выход"; true when the log block was written and the window closed.

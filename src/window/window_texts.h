@@ -21,6 +21,10 @@ inline constexpr std::string_view kSay = "Сказать";
 inline constexpr std::string_view kLoading = "Идёт загрузка подождите...";
 inline constexpr std::string_view kLoaded = "Загрузка окончена";
 inline constexpr std::string_view kLearnedCountLabel = besedka::kLearnedCountLabel;
+// A file of the phrase base was found cut and kept before it was saved over:
+// the file, then the copy.
+inline constexpr std::string_view kKeptDamaged =
+    "Файл {} был обрезан; прежде чем записать его, он сохранён как был: {}";
 
 // What screen readers say of a control: its name and its description.
 struct AccessibleText {

@@ -18,6 +18,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform_probes.h"
@@ -154,9 +155,11 @@ TEST_F(DiskFileSystemPosixTest, WriteThatFailsPartWayLeavesTheOldFileWhole) {
   FileSystem& files = *files_;
   int result = InChildWithFileSizeLimit(4096, [&files] {
     WriteStatus status = files.ReplaceFile("Base\\Words.Dat", std::string(100000, 'n'));
-    return status == WriteStatus::kWriteFailed ? 0 : 1;
+    if (status != WriteStatus::kWriteFailed) return 1;
+    // The system's own words for the failed write.
+    return files.WriteFailureReason() == std::generic_category().message(EFBIG) ? 0 : 2;
   });
-  EXPECT_EQ(result, 0) << "the replace did not report kWriteFailed";
+  EXPECT_EQ(result, 0) << "1: the replace did not report kWriteFailed; 2: not the system's reason";
   EXPECT_EQ(folder_.Read("Base/Words.Dat"), old_content);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"Words.Dat"}));
 }

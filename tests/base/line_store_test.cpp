@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,6 +17,7 @@
 #include "cp1251_literals.h"
 #include "fault_file_system.h"
 #include "memory_file_system.h"
+#include "store_error_of.h"
 #include "temp_folder.h"
 #include "rich_text_of.h"
 
@@ -29,23 +32,13 @@
 namespace besedka {
 namespace {
 
+using test_support::ErrorOf;
 using test_support::FaultFileSystem;
 using test_support::MemoryFileSystem;
 using test_support::operator""_w;
 using test_support::TempFolder;
 using test_support::W;
 using Lines = std::vector<std::string>;
-
-// The message of the StoreError that action throws, or "<no error>".
-template <typename Action>
-std::string ErrorOf(Action action) {
-  try {
-    action();
-  } catch (const StoreError& error) {
-    return error.what();
-  }
-  return "<no error>";
-}
 
 class LineStoreTest : public ::testing::Test {
  protected:
@@ -362,16 +355,20 @@ TEST_F(LineStoreTest, LoadThatFailsReadingKeepsTheStore) {
 TEST_F(LineStoreTest, SaveFailuresLeaveTheFileAndTheStore) {
   struct Case {
     WriteStatus status;
+    std::string reason;  // the system's
     std::string message;
   };
   const Case cases[] = {
-      {WriteStatus::kCannotCreate, "Cannot create file Base\\W1.Dat"},
-      {WriteStatus::kWriteFailed, "Failed to Save Stream"},
+      {WriteStatus::kCannotCreate, "", "Cannot create file Base\\W1.Dat"},
+      {WriteStatus::kWriteFailed, "", "Failed to Save Stream"},
+      {WriteStatus::kWriteFailed, "No space left on device",
+       "Failed to Save Stream (Base\\W1.Dat: No space left on device)"},
   };
   for (const Case& c : cases) {
     memory_.Put("Base\\W1.Dat", "old\r\n");
     FaultFileSystem files(memory_);
     files.FailWrite("base/w1.dat", c.status);
+    files.SetWriteFailureReason(c.reason);
     LineStore store(&files);
     store.Add("new");
     EXPECT_EQ(ErrorOf([&] { store.SaveToFile("Base\\W1.Dat"); }), c.message);
@@ -468,12 +465,13 @@ TEST_F(LineStoreOnDiskTest, FailedWriteLeavesTheOldFileWhole) {
     rlimit limit{4096, 4096};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::string message = ErrorOf([&] { store_.SaveToFile("Base\\Words.Dat"); });
-    ::_exit(message == "Failed to Save Stream" ? 0 : 1);
+    // The file and the system's reason follow the message.
+    ::_exit(message == "Failed to Save Stream (Base\\Words.Dat: " + std::string(std::strerror(EFBIG)) + ")" ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
   ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream\"";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "no \"Failed to Save Stream (Base\\Words.Dat: File too large)\"";
   EXPECT_EQ(folder_.Read("Base/Words.Dat"), old_content);
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"Words.Dat"}));
 #endif

@@ -113,6 +113,22 @@ TEST_F(BaseEditTest, SavesTheCorrectionAsRichTextAndRemovesTheCopy) {
   EXPECT_EQ(folder_.List("tmp"), std::set<std::string>{});
 }
 
+TEST_F(BaseEditTest, AFileFoundCutIsKeptBeforeTheCorrectionIsSavedOverIt) {
+  const std::string whole = test_support::RichTextOf(
+      W({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;", "ПРИВЕТ^Привет!;"}));
+  const std::string cut = whole.substr(0, whole.size() - 8);
+  folder_.Write("work/Base/Words.Dat", cut);
+  settings_.editor = Corrector();
+  const Result result = Edit();
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err,
+            "besedka-base: Base/Words.Dat was cut short; before it was saved over, it was kept as "
+            "it was: Base/Words.Dat.damaged\n"
+            "besedka-base: Base/Words.Dat saved, 3 lines\n");
+  EXPECT_EQ(folder_.Read("work/Base/Words.Dat.damaged"), cut);
+  EXPECT_EQ(LinesOnDisk(), kLinesAfter);
+}
+
 // The way --help tells: find the wrong reply, then delete it and its ";" on
 // the line that find named.
 TEST_F(BaseEditTest, TheLineFindNamesIsTheLineToChangeInTheEditor) {

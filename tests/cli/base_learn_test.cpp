@@ -12,6 +12,7 @@
 #include "cp1251_literals.h"
 #include "small_base.h"
 #include "memory_file_system.h"
+#include "rich_text_of.h"
 #include "temp_folder.h"
 
 namespace besedka {
@@ -20,6 +21,7 @@ namespace {
 using test_support::MemoryFileSystem;
 using test_support::RunTool;
 using test_support::TempFolder;
+using test_support::W;
 
 constexpr char kDialogue[] =
     "Привет, как твои дела сегодня?\n"
@@ -109,11 +111,15 @@ TEST_F(BaseLearnTest, AFileThatCannotBeUsedMeansNothingIsWritten) {
     std::string error;
   };
   const std::string cut = Input("result.json", "{\n \"messages\": [\n  {\"id\": 1, \"text\": \"При");
+  // A dialogue saved as Rich Text, of which only the first bytes came.
+  const std::string whole_rtf = test_support::RichTextOf(W({"Как прошёл твой день?", "Папа купил машину"}));
+  const std::string cut_rtf = Input("dialogue.rtf", whole_rtf.substr(0, whole_rtf.size() - 12));
   const std::string picture = Input("photo.jpg", std::string("\xFF\xD8\xFF\xE0\0\x10JFIF\0", 11));
   const std::string missing = test_support::Utf8Of(folder_ / "нет такого.txt");
   const std::string folder = test_support::Utf8Of(folder_.path());
   const Case cases[] = {
       {cut, cut + ": line 3: the JSON ends before it is complete (is the file cut short?)"},
+      {cut_rtf, cut_rtf + ": the Rich Text ends before it is complete (is the file cut short?)"},
       {picture, picture + ": it holds NUL bytes, so it is not text (a picture, an archive or a program?)"},
       {missing, missing + ": cannot be opened (is it there, and readable?)"},
       {folder, folder + ": is a folder, not a file"},
@@ -129,6 +135,16 @@ TEST_F(BaseLearnTest, AFileThatCannotBeUsedMeansNothingIsWritten) {
   EXPECT_EQ(result.code, 1);
   EXPECT_EQ(result.err, "besedka-base: Cannot open file Base\\Words.Dat; nothing was taught\n");
   EXPECT_EQ(memory_.writes(), 0);
+}
+
+TEST_F(BaseLearnTest, ACutKnowledgeFileIsKeptAndSaidSo) {
+  const std::string whole = test_support::RichTextOf(W({"СЛОВА", "КАК ДЕЛА^Хорошо.;"}));
+  memory_.Put("Base\\Words.Dat", whole.substr(0, whole.size() - 10));
+  const test_support::ToolResult result = RunTool(memory_, {"learn", "-"}, kDialogue);
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_EQ(result.err, "besedka-base: Base\\Words.Dat was cut short; before it was saved over, "
+                        "it was kept as it was: Base\\Words.Dat.damaged\n");
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), whole.substr(0, whole.size() - 10));
 }
 
 #ifndef _WIN32

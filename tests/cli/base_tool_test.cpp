@@ -145,6 +145,18 @@ TEST_F(BaseToolTest, SaveHoldsTheBaseLockWhileReplacing) {
   EXPECT_EQ(LinesOf("Base\\W2.Dat"), std::vector<std::string>{"other"});
 }
 
+TEST_F(BaseToolTest, SaveOnAFullDiskNamesTheFileAndTheSystemsReason) {
+  memory_.Put("Base\\W2.Dat", "old");
+  FaultFileSystem files(memory_);
+  files.FailWrite("Base\\W2.Dat", WriteStatus::kWriteFailed);
+  files.SetWriteFailureReason("No space left on device");
+  const auto result = RunTool(files, {"save", "Base\\W2.Dat"}, "line\n");
+  EXPECT_EQ(result.code, 1);
+  EXPECT_EQ(result.err,
+            "besedka-base: Failed to Save Stream (Base\\W2.Dat: No space left on device)\n");
+  EXPECT_EQ(memory_.Contents("Base\\W2.Dat"), "old");
+}
+
 TEST_F(BaseToolTest, SaveRefusesTextThatWindows1251CannotHold) {
   memory_.Put("Base\\W2.Dat", "old");
   // Named as edit names them.

@@ -20,8 +20,10 @@
 #include "child_process.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
+#include "fault_file_system.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
+#include "rich_text_of.h"
 #include "scripted_random.h"
 #include "small_base.h"
 #include "temp_folder.h"
@@ -32,6 +34,7 @@ namespace {
 namespace fs = std::filesystem;
 using test_support::ChildProcess;
 using test_support::CrLfLines;
+using test_support::FaultFileSystem;
 using test_support::FixedDateTime;
 using test_support::MemoryFileSystem;
 using test_support::ScriptedRandom;
@@ -89,9 +92,10 @@ class TerminalSessionTest : public ::testing::Test {
   }
 
   MemoryFileSystem files_;
+  FaultFileSystem faults_{files_};
   ScriptedRandom random_;
   FixedDateTime clock_;
-  Dialogue dialogue_{files_, random_, clock_};
+  Dialogue dialogue_{faults_, random_, clock_};
   std::ostringstream out_, err_;
   std::unique_ptr<TerminalSession> session_;
 };
@@ -336,6 +340,38 @@ TEST_F(TerminalSessionTest, FailedTurnPrintsTheErrorOnly) {
   EXPECT_EQ(TakeErr(), "Cannot open file Base\\X.Dat\n");
   session.HandleLine("привет");
   EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\n");
+}
+
+// A full disk: the save's message, then the file and the system's reason.
+TEST_F(TerminalSessionTest, FailedSaveNamesTheFileAndTheSystemsReason) {
+  faults_.FailWrite("Base\\W2.Dat", WriteStatus::kWriteFailed);
+  faults_.SetWriteFailureReason("No space left on device");
+  TerminalSession& session = Session();
+  session.HandleLine("привет");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\n");
+  // Filed under the statements: the turn saves them.
+  session.HandleLine("сегодня тепло");
+  EXPECT_EQ(TakeOut(), "");
+  EXPECT_EQ(TakeErr(), "Failed to Save Stream (Base\\W2.Dat: No space left on device)\n");
+}
+
+// A knowledge file cut short is loaded as it is, and kept before the first
+// save over it; the terminal says so once.
+TEST_F(TerminalSessionTest, ACutKnowledgeFileIsKeptAndSaidOnce) {
+  const std::string whole = test_support::RichTextOf(W({"Знания", "КАК ДЕЛА?^Хорошо.;", "ЯСНО.^"}));
+  files_.Put("Base\\Words.Dat", whole.substr(0, whole.size() - 20));
+  TerminalSession& session = Session();
+  session.Start();
+  EXPECT_EQ(TakeOut(), "Загрузка окончена\nЗагружено фраз выученных программой: 2\n");
+  session.HandleLine("привет");  // nothing learned yet: nothing saved
+  EXPECT_EQ(TakeErr(), "");
+  session.HandleLine("сегодня тепло");
+  EXPECT_EQ(TakeOut(), "Привет.\nЯсно.\nСегодня тепло.\nЯсно.\n");
+  EXPECT_EQ(TakeErr(), "Файл Base\\Words.Dat был обрезан; прежде чем записать его, он сохранён "
+                       "как был: Base\\Words.Dat.damaged\n");
+  EXPECT_EQ(files_.Contents("Base\\Words.Dat.damaged"), whole.substr(0, whole.size() - 20));
+  session.HandleLine("а завтра дождь");
+  EXPECT_EQ(TakeErr(), "");
 }
 
 TEST_F(TerminalSessionTest, IdleRemarkIsPrintedWhenItComes) {

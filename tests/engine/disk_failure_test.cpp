@@ -188,6 +188,11 @@ struct Fault {
   bool exit_command = false;                   // the Exit command fails, not the turn
 };
 
+// The message of a save that failed for the system's reason error.
+std::string SaveFailed(const char* name, int error) {
+  return std::string("Failed to Save Stream (") + name + ": " + std::strerror(error) + ")";
+}
+
 const char* const kRewritten[] = {"Words.Dat", "W1.Dat", "W2.Dat", "Log.Tovrel"};
 
 class DiskFailureTest : public ::testing::Test {
@@ -326,11 +331,11 @@ TEST_F(DiskFailureTest, FaultsAnyUserMeets) {
        "Cannot open file Base\\Words.Dat", {}, {"Words.Dat"}},
       {"the list cannot be written past its first bytes",
        [](const Folder&, Process& p) { p.LimitFileSize(64); },
-       [](const Folder&, Process& p) { p.LimitFileSize(0); }, "Failed to Save Stream"},
+       [](const Folder&, Process& p) { p.LimitFileSize(0); }, SaveFailed("Base\\W1.Dat", EFBIG)},
       {"the list is saved, then the knowledge file cannot be written whole",
        [](const Folder&, Process& p) { p.LimitFileSize(kRoomForAList); },
-       [](const Folder&, Process& p) { p.LimitFileSize(0); }, "Failed to Save Stream",
-       {"W1.Dat"}},
+       [](const Folder&, Process& p) { p.LimitFileSize(0); },
+       SaveFailed("Base\\Words.Dat", EFBIG), {"W1.Dat"}},
       {"the log is read-only at Exit",
        [](const Folder& f, Process&) { Chmod(f / "Base/Log.Tovrel", 0444); },
        [](const Folder& f, Process&) { Chmod(f / "Base/Log.Tovrel", 0644); },
@@ -399,7 +404,7 @@ TEST_F(DiskFailureTest, NoSpaceLeftOnTheDisk) {
          }
        },
        [](const Folder& f, Process&) { fs::remove(f / "Base/filler"); },
-       "Failed to Save Stream"});
+       SaveFailed("Base\\W1.Dat", ENOSPC)});
 }
 
 }  // namespace

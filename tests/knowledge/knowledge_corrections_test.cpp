@@ -369,6 +369,23 @@ TEST_F(KnowledgeCorrectionsTest, ChangesMadeAgainFindTheirLineByKeyWhereverItMov
   EXPECT_EQ(Held(), (Lines{"", "НОВЫЙ^Ключ.;", "ДА^Да.;Ага.;", "ПОКА^Пока.;Пока!;"}));
 }
 
+TEST_F(KnowledgeCorrectionsTest, AFileFoundCutIsKeptBeforeTheChangesAreSavedOverIt) {
+  const std::string whole =
+      test_support::RichTextOf(test_support::W({"", "ДА^Да.;Нет.;", "ПОКА^Пока.;"}));
+  const std::string cut = whole.substr(0, whole.size() - 8);
+  memory_.Put(kWordsFile, cut);
+  KnowledgeCorrections& corrections = Loaded();
+  corrections.RemoveReply(1, 1);
+  const CorrectionSaveResult saved = corrections.Save();
+  EXPECT_EQ(saved.status, Status::kSaved);
+  ASSERT_EQ(saved.kept_copies.size(), 1u);
+  EXPECT_EQ(saved.kept_copies[0].copy, "Base\\Words.Dat.damaged");
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), cut);
+  // Whole since: the next save keeps no copy.
+  corrections.RemoveReply(1, 0);
+  EXPECT_TRUE(corrections.Save().kept_copies.empty());
+}
+
 TEST_F(KnowledgeCorrectionsTest, AFailedSaveKeepsTheChangesForTheNextTry) {
   PutWords({"", "ДА^Да.;Нет.;"});
   KnowledgeCorrections& corrections = Loaded();

@@ -186,6 +186,29 @@ TEST(DialogueReaderTest, EveryEncodingGivesTheSamePairs) {
   }
 }
 
+// Rich Text cut short (a copy that stopped, a download that broke off)
+// could end in the middle of a word; its groups never close, so it is
+// refused as a cut JSON is, naming the file, and nothing of it is taught.
+TEST(DialogueReaderTest, CutRichTextIsAnErrorThatNamesTheFile) {
+  const std::string whole = RichTextOf({Utf8ToCp1251("Как прошёл твой день?"),
+                                        Utf8ToCp1251("Папа сегодня купил машину")});
+  ASSERT_EQ(PairsOf(SourceOf(whole)).size(), 1u);
+  const std::size_t in_last_word = whole.rfind("\\par") - 6;
+  const std::pair<const char*, std::size_t> cuts[] = {
+      {"in the middle of the last word", in_last_word},
+      {"after the last paragraph", whole.rfind("}")},
+      {"after the first paragraph", whole.find("\\par") + 4},
+  };
+  for (const auto& [where, size] : cuts) {
+    const ReadResult result = ReadContent(whole.substr(0, size), "dialogue.rtf");
+    EXPECT_EQ(result.status, RunStatus::kFailed) << where;
+    EXPECT_EQ(result.error,
+              "dialogue.rtf: the Rich Text ends before it is complete (is the file cut short?)")
+        << where;
+    EXPECT_TRUE(result.source.utterances.empty()) << where;
+  }
+}
+
 TEST(DialogueReaderTest, EachLineAnswersTheOneBeforeUntilABlankLine) {
   const TeachingSource source = SourceOf("Первая реплика диалога\nВторая реплика\n \t\nТретья\nЧетвёртая\n"
                                  "Пятая\n");

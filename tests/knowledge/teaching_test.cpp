@@ -20,6 +20,7 @@
 #include "knowledge_test_support.h"
 #include "small_base.h"
 #include "memory_file_system.h"
+#include "rich_text_of.h"
 #include "scripted_random.h"
 
 namespace besedka::knowledge::test {
@@ -114,7 +115,8 @@ TEST_F(TeachingTest, FailuresWriteNothing) {
        "Cannot create file Base\\Words.Dat"},
       {"disk full", [](MemoryFileSystem&, FaultFileSystem& f) {
          f.FailWrite("Base\\Words.Dat", WriteStatus::kWriteFailed);
-       }, "Failed to Save Stream"},
+         f.SetWriteFailureReason("No space left on device");
+       }, "Failed to Save Stream (Base\\Words.Dat: No space left on device)"},
   };
   for (const Case& c : cases) {
     MemoryFileSystem memory;
@@ -128,6 +130,27 @@ TEST_F(TeachingTest, FailuresWriteNothing) {
     EXPECT_EQ(memory.Contents("Base\\Words.Dat"), before) << c.what;
     EXPECT_TRUE(test_support::AllUnderLock(files.calls())) << c.what;
   }
+}
+
+// Teaching into a knowledge file that lost its end keeps the file as it was
+// first, under the base lock, and says so; a dry run writes no copy.
+TEST_F(TeachingTest, ACutKnowledgeFileIsKeptBeforeItIsSavedOver) {
+  const std::string whole = test_support::RichTextOf(W({"СЛОВА", "КАК ДЕЛА^Хорошо.;", "ПОКА^Пока.;"}));
+  const std::string cut = whole.substr(0, whole.size() - 10);
+  memory_.Put("Base\\Words.Dat", cut);
+  TeachOptions dry;
+  dry.dry_run = true;
+  EXPECT_TRUE(TeachFrom({kDialogue}, dry).kept_copies.empty());
+  EXPECT_FALSE(memory_.Contents("Base\\Words.Dat.damaged"));
+
+  const TeachResult result = TeachFrom({kDialogue});
+  EXPECT_EQ(result.status, RunStatus::kDone) << result.error;
+  ASSERT_EQ(result.kept_copies.size(), 1u);
+  EXPECT_EQ(result.kept_copies[0].file, "Base\\Words.Dat");
+  EXPECT_EQ(result.kept_copies[0].copy, "Base\\Words.Dat.damaged");
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), cut);
+  EXPECT_EQ(Words().size(), 3u + 3u);  // what was there, and the new keys
+  EXPECT_TRUE(test_support::AllUnderLock(files_.calls()));
 }
 
 TEST_F(TeachingTest, DryRunSaysWhatWouldChangeAndWritesNothing) {

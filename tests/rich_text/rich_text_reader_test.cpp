@@ -287,6 +287,35 @@ TEST_P(RichTextReaderTest, DeepNestingNeitherRecursesNorLosesText) {
   EXPECT_EQ(Read(open), Lines{"x"});
 }
 
+// Whether the outermost group closed, in whole and in pieces of a byte:
+// how a document cut short is told from a whole one. Groups nested beyond
+// those whose state is kept count too.
+TEST_P(RichTextReaderTest, ClosedTellsAWholeDocumentFromOneCutShort) {
+  const std::string deep_closed = "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(100000, '}') + "}";
+  const std::string deep_open = "{\\rtf1 " + std::string(100000, '{') + "x" + std::string(100000, '}');
+  const std::pair<std::string_view, bool> cases[] = {
+      {"{\\rtf1 a\\par}", true},
+      {"{\\rtf1 a\\par}\r\n", true},
+      {"{\\rtf1 a}}}}b", true},
+      {"{\\rtf1 {{{a}}}}", true},
+      {deep_closed, true},
+      {"", false},
+      {"{\\rtf1 a\\par", false},
+      {"{\\rtf1 {{{a\\par{b}}}}", false},
+      {"{\\rtf1 a\\", false},
+      {deep_open, false},
+  };
+  for (const auto& [rtf, closed] : cases) {
+    for (const std::size_t size : {rtf.size() + 1, std::size_t{1}}) {
+      LineCollector lines;
+      RichTextReader reader(lines, GetParam());
+      for (std::size_t at = 0; at < rtf.size(); at += size) reader.Feed(rtf.substr(at, size));
+      reader.Finish();
+      EXPECT_EQ(reader.Closed(), closed) << rtf.substr(0, 40) << " in pieces of " << size;
+    }
+  }
+}
+
 TEST_P(RichTextReaderTest, StateOfShallowGroupsSurvivesDeepNesting) {
   // The groups nested beyond what is stored share one state; the groups
   // around them get theirs back.

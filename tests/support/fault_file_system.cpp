@@ -78,12 +78,17 @@ WriteStatus FaultFileSystem::ReplaceFileFrom(std::string_view name, const Conten
     status = all_writes_fault_.status;
     fails = true;
   }
+  last_write_failed_here_ = fails;
   if (!fails) {
     status = FileSystemWrapper::ReplaceFileFrom(name, write);
     ++writes_[FileKey(name)];
   }
   calls_.push_back(Entry("replace", name, status));
   return status;
+}
+
+std::string FaultFileSystem::WriteFailureReason() const {
+  return last_write_failed_here_ ? write_failure_reason_ : FileSystemWrapper::WriteFailureReason();
 }
 
 std::unique_ptr<BaseLock> FaultFileSystem::LockBase() {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "base/file_system.h"
@@ -31,6 +32,8 @@ class FaultFileSystem : public FileSystemWrapper {
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override;
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override;
   std::unique_ptr<BaseLock> LockBase() override;
+  // After a replace made to fail here, the reason set; else the target's.
+  std::string WriteFailureReason() const override;
 
   // Every read of name fails with status once the next `after` reads of it
   // have gone through.
@@ -49,6 +52,9 @@ class FaultFileSystem : public FileSystemWrapper {
   // Replaces of any file fail with status, after the next n replaces have
   // gone through: a disk that fills up part way through a turn.
   void FailWriteAfter(int n, WriteStatus status = WriteStatus::kWriteFailed);
+  // The system's reason that replaces made to fail with kWriteFailed give
+  // ("No space left on device"); none by default.
+  void SetWriteFailureReason(std::string reason) { write_failure_reason_ = std::move(reason); }
   // LockBase gives nullptr, as for a read-only folder.
   void RefuseLock(bool refuse = true) { refuse_lock_ = refuse; }
   // Removes every fault; the journal stays.
@@ -83,6 +89,8 @@ class FaultFileSystem : public FileSystemWrapper {
   bool fail_all_writes_ = false;
   Fault<WriteStatus> all_writes_fault_{WriteStatus::kOk, 0, false};
   bool refuse_lock_ = false;
+  std::string write_failure_reason_;
+  bool last_write_failed_here_ = false;
   int locks_asked_ = 0;
   std::map<std::string, int> writes_;
   std::vector<std::string> calls_;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,41 @@ TEST(BackgroundJobTest, ProgressAndResultCrossFromTheJobsThread) {
   // Given once.
   EXPECT_EQ(job->TakeResult(), std::nullopt);
   EXPECT_EQ(job->Failure(), std::nullopt);
+}
+
+// The window's thread reads the progress while the job writes it, again and
+// again: each reading is one whole report, never parts of two, and none
+// goes back. (Under ThreadSanitizer, the tsan preset, a report written
+// without its lock fails here as a data race.)
+TEST(BackgroundJobTest, ProgressIsReadWholeWhileTheJobWritesIt) {
+  constexpr int kReports = 20000;
+  Latch reading(1);
+  const auto job = MakeJob<int>([&](BackgroundJob& self) {
+    reading.wait();
+    for (int i = 1; i <= kReports; ++i) {
+      self.Report({i, static_cast<std::uint64_t>(i), 2 * static_cast<std::uint64_t>(i)});
+    }
+    return kReports;
+  });
+  JobThread thread;
+  thread.Start(job);
+  reading.count_down();
+  JobProgress last;
+  int readings = 0;
+  int torn = 0;
+  int backwards = 0;
+  while (!job->Finished()) {
+    const JobProgress now = job->Progress();
+    ++readings;
+    if (now.done != static_cast<std::uint64_t>(now.step) || now.total != 2 * now.done) ++torn;
+    if (now.step < last.step) ++backwards;
+    last = now;
+  }
+  thread.Wait();
+  EXPECT_EQ(torn, 0) << "of " << readings << " readings";
+  EXPECT_EQ(backwards, 0) << "of " << readings << " readings";
+  EXPECT_EQ(job->Progress(), (JobProgress{kReports, kReports, 2 * kReports}));
+  EXPECT_EQ(job->TakeResult(), kReports);
 }
 
 TEST(BackgroundJobTest, TheThreadCancelsItsJobAndWaitsForItWhenItGoes) {

@@ -310,6 +310,21 @@ TEST_F(CorrectionModelTest, WhatAConversationLearnedMeanwhileIsNeverOverwritten)
   EXPECT_EQ(WordsOnDisk(), (Lines{"СЛОВА", "ВСЁ ХОРОШО.^", "ОТВЕТ.^Понятно.;Всё хорошо.;"}));
 }
 
+TEST_F(CorrectionModelTest, AKnowledgeFileFoundCutIsKeptAndTheWindowSaysSo) {
+  const std::string whole = *memory_.Contents(kWordsFile);
+  const std::string cut = whole.substr(0, whole.size() - 8);
+  memory_.Put(kWordsFile, cut);
+  Opened("глупость");
+  Select("    Глупость какая. *");
+  model_->OnRemoveReply();
+  model_->OnSave();
+  RunJobAndTick();
+  EXPECT_EQ(view_.status, "Сохранено.");
+  EXPECT_EQ(view_.messages, Lines{"Файл Base\\Words.Dat был обрезан; прежде чем записать его, он "
+                                  "сохранён как был: Base\\Words.Dat.damaged"});
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), cut);
+}
+
 TEST_F(CorrectionModelTest, AFailedSaveKeepsTheChanges) {
   Opened("глупость");
   Select("    Глупость какая. *");

@@ -25,6 +25,7 @@
 #include "fault_file_system.h"
 #include "memory_file_system.h"
 #include "recording_teaching_view.h"
+#include "rich_text_of.h"
 #include "small_base.h"
 #include "text/cp1251.h"
 
@@ -430,6 +431,16 @@ TEST_F(TeachingModelTest, AFileThatCannotBeUsedEndsTheRunWithItsNameAndWritesNot
 
 TEST_F(TeachingModelTest, AKnowledgeFileThatCannotBeSavedIsReported) {
   files_["/a.txt"] = "Привет, как твои дела сегодня?\nОтлично, собираюсь в кино.\n";
+  // A full disk: the system's reason and the file follow the message.
+  faults_.FailWrite(kWordsFile, WriteStatus::kWriteFailed);
+  faults_.SetWriteFailureReason("No space left on device");
+  Model().OnFilesChosen({"/a.txt"});
+  RunJobAndTick();
+  RunJobAndTick();
+  EXPECT_EQ(view_.result, "Ничего не выучено и ничего не записано: Failed to Save Stream "
+                          "(Base\\Words.Dat: No space left on device)");
+  EXPECT_TRUE(WordsUnchanged());
+
   faults_.FailWrite(kWordsFile, WriteStatus::kCannotCreate);
   Model().OnFilesChosen({"/a.txt"});
   RunJobAndTick();
@@ -437,6 +448,20 @@ TEST_F(TeachingModelTest, AKnowledgeFileThatCannotBeSavedIsReported) {
   EXPECT_EQ(view_.result,
             "Ничего не выучено и ничего не записано: Cannot create file Base\\Words.Dat");
   EXPECT_TRUE(WordsUnchanged());
+}
+
+TEST_F(TeachingModelTest, ACutKnowledgeFileIsKeptAndTheSummarySaysSoFirst) {
+  files_["/a.txt"] = "Привет, как твои дела сегодня?\nОтлично, собираюсь в кино.\n";
+  const std::string whole = test_support::RichTextOf(test_support::W({"СЛОВА", "КАК ДЕЛА^Хорошо.;"}));
+  memory_.Put(kWordsFile, whole.substr(0, whole.size() - 10));
+  Model().OnFilesChosen({"/a.txt"});
+  RunJobAndTick();
+  RunJobAndTick();
+  ASSERT_TRUE(view_.result);
+  EXPECT_TRUE(view_.result->starts_with("Файл Base\\Words.Dat был обрезан; прежде чем записать "
+                                        "его, он сохранён как был: Base\\Words.Dat.damaged\n"))
+      << *view_.result;
+  EXPECT_EQ(memory_.Contents("Base\\Words.Dat.damaged"), whole.substr(0, whole.size() - 10));
 }
 
 // --- Dropped files and one run at a time ------------------------------------------------

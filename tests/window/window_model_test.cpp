@@ -18,6 +18,7 @@
 #include "small_base.h"
 #include "memory_file_system.h"
 #include "recording_view.h"
+#include "rich_text_of.h"
 #include "scripted_random.h"
 #include "window/farewell_drift.h"
 
@@ -230,6 +231,31 @@ TEST_F(WindowModelTest, FailedTurnKeepsThePhraseInTheInputLine) {
   EXPECT_EQ(view.input_clears, 1);
   EXPECT_TRUE(view.say_enabled);
   EXPECT_EQ(view.chat.size(), 2u);
+}
+
+// A knowledge file cut short (its Rich Text groups never close) is loaded as
+// it is; the turn that saves over it first keeps it, and says so once.
+TEST_F(WindowModelTest, ACutKnowledgeFileIsKeptBeforeTheFirstSaveOverIt) {
+  const std::string whole =
+      besedka::test_support::RichTextOf(W({"Знания", "КЛЮЧ^Ответ.;", "ДРУГОЙ КЛЮЧ^Ответ.;"}));
+  const std::string cut = whole.substr(0, whole.size() / 2);
+  files.Put("Base\\Words.Dat", cut);
+  Started();
+  EXPECT_EQ(view.status[0], "Загрузка окончена");
+  Say("привет");  // nothing learned yet: nothing saved
+  EXPECT_EQ(view.status[0], "Загрузка окончена");
+  EXPECT_FALSE(files.Contents("Base\\Words.Dat.damaged"));
+  Say("сегодня тепло");  // learned: the knowledge file is saved
+  EXPECT_EQ(files.Contents("Base\\Words.Dat.damaged"), cut);
+  EXPECT_EQ(view.status[0], "Файл Base\\Words.Dat был обрезан; прежде чем записать его, он "
+                            "сохранён как был: Base\\Words.Dat.damaged");
+  EXPECT_TRUE(view.errors.empty());
+  EXPECT_EQ(view.chat.size(), 4u);
+  // Saved whole since: no second copy, nothing more said.
+  view.status[0].clear();
+  Say("а завтра дождь");
+  EXPECT_EQ(view.status[0], "");
+  EXPECT_FALSE(files.Contents("Base\\Words.Dat.damaged-2"));
 }
 
 TEST_F(WindowModelTest, FocusGoesBackToTheInputLine) {
