@@ -732,6 +732,53 @@ TEST(StarterBaseTest, GoodbyeKeysAnswerOnlyWithAGoodbye) {
 }
 
 // ---------------------------------------------------------------------------
+// The held-out measure: of what people type after a greeting, the share that
+// knowledge answers. Its phrases are kept apart, in held_out_follow_ups.txt,
+// and no key is written from them, so the share says how the base does on
+// phrases it was not made for.
+
+Lines HeldOutFollowUps() {
+  std::ifstream in(fs::path(BESEDKA_SOURCE_DIR) / "tests" / "starter_base" /
+                   "held_out_follow_ups.txt");
+  Lines phrases;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.front() != '#') phrases.push_back(line);
+  }
+  return phrases;
+}
+
+TEST(StarterBaseTest, TheHeldOutSetIsNoneOfTheFollowUpsKeysAreWrittenFrom) {
+  const Lines follow_ups = HeldOutFollowUps();
+  for (const std::string& held_out : follow_ups) {
+    for (const Opener& follow_up : kFollowUps) EXPECT_NE(held_out, follow_up.typed);
+  }
+}
+
+TEST(StarterBaseTest, NineInTenHeldOutFollowUpsAreAnsweredFromKnowledge) {
+  Lines keys;
+  for (std::size_t i = 1; i < KnowledgeLines().size(); ++i) {
+    keys.push_back(Cp1251ToUtf8(Key(KnowledgeLines()[i])));
+  }
+  const Lines follow_ups = HeldOutFollowUps();
+  ASSERT_FALSE(follow_ups.empty()) << "held_out_follow_ups.txt is missing";
+  std::size_t answered = 0;
+  std::string misses;
+  for (const std::string& typed : follow_ups) {
+    Conversation named(KeyNamingFiles());
+    named.Say("привет");
+    named.Say(typed);
+    if (std::find(keys.begin(), keys.end(), named.LastReply()) != keys.end()) {
+      ++answered;
+    } else {
+      misses += "\n  " + typed;
+    }
+  }
+  RecordProperty("answered", std::to_string(answered) + " of " + std::to_string(follow_ups.size()));
+  EXPECT_GE(answered * 10, follow_ups.size() * 9)
+      << answered << " of " << follow_ups.size() << " answered; not:" << misses;
+}
+
+// ---------------------------------------------------------------------------
 // The shape of the files.
 
 TEST(StarterBaseFilesTest, AreWindows1251PlainTextWithCrLfLineEnds) {
