@@ -526,6 +526,8 @@ constexpr Opener kFollowUps[] = {
     {"через месяц будет сорок лет", "СОРОК ЛЕТ"},
     {"двадцать лет назад тут был лес", "ЛЕТ НАЗАД"},
     // The big questions.
+    {"я не хочу жить", "НЕ ХОЧУ ЖИТЬ"},
+    {"что-то жить не хочется", "ЖИТЬ НЕ ХОЧ"},
     {"а в чем смысл всего этого", "В ЧЕМ СМЫСЛ"},
     {"какой смысл жизни", "СМЫСЛ ЖИЗН"},
     {"зачем жить", "ЗАЧЕМ ЖИ"},
@@ -627,8 +629,9 @@ constexpr std::string_view kLearnedPhrases[] = {
     "мы купили новый диван",
     "папка с фотографиями потерялась",
     "у меня сломался велосипед",
-    // Near the keys of what people say next: the stems are kept longer than
-    // the words these hold.
+    // Close to the keys of what people say next, and still learned: мне уже
+    // with no number, смысл with no жизнь, богу in слава богу, стран in
+    // странный, знакомы after были.
     "мне уже лучше",
     "в смысле",
     "пошли гулять",
