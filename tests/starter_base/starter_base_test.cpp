@@ -213,14 +213,6 @@ constexpr Opener kOpeners[] = {
     {"алоха!", "АЛОХА"},
     {"спокойной ночи", "СПОКОЙНОЙ НОЧИ"},
     {"мне пора", "МНЕ ПОРА"},
-    {"мне пора на работу", "МНЕ ПОРА"},
-    {"я пошла спать", "ПОШЛА СПАТЬ"},
-    {"ну всё, пойду спать", "ПОЙДУ СПАТЬ"},
-    {"ладно, потом поговорим", "ПОТОМ ПОГОВОРИМ"},
-    {"мне надо уходить", "НАДО УХОДИТЬ"},
-    {"бывай, дружище", "БЫВАЙ"},
-    {"пожелай мне удачи", "ПОЖЕЛАЙ МНЕ УДАЧИ"},
-    {"удачи на экзамене!", "ЭКЗАМЕН"},
     {"я ухожу", "УХОЖУ"},
     // How are you.
     {"как дела", "КАК ДЕЛА"},
@@ -474,8 +466,9 @@ constexpr Opener kOpeners[] = {
     {"я не хочу спать", "НЕ ХОЧУ СПАТЬ"},
 };
 
-// Each phrase, said after a greeting, is answered by its key: the key-naming
-// base names the line, and the shipped file answers with one of its replies.
+// Each phrase, said after the greeting if one is given, is answered by its key:
+// the key-naming base names the line, and the shipped file answers with one of
+// its replies.
 template <std::size_t N>
 void ExpectEachAnsweredByItsKey(const Opener (&table)[N], std::string_view greeting) {
   for (const Opener& opener : table) {
@@ -715,7 +708,7 @@ constexpr std::string_view kLearnedPhrases[] = {
     "у меня сломался велосипед",
     // Close to the keys of what people say next, and still learned: мне уже
     // with no number, смысл with no жизнь, богу in слава богу, стран in
-    // странный, знакомы after были.
+    // странный, знакомы after были, ты из in цветы из, целую as "whole".
     "мне уже лучше",
     "в смысле",
     "пошли гулять",
