@@ -9,6 +9,7 @@
 #include <functional>
 #include <thread>
 
+#include "inspircd_services.h"
 #include "ngircd_server.h"
 #include "text/text_encodings.h"
 
@@ -249,6 +250,70 @@ TEST_F(IrcClientTest, AServerThatGoesAwayIsConnectedToAgainAndTheChannelsJoined)
     said_disconnected = said_disconnected || line.find("disconnected from 127.0.0.1") == 0;
   }
   EXPECT_TRUE(said_disconnected);
+}
+
+}  // namespace
+}  // namespace besedka::irc
+
+namespace besedka::irc {
+namespace {
+
+class IrcAccountsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!test_support::HaveInspircdWithServices()) GTEST_SKIP() << "InspIRCd or Atheme is missing";
+    server = std::make_unique<test_support::InspircdWithServices>();
+    server->RegisterAccount("besedka", "bot-password");
+    server->RegisterAccount("olga", "olga-password");
+  }
+  ConnectionSettings Connection() const {
+    ConnectionSettings settings;
+    settings.server = "127.0.0.1";
+    settings.port = server->port();
+    settings.tls = false;
+    return settings;
+  }
+  std::unique_ptr<test_support::InspircdWithServices> server;
+};
+
+TEST_F(IrcAccountsTest, TheBotLogsInWithSaslAndTellsAnAccountFromATakenNick) {
+  SessionSettings session = BotSession();
+  session.sasl_user = "besedka";
+  session.sasl_password = "bot-password";
+  Bot bot(Connection(), session);
+  ASSERT_TRUE(bot.Joined("#дача"));
+  bool logged_in = false;
+  for (const std::string& line : bot.log) logged_in = logged_in || line == "SASL: logged in as besedka";
+  EXPECT_TRUE(logged_in);
+
+  // Olga, logged in to her account, and a stranger who took her nick after
+  // she left.
+  {
+    Person olga(server->port(), "olga");
+    olga.Send("PRIVMSG NickServ :IDENTIFY olga-password");
+    ASSERT_TRUE(olga.WaitFor(" 900 "));
+    olga.Send("PRIVMSG besedka :!forget");
+    ASSERT_TRUE(bot.PollUntil([&] { return bot.heard.size() == 1; }));
+    olga.Send("QUIT");
+  }
+  Person stranger(server->port(), "olga");
+  stranger.Send("PRIVMSG besedka :!forget");
+  ASSERT_TRUE(bot.PollUntil([&] { return bot.heard.size() == 2; }));
+  EXPECT_EQ(bot.heard[0].nick, "olga");
+  EXPECT_EQ(bot.heard[0].account, "olga");
+  EXPECT_EQ(bot.heard[1].nick, "olga");
+  EXPECT_EQ(bot.heard[1].account, "");
+}
+
+TEST_F(IrcAccountsTest, AWrongSaslPasswordLeavesTheBotOnTheNetworkWithoutAnAccount) {
+  SessionSettings session = BotSession();
+  session.sasl_user = "besedka";
+  session.sasl_password = "wrong";
+  Bot bot(Connection(), session);
+  ASSERT_TRUE(bot.Joined("#дача"));
+  bool said = false;
+  for (const std::string& line : bot.log) said = said || line.rfind("SASL: not logged in", 0) == 0;
+  EXPECT_TRUE(said);
 }
 
 }  // namespace

@@ -1,9 +1,7 @@
 // ngircd started, and waited for, by the test that needs it.
 #include "ngircd_server.h"
 
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include "loopback_port.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -15,30 +13,6 @@ namespace besedka::test_support {
 namespace {
 
 constexpr const char* kNgircd = "/usr/sbin/ngircd";
-
-// A port on loopback that nothing listens on now (the kernel's choice).
-int FreePort() {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t length = sizeof address;
-  ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &length);
-  ::close(probe);
-  return ntohs(address.sin_port);
-}
-
-bool Listens(int port) {
-  const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(static_cast<std::uint16_t>(port));
-  const bool up = ::connect(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-  ::close(probe);
-  return up;
-}
 
 }  // namespace
 
@@ -57,8 +31,8 @@ NgircdServer::NgircdServer() {
                                                    std::filesystem::perms::others_exec);
   // Ports the kernel gave out can be taken again meanwhile: a few tries.
   for (int attempt = 0; attempt < 3; ++attempt) {
-    plain_port_ = FreePort();
-    tls_port_ = FreePort();
+    plain_port_ = FreeLoopbackPort();
+    tls_port_ = FreeLoopbackPort();
     if (plain_port_ == tls_port_) continue;
     try {
       Start();
