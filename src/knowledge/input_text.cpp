@@ -68,7 +68,50 @@ class NumberedLines : public LineSink {
   std::uint32_t number_ = 0;
 };
 
+// Hands on plain text with each line cut after kLongestItemRead bytes, so
+// that the line reader never holds more.
+class LineCutter {
+ public:
+  template <typename Feed>
+  void Cut(std::string_view piece, Feed&& feed) {
+    std::size_t kept_from = 0;  // the start of what is not handed on yet
+    std::size_t i = 0;
+    while (i < piece.size()) {
+      std::size_t end = i;
+      while (end < piece.size() && piece[end] != '\n' && piece[end] != '\r') ++end;
+      const std::size_t length = end - i;
+      if (in_line_ + length > kLongestItemRead) {
+        feed(piece.substr(kept_from, i + (kLongestItemRead - in_line_) - kept_from));
+        kept_from = end;
+      }
+      if (end == piece.size()) {
+        in_line_ = std::min(in_line_ + length, kLongestItemRead);
+        break;
+      }
+      in_line_ = 0;
+      i = end + 1;
+    }
+    if (kept_from < piece.size()) feed(piece.substr(kept_from));
+  }
+
+ private:
+  std::size_t in_line_ = 0;  // bytes of the line being read so far, up to the most kept
+};
+
 }  // namespace
+
+std::string_view WholeCharacters(std::string_view text) {
+  // The lead byte of the last character, at most three bytes back.
+  std::size_t lead = text.size();
+  for (std::size_t back = 0; back < 4 && lead > 0; ++back) {
+    --lead;
+    if ((static_cast<unsigned char>(text[lead]) & 0xC0) != 0x80) break;
+  }
+  if (lead == text.size()) return text;
+  const auto byte = static_cast<unsigned char>(text[lead]);
+  const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  return text.size() - lead < length ? text.substr(0, lead) : text;
+}
 
 void RefuseNulBytes(std::string_view piece) {
   if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) {
@@ -202,6 +245,8 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
   Utf16Decoder utf16(order);
   Utf8Detector detector;
   std::string decoded;
+  LineCutter cutter;
+  const auto feed_plain = [&](std::string_view text) { plain.Feed(text); };
 
   std::string_view piece;
   while (input.Next(&piece)) {
@@ -216,16 +261,16 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
         decoded.clear();
         utf16.DecodeToUtf8(piece, decoded);
         RefuseNulBytes(decoded);
-        plain.Feed(decoded);
+        cutter.Cut(decoded, feed_plain);
         break;
       case Form::kUtf8:
         RefuseNulBytes(piece);
-        plain.Feed(piece);
+        cutter.Cut(piece, feed_plain);
         break;
       case Form::kUnmarked:
         RefuseNulBytes(piece);
         if (!lines.Decided()) detector.Feed(piece);
-        plain.Feed(piece);
+        cutter.Cut(piece, feed_plain);
         if (!lines.Decided()) {
           if (detector.Failed()) lines.Decide(NumberedLines::Encoding::kCp1251);
           else if (detector.IsUtf8()) lines.Decide(NumberedLines::Encoding::kUtf8);
@@ -240,7 +285,7 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
   if (form == Form::kUtf16) {
     decoded.clear();
     utf16.FinishUtf8(decoded);
-    plain.Feed(decoded);
+    cutter.Cut(decoded, feed_plain);
   }
   plain.Finish();
   // Valid UTF-8 to its end is read as UTF-8 even without two characters of

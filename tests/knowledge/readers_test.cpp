@@ -88,6 +88,10 @@ TEST(WhatsAppReaderTest, AndroidExport) {
                 // A line without date and sender belongs to the message above.
                 {"Привет, ты уже дома после работы?",
                  "Да, только что пришёл. Устал ужасно, весь день на ногах"},
+                // The same person's photo after their text ends nothing:
+                // what comes next answers the text.
+                {"Да, только что пришёл. Устал ужасно, весь день на ногах",
+                 "Что будешь делать вечером?"},
                 // The note of an edited message goes.
                 {"Что будешь делать вечером?", "Посмотрю фильм и спать"},
                 {"Всем привет, о чём болтаете?", "Да так, о планах на вечер"},
