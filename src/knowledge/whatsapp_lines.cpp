@@ -195,34 +195,27 @@ bool ParseWhatsAppHeader(std::string_view line, WhatsAppHeader* header) {
   return true;
 }
 
-std::int64_t SecondsOf(const WhatsAppHeader& header, std::int64_t previous) {
+std::int64_t SecondsBetween(const WhatsAppHeader& before, const WhatsAppHeader& after) {
   using namespace std::chrono;
-  const auto [a, b, c] = header.date;
-  // The readings of the date: the year first, or last with the day or the
-  // month first.
-  year_month_day readings[2];
-  std::size_t count = 0;
-  if (a > 31) {
-    readings[count++] = year(a) / b / c;
-  } else {
+  // The date's readings: the day first, the month first, or the year first.
+  const auto read = [](const WhatsAppHeader& header, int order) -> year_month_day {
+    const auto [a, b, c] = header.date;
     const int full_year = c < 100 ? 2000 + c : c;
-    readings[count++] = year(full_year) / b / a;
-    readings[count++] = year(full_year) / a / b;
-  }
-  std::int64_t best = kUnknownTime;
-  std::int64_t first = kUnknownTime;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (!readings[i].ok()) continue;
+    if (order == 0) return year(full_year) / b / a;
+    if (order == 1) return year(full_year) / a / b;
+    return year(a) / b / c;
+  };
+  std::int64_t soonest = kUnknownTime;
+  for (int order = 0; order < 3; ++order) {
+    const year_month_day from = read(before, order);
+    const year_month_day to = read(after, order);
+    if (!from.ok() || !to.ok()) continue;
     const std::int64_t seconds =
-        static_cast<std::int64_t>(sys_days(readings[i]).time_since_epoch().count()) * 86400 +
-        header.seconds_of_day;
-    if (first == kUnknownTime) first = seconds;
-    if (previous != kUnknownTime && seconds >= previous &&
-        (best == kUnknownTime || seconds < best)) {
-      best = seconds;
-    }
+        static_cast<std::int64_t>((sys_days(to) - sys_days(from)).count()) * 86400 +
+        after.seconds_of_day - before.seconds_of_day;
+    if (seconds >= 0 && (soonest == kUnknownTime || seconds < soonest)) soonest = seconds;
   }
-  return best != kUnknownTime ? best : first;
+  return soonest;
 }
 
 bool IsMediaNotice(std::string_view text) {

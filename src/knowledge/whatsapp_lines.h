@@ -29,11 +29,11 @@ struct WhatsAppHeader {
 // never cut by its own quotes.
 bool ParseWhatsAppHeader(std::string_view line, WhatsAppHeader* header);
 
-// Seconds of the header's date and time. The order of day and month is
-// the one that puts the message soonest after the one before (at
-// `previous` seconds, or kUnknownTime): consecutive messages are close in
-// time, so that a file's order shows itself as soon as a day passes 12.
-std::int64_t SecondsOf(const WhatsAppHeader& header, std::int64_t previous);
+// Seconds from the line `before` to the line `after`, both read in the same
+// order of day and month: the one that puts `after` soonest after `before`,
+// since consecutive messages are close in time. kUnknownTime when no
+// reading puts it after.
+std::int64_t SecondsBetween(const WhatsAppHeader& before, const WhatsAppHeader& after);
 
 // The invisible marks a line or notice starts with, skipped.
 std::string_view SkipInvisibleMarks(std::string_view text);

@@ -19,7 +19,19 @@ class WhatsAppReader : public LineReader {
     if (ParseWhatsAppHeader(utf8, &header)) {
       Flush();
       builder_.CountMessage();
-      time_ = SecondsOf(header, time_);
+      // Only differences of time count: the first line is at 0. A line
+      // dated before the one above joins nothing.
+      if (!has_dated_) {
+        time_ = 0;
+      } else if (const std::int64_t since = SecondsBetween(last_dated_, header);
+                 since == kUnknownTime) {
+        time_ = kUnknownTime;
+      } else {
+        time_ = (time_ == kUnknownTime ? 0 : time_) + since;
+      }
+      has_dated_ = true;
+      last_dated_ = header;
+      last_dated_.sender = last_dated_.text = {};  // of this line only
       if (header.system) {
         builder_.PassOver(PassReason::kServiceMessage);
         return;
@@ -77,7 +89,10 @@ class WhatsAppReader : public LineReader {
   ConversationBuilder& builder_;
   bool pending_ = false;
   std::uint32_t place_ = 0;
-  std::int64_t time_ = kUnknownTime;  // of the last line with a date
+  // The last line with a date, and its time.
+  bool has_dated_ = false;
+  WhatsAppHeader last_dated_;
+  std::int64_t time_ = kUnknownTime;
   std::string sender_;
   std::string text_;
 };

@@ -50,6 +50,12 @@ inline Pairs PairsOf(const TeachingSource& source) {
   return pairs;
 }
 
+inline std::vector<std::string> SpeakerNames(const TeachingSource& source) {
+  std::vector<std::string> names;
+  for (const SourceSpeaker& speaker : source.speakers) names.push_back(speaker.name);
+  return names;
+}
+
 inline std::uint64_t Passed(const PassCounts& counts, PassReason reason) {
   return counts[static_cast<std::size_t>(reason)];
 }
