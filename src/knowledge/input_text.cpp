@@ -74,6 +74,23 @@ class LineCutter {
  public:
   template <typename Feed>
   void Cut(std::string_view piece, Feed&& feed) {
+    // A piece no longer than a line may be holds no whole line too long:
+    // only its first and last lines need a look, from either end.
+    if (piece.size() <= kLongestItemRead) {
+      const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+      const auto first = std::find_if(piece.begin(), piece.end(), line_end);
+      const auto head = static_cast<std::size_t>(first - piece.begin());
+      if (in_line_ + head <= kLongestItemRead) {
+        if (first == piece.end()) {
+          in_line_ += head;
+        } else {
+          const auto last = std::find_if(piece.rbegin(), piece.rend(), line_end);
+          in_line_ = static_cast<std::size_t>(last - piece.rbegin());
+        }
+        feed(piece);
+        return;
+      }
+    }
     std::size_t kept_from = 0;  // the start of what is not handed on yet
     std::size_t i = 0;
     while (i < piece.size()) {

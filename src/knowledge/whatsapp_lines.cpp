@@ -197,6 +197,10 @@ bool ParseWhatsAppHeader(std::string_view line, WhatsAppHeader* header) {
 
 std::int64_t SecondsBetween(const WhatsAppHeader& before, const WhatsAppHeader& after) {
   using namespace std::chrono;
+  if (std::equal(before.date, before.date + 3, after.date)) {
+    const int seconds = after.seconds_of_day - before.seconds_of_day;
+    return seconds >= 0 ? seconds : kUnknownTime;
+  }
   // The date's readings: the day first, the month first, or the year first.
   const auto read = [](const WhatsAppHeader& header, int order) -> year_month_day {
     const auto [a, b, c] = header.date;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "cp1251_literals.h"
+#include "knowledge/input_text.h"
 #include "knowledge_test_support.h"
 #include "rich_text_of.h"
 #include "text/text_encodings.h"
@@ -68,6 +69,23 @@ TEST(DialogueReaderTest, EachLineAnswersTheOneBeforeUntilABlankLine) {
                                     {"Третья", "Четвёртая"},
                                     {"Четвёртая", "Пятая"}}));
   EXPECT_EQ(source.messages, 5u);
+}
+
+TEST(DialogueReaderTest, ALongLineIsReadOnlyAsFarAsItCanMatter) {
+  std::string long_line;
+  while (long_line.size() < 3 * InputBytes::kBlockSize) long_line += "слово ";
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string content = std::string("Привет, как дела у тебя сегодня?") + end + long_line +
+                                end + "Это была очень длинная строка" + end +
+                                "Да, её никто не дочитает" + end;
+    const TeachingSource source = SourceOf(content);
+    ASSERT_EQ(source.utterances.size(), 4u);
+    EXPECT_LE(source.utterances[1].text_size, kLongestItemRead);
+    EXPECT_GT(source.utterances[1].text_size, kLongestTaughtText);
+    EXPECT_EQ(PairsOf(source).back(),
+              (std::pair<std::string, std::string>{"Это была очень длинная строка",
+                                                   "Да, её никто не дочитает"}));
+  }
 }
 
 TEST(LogReaderTest, ThePersonsAnswerIsTaughtUnderTheProgramsLine) {
