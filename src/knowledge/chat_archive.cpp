@@ -35,8 +35,9 @@ std::uint32_t Read32(const char* p) { return Read16(p) | Read16(p + 2) << 16; }
 [[noreturn]] void Damaged() { Refuse("is damaged or cut short"); }
 
 [[noreturn]] void Zip64() {
-  Refuse("is in the ZIP64 form (over 4 GiB, or over 65,535 files), which is not read: unpack "
-         "it and name the chat's text file");
+  Refuse(
+      "is in the ZIP64 form (over 4 GiB, or over 65,535 files), which is not read: unpack "
+      "it and name the chat's text file");
 }
 
 void ReadExactly(std::istream& in, char* to, std::size_t count) {
@@ -75,8 +76,12 @@ struct ArchivedChat::Entry {
 class ArchivedChat::Inflater : public std::streambuf {
  public:
   Inflater(std::istream& archive, const Entry& entry, std::string& fault)
-      : archive_(archive), entry_(entry), left_(entry.compressed), fault_(fault),
-        in_(kBufferSize), out_(kBufferSize) {
+      : archive_(archive),
+        entry_(entry),
+        left_(entry.compressed),
+        fault_(fault),
+        in_(kBufferSize),
+        out_(kBufferSize) {
     if (entry.method == kDeflated && inflateInit2(&stream_, -MAX_WBITS) != Z_OK) {
       Refuse("cannot be inflated (out of memory?)");
     }
@@ -218,7 +223,8 @@ std::unique_ptr<ArchivedChat> ArchivedChat::OpenIfArchive(std::istream& archive)
     entry.size = Read32(fixed + 24);
     entry.data = Read32(fixed + 42);  // its local header, for now
     const std::size_t slash = name.find_last_of("/\\");
-    const std::string_view last = std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
+    const std::string_view last =
+        std::string_view(name).substr(slash == std::string::npos ? 0 : slash + 1);
     if (last == "_chat.txt" && !found_chat) {
       found_chat = true;
       chat = entry;
@@ -243,8 +249,9 @@ std::unique_ptr<ArchivedChat> ArchivedChat::OpenIfArchive(std::istream& archive)
     Refuse("holds the chat packed with method " + std::to_string(chat.method) +
            ", which is not read (only stored and deflated are)");
   }
-  if (chat.method == kStored ? chat.size != chat.compressed
-                             : chat.size > (std::uint64_t{chat.compressed} + 1) * kMostInflatedPerByte) {
+  if (chat.method == kStored
+          ? chat.size != chat.compressed
+          : chat.size > (std::uint64_t{chat.compressed} + 1) * kMostInflatedPerByte) {
     Refuse("gives its chat text a size its bytes cannot hold (a zip bomb?)");
   }
   char local[kLocalHeaderSize];

@@ -126,7 +126,7 @@ std::string_view WholeCharacters(std::string_view text) {
   }
   if (lead == text.size()) return text;
   const auto byte = static_cast<unsigned char>(text[lead]);
-  const std::size_t length = byte < 0x80 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
   return text.size() - lead < length ? text.substr(0, lead) : text;
 }
 

@@ -149,7 +149,8 @@ inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString
   using besedka::knowledge::kLongestItemRead;
   for (std::string_view ahead; !(ahead = is.Ahead()).empty();) {
     const std::size_t n = besedka::knowledge::PlainStringBytes(ahead);
-    const std::size_t room = kLongestItemRead - std::min<std::size_t>(os.Length(), kLongestItemRead);
+    const std::size_t length = os.Length();
+    const std::size_t room = length < kLongestItemRead ? kLongestItemRead - length : 0;
     const std::size_t kept = std::min(n, room);
     if (kept > 0) std::memcpy(os.Push(static_cast<SizeType>(kept)), ahead.data(), kept);
     is.Skip(n);

@@ -92,8 +92,8 @@ bool TakeDayPeriod(Cursor& cursor, bool* pm) {
 // Quotation marks, either way round: the straight one, « », “ ” and „.
 std::size_t QuoteLength(std::string_view text) {
   if (text[0] == '"') return 1;
-  for (std::string_view quote : {"\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D",
-                                 "\xE2\x80\x9E"}) {
+  for (std::string_view quote :
+       {"\xC2\xAB", "\xC2\xBB", "\xE2\x80\x9C", "\xE2\x80\x9D", "\xE2\x80\x9E"}) {
     if (text.substr(0, quote.size()) == quote) return quote.size();
   }
   return 0;
@@ -188,8 +188,8 @@ bool ParseWhatsAppHeader(std::string_view line, WhatsAppHeader* header) {
   if (colon == std::string_view::npos && !rest.empty() && rest.back() == ':') {
     colon = rest.size() - 1;
   }
-  header->system = colon == std::string_view::npos || colon == 0 ||
-                   EndsInQuotation(rest.substr(0, colon));
+  header->system =
+      colon == std::string_view::npos || colon == 0 || EndsInQuotation(rest.substr(0, colon));
   header->sender = header->system ? std::string_view() : rest.substr(0, colon);
   header->text = header->system ? rest : rest.substr(std::min(rest.size(), colon + 2));
   return true;
@@ -224,14 +224,14 @@ std::int64_t SecondsBetween(const WhatsAppHeader& before, const WhatsAppHeader& 
 
 bool IsMediaNotice(std::string_view text) {
   if (!text.empty() && text.front() == '<' && text.back() == '>') {
-    for (std::string_view word : {"omitted", "attached", "Media", "медиа", "Медиа",
-                                  "прикреплено", "отсутству", "опущен"}) {
+    for (std::string_view word :
+         {"omitted", "attached", "Media", "медиа", "Медиа", "прикреплено", "отсутству", "опущен"}) {
       if (Contains(text, word)) return true;
     }
   }
-  for (std::string_view end : {" omitted", " отсутствует", " отсутствуют", " опущено",
-                               " опущен", "(file attached)", "(файл добавлен)",
-                               "(файл прикреплён)", "(файл прикреплен)"}) {
+  for (std::string_view end :
+       {" omitted", " отсутствует", " отсутствуют", " опущено", " опущен", "(file attached)",
+        "(файл добавлен)", "(файл прикреплён)", "(файл прикреплен)"}) {
     if (EndsWith(text, end)) return true;
   }
   return text == "null";

@@ -1,5 +1,7 @@
 // Tests of reading the chat out of a .zip export: the entry chosen, and
 // every way a damaged or hostile archive is refused.
+#include "knowledge/chat_archive.h"
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -7,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "knowledge/chat_archive.h"
 #include "knowledge_test_support.h"
 #include "zip_of.h"
 

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cp1251_literals.h"
-#include "knowledge/input_text.h"
 #include "knowledge_test_support.h"
 #include "rich_text_of.h"
 #include "text/text_encodings.h"
@@ -78,13 +77,9 @@ TEST(DialogueReaderTest, ALongLineIsReadOnlyAsFarAsItCanMatter) {
     const std::string content = std::string("Привет, как дела у тебя сегодня?") + end + long_line +
                                 end + "Это была очень длинная строка" + end +
                                 "Да, её никто не дочитает" + end;
-    const TeachingSource source = SourceOf(content);
-    ASSERT_EQ(source.utterances.size(), 4u);
-    EXPECT_LE(source.utterances[1].text_size, kLongestItemRead);
-    EXPECT_GT(source.utterances[1].text_size, kLongestTaughtText);
-    EXPECT_EQ(PairsOf(source).back(),
-              (std::pair<std::string, std::string>{"Это была очень длинная строка",
-                                                   "Да, её никто не дочитает"}));
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    ExpectCutAndReadOn(SourceOf(content), 1,
+                       {"Это была очень длинная строка", "Да, её никто не дочитает"});
   }
 }
 

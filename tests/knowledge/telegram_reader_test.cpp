@@ -28,8 +28,9 @@ std::string Quoted(const std::string& text) { return "\"" + text + "\""; }
 // A single chat's export. Without unixtime, the messages have only the
 // date, as exports had before date_unixtime came.
 std::string ChatOf(const std::vector<Message>& messages, bool unixtime = true) {
-  std::string json = "{\n \"name\": \"Оля\",\n \"type\": \"personal_chat\",\n \"id\": 7,\n"
-                     " \"messages\": [";
+  std::string json =
+      "{\n \"name\": \"Оля\",\n \"type\": \"personal_chat\",\n \"id\": 7,\n"
+      " \"messages\": [";
   for (std::size_t i = 0; i < messages.size(); ++i) {
     const Message& m = messages[i];
     const std::int64_t at = 1710277200 + m.seconds;  // 2024-03-12T21:00:00
@@ -40,7 +41,8 @@ std::string ChatOf(const std::vector<Message>& messages, bool unixtime = true) {
                   static_cast<long long>(day), static_cast<long long>(second / 3600),
                   static_cast<long long>(second / 60 % 60), static_cast<long long>(second % 60));
     json += i == 0 ? "\n  {" : ",\n  {";
-    json += "\"id\": " + std::to_string(m.id) + ", \"type\": \"message\", \"date\": \"" + date + "\", ";
+    json +=
+        "\"id\": " + std::to_string(m.id) + ", \"type\": \"message\", \"date\": \"" + date + "\", ";
     if (unixtime) json += "\"date_unixtime\": \"" + std::to_string(at) + "\", ";
     json += "\"from\": " + Quoted(m.from) + ", \"from_id\": " + Quoted("user" + m.from) + ", ";
     if (!m.more.empty()) json += m.more + ", ";
@@ -55,18 +57,18 @@ TEST(TelegramReaderTest, SingleChatInTheShapesRealExportsHave) {
   EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля Петрова", "Саша"}));
   EXPECT_EQ(source.speakers[0].id, "user111");
   EXPECT_EQ(source.messages, 10u);
-  EXPECT_EQ(PairsOf(source),
-            (Pairs{
-                // A list of text parts, bold and a link among them.
-                {"Привет! Ты видел, какой сегодня закат?",
-                 "Видел, очень красивый! Вот фото: https://example.org/sunset"},
-                // Two messages of one person within two minutes are one
-                // utterance; the edited one counts as edited.
-                {"Пойдём завтра гулять в парк?",
-                 "Давай, только после обеда. утром у меня английский"},
-                // A reply to a message far above answers that one.
-                {"Привет! Ты видел, какой сегодня закат?", "@olya да, закат был просто огонь"},
-            }));
+  EXPECT_EQ(
+      PairsOf(source),
+      (Pairs{
+          // A list of text parts, bold and a link among them.
+          {"Привет! Ты видел, какой сегодня закат?",
+           "Видел, очень красивый! Вот фото: https://example.org/sunset"},
+          // Two messages of one person within two minutes are one
+          // utterance; the edited one counts as edited.
+          {"Пойдём завтра гулять в парк?", "Давай, только после обеда. утром у меня английский"},
+          // A reply to a message far above answers that one.
+          {"Привет! Ты видел, какой сегодня закат?", "@olya да, закат был просто огонь"},
+      }));
   EXPECT_EQ(Passed(source.passed_over, PassReason::kServiceMessage), 1u);
   EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 1u);  // the sticker
   EXPECT_EQ(Passed(source.passed_over, PassReason::kForwarded), 1u);
@@ -106,7 +108,6 @@ TEST(TelegramReaderTest, BrokenJsonIsAnErrorThatSaysWhere) {
   }
 }
 
-
 TEST(TelegramReaderTest, WhatASenderMarksIsReadAsItSays) {
   const std::string question = Quoted("Ты уже купил билеты на поезд?");
   struct Case {
@@ -143,11 +144,18 @@ TEST(TelegramReaderTest, WhatASenderMarksIsReadAsItSays) {
 TEST(TelegramReaderTest, AMessageWithoutTextAfterTheSamePersonsTextEndsNothing) {
   const std::string said = Quoted("Смотри, что я нашла на балконе прошлым летом");
   const std::string answer = Quoted("Ого, это же наш старый самовар!");
-  const Pairs pairs = {{"Смотри, что я нашла на балконе прошлым летом", "Ого, это же наш старый самовар!"}};
+  const Pairs pairs = {
+      {"Смотри, что я нашла на балконе прошлым летом", "Ого, это же наш старый самовар!"}};
   const std::pair<const char*, Message> between[] = {
-      {"a photo", {2, "Оля", 2, Quoted(""), "\"photo\": \"photos/photo_1.jpg\", \"width\": 960, \"height\": 1280"}},
-      {"a sticker", {2, "Оля", 2, Quoted(""), "\"file\": \"(File not included. Change data exporting settings to download.)\", \"media_type\": \"sticker\", \"sticker_emoji\": \"😍\""}},
-      {"a bare link", {2, "Оля", 2, "[{\"type\": \"link\", \"text\": \"https://example.org/samovar\"}]"}},
+      {"a photo",
+       {2, "Оля", 2, Quoted(""),
+        "\"photo\": \"photos/photo_1.jpg\", \"width\": 960, \"height\": 1280"}},
+      {"a sticker",
+       {2, "Оля", 2, Quoted(""),
+        "\"file\": \"(File not included. Change data exporting settings to download.)\", "
+        "\"media_type\": \"sticker\", \"sticker_emoji\": \"😍\""}},
+      {"a bare link",
+       {2, "Оля", 2, "[{\"type\": \"link\", \"text\": \"https://example.org/samovar\"}]"}},
       {"smileys", {2, "Оля", 2, Quoted(")))")}},
   };
   for (const auto& [what, message] : between) {
@@ -172,22 +180,20 @@ TEST(TelegramReaderTest, TimeJoinsMessagesAndALongSilenceEndsTheConversation) {
   for (const bool unixtime : {true, false}) {
     const char* form = unixtime ? "date_unixtime" : "date only";
     // Within two minutes of the one before, one utterance; past them, two.
-    const TeachingSource joined = SourceOf(ChatOf({{1, "Оля", 0, Quoted("Привет")},
-                                                   {2, "Оля", 120, question},
-                                                   {3, "Саша", 130, answer}},
-                                                  unixtime));
-    EXPECT_EQ(PairsOf(joined), (Pairs{{"Привет. Ты уже купил билеты на поезд?",
-                                       "Купил, едем в пятницу вечером"}}))
+    const TeachingSource joined = SourceOf(ChatOf(
+        {{1, "Оля", 0, Quoted("Привет")}, {2, "Оля", 120, question}, {3, "Саша", 130, answer}},
+        unixtime));
+    EXPECT_EQ(PairsOf(joined),
+              (Pairs{{"Привет. Ты уже купил билеты на поезд?", "Купил, едем в пятницу вечером"}}))
         << form;
-    const TeachingSource apart = SourceOf(ChatOf({{1, "Оля", 0, Quoted("Привет")},
-                                                  {2, "Оля", 121, question},
-                                                  {3, "Саша", 130, answer}},
-                                                 unixtime));
+    const TeachingSource apart = SourceOf(ChatOf(
+        {{1, "Оля", 0, Quoted("Привет")}, {2, "Оля", 121, question}, {3, "Саша", 130, answer}},
+        unixtime));
     EXPECT_EQ(PairsOf(apart), answered) << form;
     // Three hours of silence still answer; past them the conversation is new.
     for (const std::int64_t silence : {kNewConversationSeconds, kNewConversationSeconds + 1}) {
-      const TeachingSource later = SourceOf(
-          ChatOf({{1, "Оля", 0, question}, {2, "Саша", silence, answer}}, unixtime));
+      const TeachingSource later =
+          SourceOf(ChatOf({{1, "Оля", 0, question}, {2, "Саша", silence, answer}}, unixtime));
       EXPECT_EQ(PairsOf(later), silence == kNewConversationSeconds ? answered : Pairs{})
           << form << ", " << silence;
     }
@@ -199,7 +205,8 @@ TEST(TelegramReaderTest, TimeJoinsMessagesAndALongSilenceEndsTheConversation) {
       {3, "Оля", 86460, Quoted("Отлично, тогда я возьму с собой еду")},
   }));
   EXPECT_EQ(PairsOf(replied),
-            (Pairs{answered[0], {"Купил, едем в пятницу вечером", "Отлично, тогда я возьму с собой еду"}}));
+            (Pairs{answered[0],
+                   {"Купил, едем в пятницу вечером", "Отлично, тогда я возьму с собой еду"}}));
 }
 
 TEST(TelegramReaderTest, LeftChatsOfAnAccountAreReadLikeChats) {
@@ -208,8 +215,10 @@ TEST(TelegramReaderTest, LeftChatsOfAnAccountAreReadLikeChats) {
   const std::string account =
       "{\"about\": \"Here is the data you requested.\",\n"
       " \"chats\": {\"about\": \"This page lists all chats from this export.\", \"list\": []},\n"
-      " \"left_chats\": {\"about\": \"This page lists all supergroups and channels you've left.\",\n"
-      "  \"list\": [" + chat + "]}}";
+      " \"left_chats\": {\"about\": \"This page lists all supergroups and channels you've "
+      "left.\",\n"
+      "  \"list\": [" +
+      chat + "]}}";
   EXPECT_EQ(PairsOf(SourceOf(account)),
             (Pairs{{"Ты уже купил билеты на поезд?", "Купил, едем в пятницу вечером"}}));
 }
@@ -224,18 +233,15 @@ TEST(TelegramReaderTest, ALongTextIsReadOnlyAsFarAsItCanMatter) {
       {2, "Саша", 60, Quoted("Это было очень длинное сообщение")},
       {3, "Оля", 120, Quoted("Да, я люблю писать подробно")},
   }));
-  ASSERT_EQ(source.utterances.size(), 3u);
-  EXPECT_LE(source.utterances[0].text_size, kLongestItemRead);
-  EXPECT_GT(source.utterances[0].text_size, kLongestTaughtText);
-  EXPECT_EQ(PairsOf(source).back(),
-            (std::pair<std::string, std::string>{"Это было очень длинное сообщение",
-                                                 "Да, я люблю писать подробно"}));
+  ExpectCutAndReadOn(source, 0,
+                     {"Это было очень длинное сообщение", "Да, я люблю писать подробно"});
 }
 
 TEST(TelegramReaderTest, DeepNestingIsRefusedWithoutOverflowingTheStack) {
   // Deep enough to overflow any thread's stack, were it parsed on it.
   const int depth = 53000;
-  const std::string deep = "{\"messages\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
+  const std::string deep =
+      "{\"messages\": " + std::string(depth, '[') + std::string(depth, ']') + "}";
   const ReadResult result = ReadContent(deep, "result.json");
   EXPECT_EQ(result.status, RunStatus::kFailed);
   EXPECT_EQ(result.error,

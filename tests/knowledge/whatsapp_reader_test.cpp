@@ -18,19 +18,19 @@ TEST(WhatsAppReaderTest, AndroidExport) {
   const TeachingSource source = SourceOf(Fixture("whatsapp_android.txt"));
   EXPECT_EQ(source.kind, SourceKind::kWhatsApp);
   EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля", "Саша", "Петя"}));
-  EXPECT_EQ(PairsOf(source),
-            (Pairs{
-                // A line without date and sender belongs to the message above.
-                {"Привет, ты уже дома после работы?",
-                 "Да, только что пришёл. Устал ужасно, весь день на ногах"},
-                // The same person's photo after their text ends nothing:
-                // what comes next answers the text.
-                {"Да, только что пришёл. Устал ужасно, весь день на ногах",
-                 "Что будешь делать вечером?"},
-                // The note of an edited message goes.
-                {"Что будешь делать вечером?", "Посмотрю фильм и спать"},
-                {"Всем привет, о чём болтаете?", "Да так, о планах на вечер"},
-            }));
+  EXPECT_EQ(
+      PairsOf(source),
+      (Pairs{
+          // A line without date and sender belongs to the message above.
+          {"Привет, ты уже дома после работы?",
+           "Да, только что пришёл. Устал ужасно, весь день на ногах"},
+          // The same person's photo after their text ends nothing:
+          // what comes next answers the text.
+          {"Да, только что пришёл. Устал ужасно, весь день на ногах", "Что будешь делать вечером?"},
+          // The note of an edited message goes.
+          {"Что будешь делать вечером?", "Посмотрю фильм и спать"},
+          {"Всем привет, о чём болтаете?", "Да так, о планах на вечер"},
+      }));
   EXPECT_EQ(Passed(source.passed_over, PassReason::kServiceMessage), 2u);
   EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 1u);
   EXPECT_EQ(Passed(source.passed_over, PassReason::kDeleted), 1u);
@@ -77,9 +77,9 @@ TEST(WhatsAppReaderTest, AGroupWithItsNoticesPollsPhotosAndEdits) {
 }
 
 TEST(WhatsAppReaderTest, EveryWordingOfTheEditNoteGoes) {
-  for (const char* note : {"<Это сообщение было изменено>", "<Это сообщение изменено>",
-                           "<Сообщение было изменено>", "<Сообщение изменено>", "<Изменено>",
-                           "<This message was edited>", "<Edited>"}) {
+  for (const char* note :
+       {"<Это сообщение было изменено>", "<Это сообщение изменено>", "<Сообщение было изменено>",
+        "<Сообщение изменено>", "<Изменено>", "<This message was edited>", "<Edited>"}) {
     const std::string chat =
         std::string("12.03.2024, 21:15 - Оля: Что будешь делать вечером дома?\n") +
         "12.03.2024, 21:16 - Саша: Посмотрю фильм и спать \u200e" + note + "\n" +
@@ -95,8 +95,9 @@ TEST(WhatsAppReaderTest, EveryWordingOfTheEditNoteGoes) {
 }
 
 TEST(WhatsAppReaderTest, PollsTeachNothingInEitherLanguage) {
-  for (const char* poll : {"ОПРОС:\nКогда едем?\nВАРИАНТ: В субботу (2 голоса)\nВАРИАНТ: В воскресенье (0 голосов)",
-                           "POLL:\nКогда едем?\nOPTION: В субботу (2 votes)\nOPTION: В воскресенье (0 votes)"}) {
+  for (const char* poll :
+       {"ОПРОС:\nКогда едем?\nВАРИАНТ: В субботу (2 голоса)\nВАРИАНТ: В воскресенье (0 голосов)",
+        "POLL:\nКогда едем?\nOPTION: В субботу (2 votes)\nOPTION: В воскресенье (0 votes)"}) {
     const std::string chat = std::string("12.03.2024, 21:15 - Оля: ") + poll + "\n" +
                              "12.03.2024, 21:16 - Саша: Я за субботу, в воскресенье работаю\n";
     const TeachingSource source = SourceOf(chat);
@@ -184,8 +185,9 @@ TEST(WhatsAppReaderTest, DatesAreReadInTheOrderTheFileWritesThem) {
                            HeaderOf("12.03.2024, 23:50 - Оля: а")),
             kUnknownTime);
   // A day later is a new conversation.
-  const std::string chat = "12.03.2024, 23:50 - Оля: Ты не видела мои ключи от дачи?\n"
-                           "13.03.2024, 23:50 - Саша: Они лежат на полке в прихожей\n";
+  const std::string chat =
+      "12.03.2024, 23:50 - Оля: Ты не видела мои ключи от дачи?\n"
+      "13.03.2024, 23:50 - Саша: Они лежат на полке в прихожей\n";
   EXPECT_EQ(PairsOf(SourceOf(chat)), Pairs{});
 }
 

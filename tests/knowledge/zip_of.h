@@ -54,8 +54,8 @@ inline std::string ZipOf(const std::vector<ZipEntry>& entries) {
         entry.said_crc >= 0 ? entry.said_crc
                             : crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
                                     static_cast<uInt>(entry.content.size())));
-    const auto size = static_cast<std::uint32_t>(entry.said_size >= 0 ? entry.said_size
-                                                                      : entry.content.size());
+    const auto size =
+        static_cast<std::uint32_t>(entry.said_size >= 0 ? entry.said_size : entry.content.size());
     const std::uint16_t method = entry.deflated ? 8 : 0;
     const auto offset = static_cast<std::uint32_t>(archive.size());
     // The fields both headers share, from "version needed" to the name's length.
