@@ -57,8 +57,8 @@ class ConversationBuilder {
   // it starts an utterance that answers the one the message names, or else
   // the last one, when that one is another person's (or what the same
   // person's sticker or photo just before it answers). A message more than
-  // kNewConversationSeconds after the one before starts a new conversation,
-  // unless it names what it answers.
+  // kNewConversationSeconds after the one before starts a new conversation;
+  // one that names what it answers still answers that.
   std::uint32_t Message(const ChatMessage& message);
 
   // A messenger's message without text (a sticker, a photo, a deleted

@@ -76,6 +76,23 @@ TEST(WhatsAppReaderTest, AGroupWithItsNoticesPollsPhotosAndEdits) {
   EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 3u);  // the poll, the photo, the link
 }
 
+// A message without text right after the same person's text ends nothing:
+// the other person's answer answers the text.
+TEST(WhatsAppReaderTest, AMessageWithoutTextAfterTheSamePersonsTextEndsNothing) {
+  for (const char* between : {"<Без медиафайлов>", "<Media omitted>", "Это сообщение удалено",
+                              "\u200eimage omitted", "\u200eстикер отсутствует",
+                              "STK-20240312-WA0001.webp (файл добавлен)",
+                              "https://example.org/samovar"}) {
+    const std::string chat =
+        std::string("[12.03.2024, 21:15:00] Оля: Смотри, что я нашла на балконе\n") +
+        "[12.03.2024, 21:15:02] Оля: " + between + "\n" +
+        "[12.03.2024, 21:15:30] Саша: Ого, это же наш старый самовар!\n";
+    EXPECT_EQ(PairsOf(SourceOf(chat)),
+              (Pairs{{"Смотри, что я нашла на балконе", "Ого, это же наш старый самовар!"}}))
+        << between;
+  }
+}
+
 TEST(WhatsAppReaderTest, EveryWordingOfTheEditNoteGoes) {
   for (const char* note :
        {"<Это сообщение было изменено>", "<Это сообщение изменено>", "<Сообщение было изменено>",
