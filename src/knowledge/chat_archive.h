@@ -19,16 +19,19 @@ bool IsZipArchive(std::string_view head);
 // The limits a hostile archive meets: the chat's text may inflate to at
 // most kMostInflatedPerByte bytes for each byte it takes in the archive
 // (deflate itself gives at most 1032), and never past the size the
-// archive's directory gives it, which is under 4 GiB. The directory is read
-// one entry at a time, and holds at most 65,535 of them.
+// archive's directory gives it. The directory is read one entry at a time.
 inline constexpr std::uint64_t kMostInflatedPerByte = 1100;
+// The most entries a directory may hold (a ZIP64 one could claim billions).
+inline constexpr std::uint64_t kMostEntries = 1'000'000;
+
+struct ArchiveEntry;
 
 class ArchivedChat {
  public:
   // When the stream is a zip archive and can seek, the chat text in it;
   // else nullptr, the stream left where it was. Throws SourceError for an
-  // archive that is damaged, encrypted, beyond the limits above, or holds
-  // no chat text. The chat's text is the entry "_chat.txt" (in any
+  // archive that is damaged, encrypted, split over several files, beyond
+  // the limits above, or holds no chat text. The chat's text is the entry "_chat.txt" (in any
   // folder), or else the one entry whose name ends in ".txt".
   static std::unique_ptr<ArchivedChat> OpenIfArchive(std::istream& archive);
 
@@ -43,10 +46,9 @@ class ArchivedChat {
   const std::string& Fault() const { return fault_; }
 
  private:
-  struct Entry;
   class Inflater;
 
-  ArchivedChat(std::istream& archive, const Entry& entry);
+  ArchivedChat(std::istream& archive, const ArchiveEntry& entry);
 
   std::string fault_;
   std::uint64_t size_ = 0;

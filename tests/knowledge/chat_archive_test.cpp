@@ -50,9 +50,12 @@ TEST(ChatArchiveTest, ChoosesTheChatAmongTheEntries) {
       {{"../../_chat.txt", kChat}},
   };
   for (const std::vector<ZipEntry>& entries : archives) {
-    const TeachingSource source = SourceOf(ZipOf(entries), "chat.zip");
-    EXPECT_EQ(source.kind, SourceKind::kWhatsApp) << entries.back().name;
-    EXPECT_EQ(PairsOf(source), kChatPairs) << entries.back().name;
+    // In the ZIP64 form too, as archivers write an export past 4 GiB.
+    for (const bool zip64 : {false, true}) {
+      const TeachingSource source = SourceOf(ZipOf(entries, zip64), "chat.zip");
+      EXPECT_EQ(source.kind, SourceKind::kWhatsApp) << entries.back().name << zip64;
+      EXPECT_EQ(PairsOf(source), kChatPairs) << entries.back().name << zip64;
+    }
   }
 }
 
@@ -81,6 +84,12 @@ TEST(ChatArchiveTest, DamagedOrHostileArchivesAreRefused) {
   encrypted.flags = 1;
   std::string cut_in_data = whole;
   cut_in_data[40] ^= 0x55;  // a byte of the deflated text
+  // A ZIP64 record that claims two million entries, on this disk and in all.
+  std::string crowded = ZipOf({{"_chat.txt", kChat}}, true);
+  const std::size_t record = crowded.find("PK\x06\x06");
+  for (const std::size_t field : {record + 24, record + 32}) {
+    crowded.replace(field, 8, std::string("\x80\x84\x1E\0\0\0\0\0", 8));
+  }
   struct Case {
     const char* what;
     std::string archive;
@@ -95,6 +104,7 @@ TEST(ChatArchiveTest, DamagedOrHostileArchivesAreRefused) {
        "holds more than its directory says (a zip bomb?)"},
       {"a wrong CRC", ZipOf({wrong_crc}), "is damaged or cut short"},
       {"encrypted", ZipOf({encrypted}), "is encrypted"},
+      {"two million entries", crowded, "holds more than a million files"},
       {"no text", ZipOf({{"IMG-1.jpg", big}}),
        "holds no chat text (neither _chat.txt nor a .txt file)"},
       {"two texts", ZipOf({{"a.txt", kChat}, {"b.txt", kChat}}),

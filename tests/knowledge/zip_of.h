@@ -44,9 +44,16 @@ inline std::string Deflated(const std::string& content) {
   return out;
 }
 
+inline void Put64(std::string& out, std::uint64_t value) {
+  Put32(out, static_cast<std::uint32_t>(value));
+  Put32(out, static_cast<std::uint32_t>(value >> 32));
+}
+
 // The archive's bytes: each entry's local header and data, then the
-// directory and its end record.
-inline std::string ZipOf(const std::vector<ZipEntry>& entries) {
+// directory and its end record; in the ZIP64 form, the sizes and offsets
+// in ZIP64 fields and records, as archivers write them past 4 GiB.
+inline std::string ZipOf(const std::vector<ZipEntry>& entries, bool zip64 = false) {
+  constexpr std::uint32_t kFull = 0xFFFFFFFF;
   std::string archive, directory;
   for (const ZipEntry& entry : entries) {
     const std::string data = entry.deflated ? Deflated(entry.content) : entry.content;
@@ -54,42 +61,71 @@ inline std::string ZipOf(const std::vector<ZipEntry>& entries) {
         entry.said_crc >= 0 ? entry.said_crc
                             : crc32(0, reinterpret_cast<const Bytef*>(entry.content.data()),
                                     static_cast<uInt>(entry.content.size())));
-    const auto size =
-        static_cast<std::uint32_t>(entry.said_size >= 0 ? entry.said_size : entry.content.size());
-    const std::uint16_t method = entry.deflated ? 8 : 0;
-    const auto offset = static_cast<std::uint32_t>(archive.size());
-    // The fields both headers share, from "version needed" to the name's length.
-    std::string common;
-    Put16(common, 20);
-    Put16(common, entry.flags);
-    Put16(common, method);
-    Put32(common, 0);  // time and date
-    Put32(common, crc);
-    Put32(common, static_cast<std::uint32_t>(data.size()));
-    Put32(common, size);
-    Put16(common, static_cast<std::uint32_t>(entry.name.size()));
-    Put16(common, 0);  // extra field
+    const auto size = static_cast<std::uint64_t>(entry.said_size >= 0 ? entry.said_size
+                                                                      : entry.content.size());
+    const std::uint64_t offset = archive.size();
+    std::string zip64_field;
+    if (zip64) {
+      Put16(zip64_field, 1);
+      Put16(zip64_field, 24);
+      Put64(zip64_field, size);
+      Put64(zip64_field, data.size());
+      Put64(zip64_field, offset);
+    }
+    // The fields both headers share, from "version needed" to the extra
+    // field's length.
+    const auto common = [&](std::size_t extra_size) {
+      std::string fields;
+      Put16(fields, zip64 ? 45 : 20);
+      Put16(fields, entry.flags);
+      Put16(fields, entry.deflated ? 8 : 0);
+      Put32(fields, 0);  // time and date
+      Put32(fields, crc);
+      Put32(fields, zip64 ? kFull : static_cast<std::uint32_t>(data.size()));
+      Put32(fields, zip64 ? kFull : static_cast<std::uint32_t>(size));
+      Put16(fields, static_cast<std::uint32_t>(entry.name.size()));
+      Put16(fields, static_cast<std::uint32_t>(extra_size));
+      return fields;
+    };
+    const std::string local_extra = zip64 ? zip64_field.substr(0, 20) : "";
     Put32(archive, 0x04034b50);
-    archive += common + entry.name + data;
+    archive += common(local_extra.size()) + entry.name + local_extra + data;
     Put32(directory, 0x02014b50);
-    Put16(directory, 20);  // made by
-    directory += common;
+    Put16(directory, 45);  // made by
+    directory += common(zip64_field.size());
     Put16(directory, 0);  // comment
     Put16(directory, 0);  // disk
     Put16(directory, 0);  // internal attributes
     Put32(directory, 0);  // external attributes
-    Put32(directory, offset);
-    directory += entry.name;
+    Put32(directory, zip64 ? kFull : static_cast<std::uint32_t>(offset));
+    directory += entry.name + zip64_field;
   }
-  const auto directory_offset = static_cast<std::uint32_t>(archive.size());
+  const std::uint64_t directory_offset = archive.size();
   archive += directory;
+  if (zip64) {
+    const std::uint64_t record_offset = archive.size();
+    Put32(archive, 0x06064b50);
+    Put64(archive, 44);  // the record's size after this field
+    Put16(archive, 45);
+    Put16(archive, 45);
+    Put32(archive, 0);
+    Put32(archive, 0);
+    Put64(archive, entries.size());
+    Put64(archive, entries.size());
+    Put64(archive, directory.size());
+    Put64(archive, directory_offset);
+    Put32(archive, 0x07064b50);
+    Put32(archive, 0);
+    Put64(archive, record_offset);
+    Put32(archive, 1);
+  }
   Put32(archive, 0x06054b50);
   Put16(archive, 0);
   Put16(archive, 0);
-  Put16(archive, static_cast<std::uint32_t>(entries.size()));
-  Put16(archive, static_cast<std::uint32_t>(entries.size()));
-  Put32(archive, static_cast<std::uint32_t>(directory.size()));
-  Put32(archive, directory_offset);
+  Put16(archive, zip64 ? 0xFFFF : static_cast<std::uint32_t>(entries.size()));
+  Put16(archive, zip64 ? 0xFFFF : static_cast<std::uint32_t>(entries.size()));
+  Put32(archive, zip64 ? kFull : static_cast<std::uint32_t>(directory.size()));
+  Put32(archive, zip64 ? kFull : static_cast<std::uint32_t>(directory_offset));
   Put16(archive, 0);
   return archive;
 }
