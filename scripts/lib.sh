@@ -49,17 +49,19 @@ besedka_need_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON,
-# libedit (the line editor of besedka-term) and OpenSSL (TLS to IRC servers).
+# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON, zlib
+# (the chat text of a .zip export), libedit (the line editor of besedka-term) and OpenSSL
+# (TLS to IRC servers).
 BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapidjson-dev
-                        libedit-dev libssl-dev)
+                        zlib1g-dev libedit-dev libssl-dev)
 
 # What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
 # compiler, Wine with its fonts and its preloader (see cmake/windows.cmake), NSIS for the
-# installer, GoogleTest's sources, the Russian locale, and a virtual screen for the window.
+# installer, GoogleTest's sources, zlib built for MinGW, the Russian locale, and a virtual
+# screen for the window.
 BESEDKA_WINDOWS_PACKAGES=(mingw-w64 g++-mingw-w64-x86-64-posix wine wine64 wine64-preloader
-                          fonts-wine nsis googletest libxxhash-dev rapidjson-dev locales xvfb
-                          xauth x11-utils)
+                          fonts-wine nsis googletest libxxhash-dev rapidjson-dev
+                          libz-mingw-w64-dev locales xvfb xauth x11-utils)
 
 # Makes a locale such as ru_RU.UTF-8 unless it is installed (needs the package locales).
 besedka_need_locale() {

@@ -6,12 +6,13 @@
 namespace besedka::knowledge {
 
 std::uint32_t ConversationBuilder::SpeakerOf(std::string_view id, std::string_view name) {
-  for (std::uint32_t i = 0; i < source_.speakers.size(); ++i) {
-    const SourceSpeaker& speaker = source_.speakers[i];
-    if (id.empty() ? speaker.id.empty() && speaker.name == name : speaker.id == id) return i;
-  }
+  SpeakerIndex& index = id.empty() ? speakers_by_name_ : speakers_by_id_;
+  const std::string_view key = id.empty() ? name : id;
+  if (const auto found = index.find(key); found != index.end()) return found->second;
+  const auto speaker = static_cast<std::uint32_t>(source_.speakers.size());
   source_.speakers.push_back(SourceSpeaker{std::string(name), std::string(id), 0});
-  return static_cast<std::uint32_t>(source_.speakers.size() - 1);
+  index.emplace(std::string(key), speaker);
+  return speaker;
 }
 
 std::uint32_t ConversationBuilder::Start(std::uint32_t speaker, std::string_view cleaned,
@@ -39,36 +40,45 @@ std::uint32_t ConversationBuilder::AddCp1251(std::uint32_t speaker, std::string_
   return Start(speaker, Cp1251UtteranceText(cp1251), answers, place);
 }
 
+bool ConversationBuilder::MoveTime(std::int64_t time) {
+  const std::int64_t last = last_time_;
+  last_time_ = time;
+  if (last == kUnknownTime || time == kUnknownTime || time < last) return false;
+  if (time - last > kNewConversationSeconds) {
+    conversation_start_ = Count();
+    return false;
+  }
+  return time - last <= kOneUtteranceSeconds;
+}
+
 std::uint32_t ConversationBuilder::Message(const ChatMessage& message) {
-  ++source_.speakers[message.speaker].messages;
   part_.clear();
   AppendUtteranceText(message.text, part_);
-  const std::int64_t last_time = last_time_;
-  last_time_ = message.time;
-  const bool in_conversation = Count() > conversation_start_;
-  if (in_conversation) {
+  if (!HasWords(part_)) {
+    PassOver(PassReason::kNoText);
+    return MessageWithoutText(message.speaker, message.time, message.place);
+  }
+  ++source_.speakers[message.speaker].messages;
+  const bool close = MoveTime(message.time);
+  if (joinable_ && close && message.replies_to == kNone && Count() > conversation_start_ &&
+      source_.utterances.back().speaker == message.speaker) {
+    // The joined text is built at the end of the store, where the last
+    // utterance's text stands.
     Utterance& last = source_.utterances.back();
-    const bool same_run = !last.without_text && last.speaker == message.speaker &&
-                          message.replies_to == kNone && last_time != kUnknownTime &&
-                          message.time != kUnknownTime && message.time >= last_time &&
-                          message.time - last_time <= kOneUtteranceSeconds;
-    if (same_run) {
-      // The joined text is built at the end of the store, where the last
-      // utterance's text stands.
-      std::string joined(source_.TextOf(last));
-      AppendUtteranceText(message.text, joined);
-      if (joined.size() <= kLongestTaughtText) {
-        source_.text.resize(last.text_begin);
-        source_.text += joined;
-        last.text_size = static_cast<std::uint32_t>(joined.size());
-        return Count() - 1;
-      }
+    std::string joined(source_.TextOf(last));
+    AppendUtteranceText(message.text, joined);
+    if (joined.size() <= kLongestTaughtText) {
+      source_.text.resize(last.text_begin);
+      source_.text += joined;
+      last.text_size = static_cast<std::uint32_t>(joined.size());
+      return Count() - 1;
     }
   }
   const std::uint32_t answers =
       message.replies_to != kNone
           ? (SpeakerOfUtterance(message.replies_to) != message.speaker ? message.replies_to : kNone)
           : SequentialAnswer(message.speaker);
+  joinable_ = true;
   return Start(message.speaker, part_, answers, message.place);
 }
 
@@ -81,10 +91,17 @@ std::uint32_t ConversationBuilder::SequentialAnswer(std::uint32_t speaker) const
   return last.without_text ? last.answers : kNone;
 }
 
-std::uint32_t ConversationBuilder::MessageWithoutText(std::uint32_t speaker,
+std::uint32_t ConversationBuilder::MessageWithoutText(std::uint32_t speaker, std::int64_t time,
                                                       std::uint32_t place) {
   ++source_.speakers[speaker].messages;
-  last_time_ = kUnknownTime;
+  const bool close = MoveTime(time);
+  if (Count() > conversation_start_ && source_.utterances.back().speaker == speaker) {
+    // Within the same person's run it ends nothing; their next text joins
+    // the one before it only when it follows soon enough.
+    joinable_ = joinable_ && close;
+    return Count() - 1;
+  }
+  joinable_ = false;
   const std::uint32_t index = Start(speaker, "", SequentialAnswer(speaker), place);
   source_.utterances.back().without_text = true;
   return index;

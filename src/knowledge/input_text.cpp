@@ -68,7 +68,67 @@ class NumberedLines : public LineSink {
   std::uint32_t number_ = 0;
 };
 
+// Hands on plain text with each line cut after kLongestItemRead bytes, so
+// that the line reader never holds more.
+class LineCutter {
+ public:
+  template <typename Feed>
+  void Cut(std::string_view piece, Feed&& feed) {
+    // A piece no longer than a line may be holds no whole line too long:
+    // only its first and last lines need a look, from either end.
+    if (piece.size() <= kLongestItemRead) {
+      const auto line_end = [](char c) { return c == '\n' || c == '\r'; };
+      const auto first = std::find_if(piece.begin(), piece.end(), line_end);
+      const auto head = static_cast<std::size_t>(first - piece.begin());
+      if (in_line_ + head <= kLongestItemRead) {
+        if (first == piece.end()) {
+          in_line_ += head;
+        } else {
+          const auto last = std::find_if(piece.rbegin(), piece.rend(), line_end);
+          in_line_ = static_cast<std::size_t>(last - piece.rbegin());
+        }
+        feed(piece);
+        return;
+      }
+    }
+    std::size_t kept_from = 0;  // the start of what is not handed on yet
+    std::size_t i = 0;
+    while (i < piece.size()) {
+      std::size_t end = i;
+      while (end < piece.size() && piece[end] != '\n' && piece[end] != '\r') ++end;
+      const std::size_t length = end - i;
+      if (in_line_ + length > kLongestItemRead) {
+        feed(piece.substr(kept_from, i + (kLongestItemRead - in_line_) - kept_from));
+        kept_from = end;
+      }
+      if (end == piece.size()) {
+        in_line_ = std::min(in_line_ + length, kLongestItemRead);
+        break;
+      }
+      in_line_ = 0;
+      i = end + 1;
+    }
+    if (kept_from < piece.size()) feed(piece.substr(kept_from));
+  }
+
+ private:
+  std::size_t in_line_ = 0;  // bytes of the line being read so far, up to the most kept
+};
+
 }  // namespace
+
+std::string_view WholeCharacters(std::string_view text) {
+  // The lead byte of the last character, at most three bytes back.
+  std::size_t lead = text.size();
+  for (std::size_t back = 0; back < 4 && lead > 0; ++back) {
+    --lead;
+    if ((static_cast<unsigned char>(text[lead]) & 0xC0) != 0x80) break;
+  }
+  if (lead == text.size()) return text;
+  const auto byte = static_cast<unsigned char>(text[lead]);
+  const std::size_t length = byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC0 ? 2 : 1;
+  return text.size() - lead < length ? text.substr(0, lead) : text;
+}
 
 void RefuseNulBytes(std::string_view piece) {
   if (std::memchr(piece.data(), '\0', piece.size()) != nullptr) {
@@ -202,6 +262,8 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
   Utf16Decoder utf16(order);
   Utf8Detector detector;
   std::string decoded;
+  LineCutter cutter;
+  const auto feed_plain = [&](std::string_view text) { plain.Feed(text); };
 
   std::string_view piece;
   while (input.Next(&piece)) {
@@ -216,16 +278,16 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
         decoded.clear();
         utf16.DecodeToUtf8(piece, decoded);
         RefuseNulBytes(decoded);
-        plain.Feed(decoded);
+        cutter.Cut(decoded, feed_plain);
         break;
       case Form::kUtf8:
         RefuseNulBytes(piece);
-        plain.Feed(piece);
+        cutter.Cut(piece, feed_plain);
         break;
       case Form::kUnmarked:
         RefuseNulBytes(piece);
         if (!lines.Decided()) detector.Feed(piece);
-        plain.Feed(piece);
+        cutter.Cut(piece, feed_plain);
         if (!lines.Decided()) {
           if (detector.Failed()) lines.Decide(NumberedLines::Encoding::kCp1251);
           else if (detector.IsUtf8()) lines.Decide(NumberedLines::Encoding::kUtf8);
@@ -244,7 +306,7 @@ void ReadTextLines(InputBytes& input, const LineCallback& callback) {
   if (form == Form::kUtf16) {
     decoded.clear();
     utf16.FinishUtf8(decoded);
-    plain.Feed(decoded);
+    cutter.Cut(decoded, feed_plain);
   }
   plain.Finish();
   // Valid UTF-8 to its end is read as UTF-8 even without two characters of

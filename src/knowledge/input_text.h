@@ -17,6 +17,15 @@
 
 namespace besedka::knowledge {
 
+// The most of a line, or of a text in a chat export, that is read: the
+// rest is passed over. Nothing longer than kLongestTaughtText characters is
+// ever taught, and so many characters take far fewer bytes, even in emoji
+// and blanks; memory stays bounded however long a line is.
+inline constexpr std::size_t kLongestItemRead = 64 * 1024;
+
+// Cuts text, cut short at a byte, back to its last whole UTF-8 character.
+std::string_view WholeCharacters(std::string_view text);
+
 // Thrown inside a run that was cancelled; the run's entry point catches it.
 struct RunCancelled {};
 
@@ -92,7 +101,8 @@ class InputBytes {
 // Gives every line of the input's text, as UTF-8, with its number counting
 // from 1: Rich Text (its paragraphs), UTF-8 with or without its mark, UTF-16
 // with its mark, or Windows-1251 (plain text without a mark that is not
-// valid UTF-8). Lines end at CR LF, LF or CR.
+// valid UTF-8). Lines end at CR LF, LF or CR. A plain text line is cut
+// after kLongestItemRead bytes.
 // Throws SourceError for content that is not text: a NUL byte outside
 // UTF-16, or many control characters at its start (a picture, a program, an
 // archive); and for Rich Text cut short, whose groups never close.

@@ -1,6 +1,7 @@
 // The kind of a file to teach from, by its content.
 #include "knowledge/recognition.h"
 
+#include "knowledge/chat_archive.h"
 #include "knowledge/input_text.h"
 #include "knowledge/readers.h"
 #include "knowledge/run_control.h"
@@ -11,6 +12,10 @@ namespace besedka::knowledge {
 
 void CheckLooksLikeText(std::string_view head) {
   if (head.substr(0, 2) == "\xFF\xFE" || head.substr(0, 2) == "\xFE\xFF") return;
+  if (IsZipArchive(head)) {
+    throw SourceError("it is a .zip archive, which is read only from a file, not from a pipe "
+                      "nor from inside another archive");
+  }
   RefuseNulBytes(head);
   std::size_t controls = 0;
   for (const char c : head) {

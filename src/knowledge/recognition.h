@@ -9,10 +9,11 @@
 
 namespace besedka::knowledge {
 
-// Throws SourceError when the first bytes of a file are not text: a NUL byte
-// (outside UTF-16, which has its mark), or more control characters than
-// text has (more than 1 in 64 of the bytes besides tabs, line breaks and
-// page breaks).
+// Throws SourceError when the first bytes of a file are not text: a zip
+// archive (one that could not be opened as such), a NUL byte (outside
+// UTF-16, which has its mark), or more control characters than text has
+// (more than 1 in 64 of the bytes besides tabs, line breaks and page
+// breaks).
 void CheckLooksLikeText(std::string_view head);
 
 // Whether the content, after a UTF-8 mark and blanks, starts a JSON object

@@ -10,6 +10,7 @@
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "knowledge/background_lines.h"
+#include "knowledge/chat_archive.h"
 #include "knowledge/conversation_builder.h"
 #include "knowledge/input_text.h"
 #include "knowledge/key_phrase.h"
@@ -20,6 +21,7 @@
 
 namespace besedka {
 
+using knowledge::ArchivedChat;
 using knowledge::BackgroundLines;
 using knowledge::CheckLooksLikeText;
 using knowledge::ConversationBuilder;
@@ -188,8 +190,11 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
   // is the system's until it is written.
   result.source.text.reserve(size);
   result.source.utterances.reserve(size / 64);
+  // A .zip archive is read for the chat text in it.
+  std::unique_ptr<ArchivedChat> archived;
   try {
-    InputBytes input(in, control, size);
+    archived = ArchivedChat::OpenIfArchive(in);
+    InputBytes input(archived ? archived->Text() : in, control, archived ? archived->Size() : size);
     const std::string_view head = input.Head();
     CheckLooksLikeText(head);
     ConversationBuilder builder(result.source);
@@ -201,7 +206,8 @@ ReadResult ReadSource(std::istream& in, const std::string& name, std::uint64_t s
     }
   } catch (const SourceError& error) {
     result.status = RunStatus::kFailed;
-    result.error = name + ": " + error.what();
+    const bool archive_fault = archived && !archived->Fault().empty();
+    result.error = name + ": " + (archive_fault ? archived->Fault() : error.what());
     result.source = TeachingSource();
   } catch (const RunCancelled&) {
     result.status = RunStatus::kCancelled;

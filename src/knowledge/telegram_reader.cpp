@@ -1,10 +1,14 @@
 // Telegram Desktop's JSON export, read as it streams by RapidJSON's SAX
 // reader: a single chat's result.json (an object with "messages") or the
-// whole account's (its chats under "chats": {"list": [...]}).
+// whole account's (its chats under "chats": {"list": [...]}, and the groups
+// and channels left under "left_chats" alike). RapidJSON parses iteratively,
+// on a stack of its own rather than the thread's, and the reader stops at a
+// depth no export has; a string is kept up to kLongestItemRead bytes.
 #include <rapidjson/error/en.h>
 #include <rapidjson/reader.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <cstdint>
 #include <string>
@@ -135,15 +139,25 @@ inline void SkipWhitespace(besedka::knowledge::PieceStream& is) {
   }
 }
 
+// Past kLongestItemRead bytes of a string, the rest is passed over, escapes
+// and all, up to its closing quote (or a control character, which RapidJSON
+// then refuses), so that RapidJSON's stack never holds more.
 template <>
 template <>
 inline void GenericReader<UTF8<>, UTF8<>, CrtAllocator>::ScanCopyUnescapedString(
     besedka::knowledge::PieceStream& is, StackStream<char>& os) {
+  using besedka::knowledge::kLongestItemRead;
   for (std::string_view ahead; !(ahead = is.Ahead()).empty();) {
     const std::size_t n = besedka::knowledge::PlainStringBytes(ahead);
-    if (n > 0) std::memcpy(os.Push(static_cast<SizeType>(n)), ahead.data(), n);
+    const std::size_t length = os.Length();
+    const std::size_t room = length < kLongestItemRead ? kLongestItemRead - length : 0;
+    const std::size_t kept = std::min(n, room);
+    if (kept > 0) std::memcpy(os.Push(static_cast<SizeType>(kept)), ahead.data(), kept);
     is.Skip(n);
-    if (n < ahead.size()) return;
+    if (n == ahead.size()) continue;
+    if (os.Length() < kLongestItemRead || is.Peek() != '\\') return;
+    is.Skip(1);  // the backslash and the character it escapes
+    is.Skip(1);
   }
 }
 
@@ -185,6 +199,7 @@ enum class ExportKey {
 ExportKey KeyOf(std::string_view name) {
   static constexpr std::pair<std::string_view, ExportKey> kKeys[] = {
       {"chats", ExportKey::kChats},
+      {"left_chats", ExportKey::kChats},
       {"list", ExportKey::kList},
       {"messages", ExportKey::kMessages},
       {"id", ExportKey::kId},
@@ -204,15 +219,6 @@ ExportKey KeyOf(std::string_view name) {
   return ExportKey::kOther;
 }
 
-std::int64_t DaysFromCivil(std::int64_t year, unsigned month, unsigned day) {
-  year -= month <= 2;
-  const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
-  const auto year_of_era = static_cast<unsigned>(year - era * 400);
-  const unsigned day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const unsigned day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
-  return era * 146097 + static_cast<std::int64_t>(day_of_era) - 719468;
-}
-
 // Seconds of "2024-03-12T21:15:07", or kUnknownTime.
 std::int64_t ParseDate(std::string_view date) {
   if (date.size() < 19) return kUnknownTime;
@@ -226,8 +232,10 @@ std::int64_t ParseDate(std::string_view date) {
       fields[f] = fields[f] * 10 + (c - '0');
     }
   }
-  return DaysFromCivil(fields[0], static_cast<unsigned>(fields[1]), static_cast<unsigned>(fields[2])) *
-             86400 +
+  using namespace std::chrono;
+  const year_month_day day = year(fields[0]) / fields[1] / fields[2];
+  if (!day.ok()) return kUnknownTime;
+  return static_cast<std::int64_t>(sys_days(day).time_since_epoch().count()) * 86400 +
          fields[3] * 3600 + fields[4] * 60 + fields[5];
 }
 
@@ -241,11 +249,22 @@ std::int64_t ParseSeconds(std::string_view digits) {
   return value;
 }
 
+// Deeper than any export nests (a reaction's list of who reacted is ten
+// levels down): a file nested deeper is no export.
+constexpr std::size_t kDeepestNesting = 64;
+
+// Appends a string's value to a field, up to kLongestItemRead bytes in all.
+void AppendCut(std::string& field, std::string_view value) {
+  const std::size_t room = kLongestItemRead - std::min(field.size(), kLongestItemRead);
+  field += value.size() < room ? value : WholeCharacters(value.substr(0, room));
+}
+
 class ExportHandler {
  public:
   explicit ExportHandler(ConversationBuilder& builder) : builder_(builder) {}
 
   bool StartObject() {
+    if (stack_.size() == kDeepestNesting) return TooDeep();
     Role role = Role::kOther;
     const Role parent = stack_.empty() ? Role::kChat : stack_.back().role;
     if (stack_.empty()) {
@@ -273,6 +292,7 @@ class ExportHandler {
   }
 
   bool StartArray() {
+    if (stack_.size() == kDeepestNesting) return TooDeep();
     Role role = Role::kOther;
     if (!stack_.empty()) {
       const Role parent = stack_.back().role;
@@ -308,15 +328,15 @@ class ExportHandler {
         if (key_ == ExportKey::kType) message_.service = value != "message";
         else if (key_ == ExportKey::kDate) message_.date.assign(value);
         else if (key_ == ExportKey::kDateUnixtime) message_.unixtime.assign(value);
-        else if (key_ == ExportKey::kFrom) message_.from.assign(value);
-        else if (key_ == ExportKey::kFromId) message_.from_id.assign(value);
-        else if (key_ == ExportKey::kText) message_.text.assign(value);
+        else if (key_ == ExportKey::kFrom) message_.from.assign(WholeCharacters(value));
+        else if (key_ == ExportKey::kFromId) message_.from_id.assign(WholeCharacters(value));
+        else if (key_ == ExportKey::kText) AppendCut(message_.text, value);
         break;
       case Role::kText:
-        message_.text += value;
+        AppendCut(message_.text, value);
         break;
       case Role::kTextEntity:
-        if (key_ == ExportKey::kText) message_.text += value;
+        if (key_ == ExportKey::kText) AppendCut(message_.text, value);
         break;
       default:
         break;
@@ -344,11 +364,17 @@ class ExportHandler {
   bool RawNumber(const char*, rapidjson::SizeType, bool) { return true; }
 
   bool FoundMessages() const { return found_messages_; }
+  bool NestedTooDeep() const { return too_deep_; }
 
  private:
   struct Frame {
     Role role;
   };
+
+  bool TooDeep() {
+    too_deep_ = true;
+    return false;
+  }
 
   struct MessageFields {
     std::int64_t id = -1;
@@ -402,16 +428,18 @@ class ExportHandler {
     }
     const std::uint32_t speaker = builder_.SpeakerOf(message_.from_id, message_.from);
     const auto place = static_cast<std::uint32_t>(message_.id < 0 ? 0 : message_.id);
+    // Exports before date_unixtime came have only the date, in local time.
+    std::int64_t time = ParseSeconds(message_.unixtime);
+    if (time == kUnknownTime) time = ParseDate(message_.date);
     const bool blank = message_.text.find_first_not_of(" \t\r\n") == std::string::npos;
     if (message_.forwarded || blank) {
       builder_.PassOver(message_.forwarded ? PassReason::kForwarded : PassReason::kNoText);
-      Remember(message_.id, builder_.MessageWithoutText(speaker, place));
+      Remember(message_.id, builder_.MessageWithoutText(speaker, time, place));
       return;
     }
     ChatMessage message;
     message.speaker = speaker;
-    message.time = ParseSeconds(message_.unixtime);
-    if (message.time == kUnknownTime) message.time = ParseDate(message_.date);
+    message.time = time;
     message.text = message_.text;
     message.replies_to = message_.reply_to >= 0 ? UtteranceOfMessage(message_.reply_to) : kNone;
     message.place = place;
@@ -430,6 +458,7 @@ class ExportHandler {
   // The utterance of every message of the chat so far, by message id.
   std::vector<std::pair<std::int64_t, std::uint32_t>> ids_;
   bool found_messages_ = false;
+  bool too_deep_ = false;
 };
 
 }  // namespace
@@ -438,9 +467,15 @@ void ReadTelegramExport(InputBytes& input, ConversationBuilder& builder) {
   PieceStream stream(input);
   ExportHandler handler(builder);
   rapidjson::Reader reader;
-  const rapidjson::ParseResult result = reader.Parse<rapidjson::kParseDefaultFlags>(stream, handler);
+  const rapidjson::ParseResult result =
+      reader.Parse<rapidjson::kParseIterativeFlag>(stream, handler);
   if (result.IsError()) {
     const std::string where = "line " + std::to_string(stream.Line()) + ": ";
+    if (handler.NestedTooDeep()) {
+      throw SourceError(where + "the JSON is nested more than " +
+                        std::to_string(kDeepestNesting) +
+                        " levels deep, which no Telegram Desktop export is");
+    }
     if (stream.Ended()) {
       throw SourceError(where + "the JSON ends before it is complete (is the file cut short?)");
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 
 #include "engine/normalize.h"
 #include "knowledge/key_phrase.h"
@@ -169,7 +170,19 @@ std::string Cp1251UtteranceText(std::string_view cp1251) {
   return text;
 }
 
-bool HasWords(std::string_view text) { return knowledge::FactsOf(text).words_outside_links; }
+bool HasWords(std::string_view text) {
+  // The first word with a letter or digit says something unless it is a
+  // link; only then do the words after it need a look.
+  const WordCharacters& word_character = WordCharacter();
+  const auto letter = std::find_if(text.begin(), text.end(), std::cref(word_character));
+  if (letter == text.end()) return false;
+  const auto at = static_cast<std::size_t>(letter - text.begin());
+  const std::size_t space = text.rfind(' ', at);
+  const std::size_t start = space == std::string_view::npos ? 0 : space + 1;
+  const std::size_t end = std::min(text.find(' ', at), text.size());
+  if (!IsLink(text.substr(start, end - start))) return true;
+  return knowledge::FactsOf(text).words_outside_links;
+}
 
 namespace knowledge {
 

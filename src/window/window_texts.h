@@ -77,7 +77,7 @@ struct FileFilter {
   std::string_view patterns;
 };
 inline constexpr std::array<FileFilter, 4> kTeachingFileFilters{{
-    {"Выгрузки чатов", "*.json *.txt"},
+    {"Выгрузки чатов", "*.json *.txt *.zip"},
     {"Текст", "*.txt *.rtf"},
     {"Журналы разговоров", "*.Tovrel"},
     {"Все файлы", "*"},

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "knowledge/input_text.h"
 #include "knowledge/teaching.h"
 #include "text/cp1251.h"
 
@@ -48,6 +49,24 @@ inline Pairs PairsOf(const TeachingSource& source) {
     pairs.emplace_back(Cp1251ToUtf8(source.TextOf(said)), Cp1251ToUtf8(source.TextOf(answer)));
   }
   return pairs;
+}
+
+// That the long utterance was read only so far (still too long to be
+// taught), and the file on after it, to its last pair.
+inline void ExpectCutAndReadOn(const TeachingSource& source, std::size_t long_utterance,
+                               const std::pair<std::string, std::string>& last_pair) {
+  ASSERT_LT(long_utterance, source.utterances.size());
+  EXPECT_LE(source.utterances[long_utterance].text_size, kLongestItemRead);
+  EXPECT_GT(source.utterances[long_utterance].text_size, kLongestTaughtText);
+  const Pairs pairs = PairsOf(source);
+  ASSERT_FALSE(pairs.empty());
+  EXPECT_EQ(pairs.back(), last_pair);
+}
+
+inline std::vector<std::string> SpeakerNames(const TeachingSource& source) {
+  std::vector<std::string> names;
+  for (const SourceSpeaker& speaker : source.speakers) names.push_back(speaker.name);
+  return names;
 }
 
 inline std::uint64_t Passed(const PassCounts& counts, PassReason reason) {

@@ -1,6 +1,5 @@
-// Tests of reading each kind of file: the kind told from the content, the
-// pairs each holds, the people it names, what is passed over and why, and
-// the errors that name where a file goes wrong.
+// Tests of reading plain dialogues and besedka's log, and of telling a
+// file's kind from its content (the chat exports have tests of their own).
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,130 +14,6 @@ namespace {
 
 using besedka::test_support::RichTextOf;
 using besedka::test_support::W;
-
-std::vector<std::string> SpeakerNames(const TeachingSource& source) {
-  std::vector<std::string> names;
-  for (const SourceSpeaker& speaker : source.speakers) names.push_back(speaker.name);
-  return names;
-}
-
-TEST(TelegramReaderTest, SingleChatInTheShapesRealExportsHave) {
-  const TeachingSource source = SourceOf(Fixture("telegram_chat.json"), "result.json");
-  EXPECT_EQ(source.kind, SourceKind::kTelegram);
-  EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля Петрова", "Саша"}));
-  EXPECT_EQ(source.speakers[0].id, "user111");
-  EXPECT_EQ(source.messages, 10u);
-  EXPECT_EQ(PairsOf(source),
-            (Pairs{
-                // A list of text parts, bold and a link among them.
-                {"Привет! Ты видел, какой сегодня закат?",
-                 "Видел, очень красивый! Вот фото: https://example.org/sunset"},
-                // Two messages of one person within two minutes are one
-                // utterance; the edited one counts as edited.
-                {"Пойдём завтра гулять в парк?",
-                 "Давай, только после обеда. утром у меня английский"},
-                // A reply to a message far above answers that one.
-                {"Привет! Ты видел, какой сегодня закат?", "@olya да, закат был просто огонь"},
-            }));
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kServiceMessage), 1u);
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 1u);  // the sticker
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kForwarded), 1u);
-}
-
-TEST(TelegramReaderTest, AccountExportTeachesEveryChatApart) {
-  const TeachingSource source = SourceOf(Fixture("telegram_account.json"));
-  EXPECT_EQ(source.kind, SourceKind::kTelegram);
-  // The first message of the second chat answers nothing of the first chat.
-  EXPECT_EQ(PairsOf(source), (Pairs{
-                                 {"Ты уже купил билеты на поезд?", "Купил, едем в пятницу вечером"},
-                                 {"Ты не забыл поздравить бабушку?", "Нет, позвонил ей ещё утром"},
-                             }));
-  EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля Петрова", "Саша", "Мама"}));
-  EXPECT_EQ(source.speakers[1].messages, 2u);  // one person across chats
-}
-
-TEST(TelegramReaderTest, BrokenJsonIsAnErrorThatSaysWhere) {
-  const std::string chat = Fixture("telegram_chat.json");
-  struct Case {
-    std::string content;
-    std::string error;
-  };
-  const Case cases[] = {
-      {chat.substr(0, chat.find("\"id\": 105")),
-       "result.json: line 65: the JSON ends before it is complete (is the file cut short?)"},
-      {"{\n \"messages\": [\n  {\"id\": 1,, \"type\": \"message\"}\n ]\n}",
-       "result.json: line 3: the JSON is broken: Missing a name for object member."},
-      {"{\"name\": \"not an export\", \"list\": [1, 2]}",
-       "result.json: it is JSON, but not a Telegram Desktop export: there is no \"messages\" "
-       "list of a chat nor a \"chats\" list"},
-  };
-  for (const Case& c : cases) {
-    const ReadResult result = ReadContent(c.content, "result.json");
-    EXPECT_EQ(result.status, RunStatus::kFailed);
-    EXPECT_EQ(result.error, c.error);
-  }
-}
-
-TEST(WhatsAppReaderTest, AndroidExport) {
-  const TeachingSource source = SourceOf(Fixture("whatsapp_android.txt"));
-  EXPECT_EQ(source.kind, SourceKind::kWhatsApp);
-  EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Оля", "Саша", "Петя"}));
-  EXPECT_EQ(PairsOf(source),
-            (Pairs{
-                // A line without date and sender belongs to the message above.
-                {"Привет, ты уже дома после работы?",
-                 "Да, только что пришёл. Устал ужасно, весь день на ногах"},
-                // The note of an edited message goes.
-                {"Что будешь делать вечером?", "Посмотрю фильм и спать"},
-                {"Всем привет, о чём болтаете?", "Да так, о планах на вечер"},
-            }));
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kServiceMessage), 2u);
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 1u);
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kDeleted), 1u);
-}
-
-TEST(WhatsAppReaderTest, IPhoneExportWithMarksSecondsAndTwelveHourTimes) {
-  const TeachingSource source = SourceOf(Fixture("whatsapp_ios.txt"));
-  EXPECT_EQ(source.kind, SourceKind::kWhatsApp);
-  EXPECT_EQ(SpeakerNames(source), (std::vector<std::string>{"Olya", "Sasha"}));
-  // A person's photo before their text leaves the text the answer to what
-  // came before the photo.
-  EXPECT_EQ(PairsOf(source),
-            (Pairs{
-                {"Ты завтра придёшь на день рождения?", "Конечно приду, подарок уже купил"},
-                {"Конечно приду, подарок уже купил", "А что ты купил, если не секрет?"},
-                {"А что ты купил, если не секрет?", "Книгу про путешествия по Сибири"},
-            }));
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kServiceMessage), 1u);
-  EXPECT_EQ(Passed(source.passed_over, PassReason::kNoText), 2u);
-}
-
-TEST(WhatsAppReaderTest, HeaderVariants) {
-  struct Case {
-    const char* line;
-    bool message;
-  };
-  const Case cases[] = {
-      {"12.03.2024, 21:15 - Оля: текст", true},
-      {"12.03.24, 21:15 - Оля: текст", true},
-      {"12/03/2024, 21:15 - Оля: текст", true},
-      {"3/12/24, 9:15 PM - Olya: text", true},
-      {"3/12/24, 9:15\u202fpm - Olya: text", true},
-      {"2024-03-12 21:15 - Оля: текст", true},
-      {"[12.03.2024, 21:15:07] Оля: текст", true},
-      {"\u200e[12.03.24, 9:15:07 AM] Оля: текст", true},
-      {"12.03.2024 21:15 – Оля: текст", true},
-      {"12.03.2024, 21:15 - Оля добавил(а) Петю", true},  // a system line
-      {"12.03.2024 - Оля: текст", false},
-      {"Встретимся 12.03.2024, в 21:15", false},
-      {"[12.03.2024, 21:15:07 Оля: текст", false},
-      {"12.03.2024, 25:15 - Оля: текст", false},
-  };
-  for (const Case& c : cases) {
-    const TeachingSource source = SourceOf(std::string(c.line) + "\n");
-    EXPECT_EQ(source.kind == SourceKind::kWhatsApp, c.message) << c.line;
-  }
-}
 
 // The same dialogue in every encoding the program reads.
 TEST(DialogueReaderTest, EveryEncodingGivesTheSamePairs) {
@@ -216,6 +91,19 @@ TEST(DialogueReaderTest, EachLineAnswersTheOneBeforeUntilABlankLine) {
                                     {"Третья", "Четвёртая"},
                                     {"Четвёртая", "Пятая"}}));
   EXPECT_EQ(source.messages, 5u);
+}
+
+TEST(DialogueReaderTest, ALongLineIsReadOnlyAsFarAsItCanMatter) {
+  std::string long_line;
+  while (long_line.size() < 3 * InputBytes::kBlockSize) long_line += "слово ";
+  for (const char* end : {"\n", "\r\n", "\r"}) {
+    const std::string content = std::string("Привет, как дела у тебя сегодня?") + end + long_line +
+                                end + "Это была очень длинная строка" + end +
+                                "Да, её никто не дочитает" + end;
+    SCOPED_TRACE(testing::PrintToString(std::string(end)));
+    ExpectCutAndReadOn(SourceOf(content), 1,
+                       {"Это была очень длинная строка", "Да, её никто не дочитает"});
+  }
 }
 
 TEST(LogReaderTest, ThePersonsAnswerIsTaughtUnderTheProgramsLine) {

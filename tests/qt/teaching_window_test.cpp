@@ -164,7 +164,7 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
 
   h.Action("TeachFromFileAction")->trigger();
   QCOMPARE(asked_title, QStringLiteral("Научить из файла"));
-  QCOMPARE(asked_filters, QStringLiteral("Выгрузки чатов (*.json *.txt);;Текст (*.txt *.rtf);;"
+  QCOMPARE(asked_filters, QStringLiteral("Выгрузки чатов (*.json *.txt *.zip);;Текст (*.txt *.rtf);;"
                                          "Журналы разговоров (*.Tovrel);;Все файлы (*)"));
   TeachingWindow& window = h.Teaching();
   TeachingControls controls(window);

@@ -189,16 +189,16 @@ TEST_F(TeachingModelTest, TeachesTwoExportsAsksWhomAndSummarisesInRussian) {
             "Обучение окончено, знания сохранены.\n"
             "Прочитан «result.json»: выгрузка Telegram, сообщений: 10, людей: 2.\n"
             "Прочитан «WhatsApp Chat with Оля.txt»: чат WhatsApp, сообщений: 10, людей: 3.\n"
-            "Пар «фраза — ответ» прочитано: 6\n"
-            "Ключей добавлено: 5\n"
-            "Ответов добавлено: 6\n"
+            "Пар «фраза — ответ» прочитано: 7\n"
+            "Ключей добавлено: 6\n"
+            "Ответов добавлено: 7\n"
             "Ответов уже известных: 0\n"
             "Пропущено: 7\n"
             "  служебные сообщения и уведомления: 3\n"
             "  стикеры и вложения без текста: 2\n"
             "  удалённые сообщения: 1\n"
             "  пересланные сообщения: 1");
-  EXPECT_EQ(Words().size(), 6u);
+  EXPECT_EQ(Words().size(), 7u);
   EXPECT_EQ(faults_.writes_of(kWordsFile), 1);
 
   // Taught again: nothing new, nothing written.
