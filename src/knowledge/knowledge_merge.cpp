@@ -8,6 +8,7 @@
 #include "base/line_store.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
+#include "knowledge/held_keys.h"
 #include "knowledge/utterance_text.h"
 #include "text/line_sink.h"
 
@@ -16,6 +17,7 @@ namespace {
 
 constexpr std::size_t kKeyBlockSize = 1 << 20;
 constexpr std::uint32_t kNoEntry = UINT32_MAX;
+constexpr int kNotHidden = INT32_MAX;
 
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 32;
@@ -142,16 +144,6 @@ class ReplySet {
   }
   std::vector<Slot> slots_;
   std::size_t count_ = 0;
-};
-
-// Adds each line it is given to a store.
-class StoreLines : public LineSink {
- public:
-  explicit StoreLines(LineStore& store) : store_(store) {}
-  void Line(std::string_view text) override { store_.Add(text); }
-
- private:
-  LineStore& store_;
 };
 
 }  // namespace
@@ -324,10 +316,7 @@ bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool c
 NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result) {
   NewKeyLines added;
   const std::size_t entry_count = taught.entries_.size();
-  if (taught.entries_.empty()) {
-    added.first_line = store.Count();
-    return added;
-  }
+  if (taught.entries_.empty()) return added;
   if (store.Count() == 0) store.Add("");
 
   // The first line from line 1 on that has each key.
@@ -365,6 +354,7 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
   }
 
   // Each bound key's line gains, in the order taught, the replies it lacks.
+  // (changed_lines: the store's numbers until the new lines are placed.)
   std::string gained;
   for (const Bound& b : bound) {
     gained.clear();
@@ -387,65 +377,179 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
     store.AppendTo(b.line, gained);
     result->changed_lines.push_back(b.line);
   }
-  std::sort(result->changed_lines.begin(), result->changed_lines.end());
-
-  // Every other key is new, with all its replies: longest first, then in
-  // the order taught (a counting sort by length, which keeps that order).
-  std::size_t longest = 0;
-  for (const TaughtKnowledge::Entry& entry : taught.entries_) {
-    longest = std::max<std::size_t>(longest, entry.size);
-  }
-  std::vector<std::uint32_t> start_of_size(longest + 2, 0);
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    if (!is_bound[e]) ++start_of_size[longest - taught.entries_[e].size + 1];
-  }
-  for (std::size_t s = 1; s < start_of_size.size(); ++s) start_of_size[s] += start_of_size[s - 1];
-  added.entries.resize(entry_count - bound.size());
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    if (is_bound[e]) continue;
-    added.entries[start_of_size[longest - taught.entries_[e].size]++] = e;
-    taught.ForEachReply(taught.entries_[e], [&](std::string_view) { ++result->replies_added; });
-  }
-  result->keys_added = added.entries.size();
-  added.first_line = store.Count();
+  PlaceNewKeys(store, taught, is_bound, result, added);
   return added;
 }
 
-void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink) {
-  // The lines go longest key first, so their keys and replies are read out
-  // of the order they were stored in, each from memory the cache does not
-  // hold; they are asked for some lines ahead, in two steps (the entry,
+void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
+                  const std::vector<bool>& is_bound, MergeResult* result, NewKeyLines& added) {
+  using Entry = TaughtKnowledge::Entry;
+  const std::vector<Entry>& entries = taught.entries_;
+  const auto entry_count = static_cast<std::uint32_t>(entries.size());
+  const int line_count = store.Count();
+
+  // The new keys, in the order taught, uppercased.
+  std::vector<std::uint32_t> fresh;
+  std::size_t key_bytes = 0;
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    if (is_bound[e]) continue;
+    fresh.push_back(e);
+    key_bytes += entries[e].size;
+    taught.ForEachReply(entries[e], [&](std::string_view) { ++result->replies_added; });
+  }
+  result->keys_added = fresh.size();
+  added.key_at.assign(entry_count, 0);
+  added.keys.reserve(key_bytes);
+  std::vector<std::string_view> fresh_keys(fresh.size());
+  for (const std::uint32_t e : fresh) {
+    added.key_at[e] = added.keys.size();
+    AppendKey(entries[e].phrase, entries[e].size, added.keys);
+  }
+  for (std::size_t f = 0; f < fresh.size(); ++f) {
+    fresh_keys[f] = std::string_view(added.keys).substr(added.key_at[fresh[f]], entries[fresh[f]].size);
+  }
+
+  // The lines that answer: a key and at least one reply (the lookup passes
+  // over a key without replies).
+  std::vector<int> answering;
+  std::vector<std::string_view> answering_keys;
+  for (int i = 1; i < line_count; ++i) {
+    const std::string_view line = store.Get(i);
+    const std::int32_t caret = CaretIndex(line);
+    if (caret < 0 || static_cast<std::size_t>(caret) + 1 == line.size()) continue;
+    answering.push_back(i);
+    answering_keys.push_back(line.substr(0, static_cast<std::size_t>(caret)));
+  }
+
+  // Below the last line whose key holds it...
+  const HeldKeyIndex fresh_index(fresh_keys);
+  std::vector<int> lowest_holder(fresh.size(), 0);
+  for (std::size_t a = 0; a < answering.size(); ++a) {
+    fresh_index.ForEachHeld(answering_keys[a], [&](std::uint32_t f) { lowest_holder[f] = answering[a]; });
+  }
+  // ...and above the first line below it whose key it holds. A line above
+  // it whose key it holds hides it.
+  const HeldKeyIndex answering_index(answering_keys);
+  std::vector<int> before(fresh.size(), line_count);
+  std::vector<int> hidden_by(fresh.size(), kNotHidden);
+  for (std::size_t f = 0; f < fresh.size(); ++f) {
+    answering_index.ForEachHeld(fresh_keys[f], [&](std::uint32_t a) {
+      const int line = answering[a];
+      if (line > lowest_holder[f]) {
+        before[f] = std::min(before[f], line);
+      } else {
+        hidden_by[f] = std::min(hidden_by[f], line);
+      }
+    });
+  }
+
+  // Their order: by the line they go before, then longest first, then in
+  // the order taught (two counting sorts, each keeping the order before).
+  std::size_t longest = 0;
+  for (const std::uint32_t e : fresh) longest = std::max<std::size_t>(longest, entries[e].size);
+  std::vector<std::uint32_t> by_length(fresh.size());
+  {
+    std::vector<std::uint32_t> start_of(longest + 2, 0);
+    for (const std::uint32_t e : fresh) ++start_of[longest - entries[e].size + 1];
+    for (std::size_t s = 1; s < start_of.size(); ++s) start_of[s] += start_of[s - 1];
+    for (std::uint32_t f = 0; f < fresh.size(); ++f) {
+      by_length[start_of[longest - entries[fresh[f]].size]++] = f;
+    }
+  }
+  std::vector<std::uint32_t> order(fresh.size());
+  {
+    std::vector<std::uint32_t> start_of(static_cast<std::size_t>(line_count) + 2, 0);
+    for (const int line : before) ++start_of[static_cast<std::size_t>(line) + 1];
+    for (std::size_t s = 1; s < start_of.size(); ++s) start_of[s] += start_of[s - 1];
+    for (const std::uint32_t f : by_length) order[start_of[static_cast<std::size_t>(before[f])]++] = f;
+  }
+  added.entries.resize(fresh.size());
+  added.before.resize(fresh.size());
+  std::vector<std::uint32_t> rank(fresh.size());
+  for (std::uint32_t k = 0; k < order.size(); ++k) {
+    added.entries[k] = fresh[order[k]];
+    added.before[k] = before[order[k]];
+    rank[order[k]] = k;
+  }
+
+  // The merged file's numbers: a line of the store moves down by the new
+  // lines before it; the k-th new line has k new lines and the store's
+  // lines before its own above it.
+  const auto merged_number = [&](int line) {
+    return line + static_cast<int>(std::upper_bound(added.before.begin(), added.before.end(), line) -
+                                   added.before.begin());
+  };
+  const auto new_number = [&](std::uint32_t f) { return before[f] + static_cast<int>(rank[f]); };
+
+  // A new key may also be hidden by another new key above it: not by one
+  // that it holds as a piece of text (that one went below it), but the
+  // scanner passes over some places of a text, so that holding is not
+  // always passed on from a key to a longer one.
+  for (std::uint32_t f = 0; f < fresh.size(); ++f) {
+    int by = hidden_by[f] == kNotHidden ? kNotHidden : merged_number(hidden_by[f]);
+    fresh_index.ForEachHeld(fresh_keys[f], [&](std::uint32_t other) {
+      if (rank[other] < rank[f]) by = std::min(by, new_number(other));
+    });
+    if (by != kNotHidden) result->hidden.push_back({new_number(f), by});
+  }
+
+  // An old line that gained replies stays where it is, hidden or not.
+  for (int& line : result->changed_lines) {
+    const std::string_view text = store.Get(line);
+    int by = kNotHidden;
+    answering_index.ForEachHeld(text.substr(0, static_cast<std::size_t>(CaretIndex(text))),
+                                [&](std::uint32_t a) {
+                                  if (answering[a] < line) by = std::min(by, answering[a]);
+                                });
+    line = merged_number(line);
+    if (by != kNotHidden) result->hidden.push_back({line, merged_number(by)});
+  }
+  for (std::uint32_t f = 0; f < fresh.size(); ++f) result->changed_lines.push_back(new_number(f));
+  std::sort(result->changed_lines.begin(), result->changed_lines.end());
+  std::sort(result->hidden.begin(), result->hidden.end(),
+            [](const MergeResult::Hidden& a, const MergeResult::Hidden& b) { return a.line < b.line; });
+}
+
+void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
+                      const NewKeyLines& lines, LineSink& sink) {
+  // The new lines go longest key first, so their keys and replies are read
+  // out of the order they were stored in, each from memory the cache does
+  // not hold; they are asked for some lines ahead, in two steps (the entry,
   // then its key and first reply), so that many wait at once.
   constexpr std::size_t kAhead = 64;
   const std::vector<std::uint32_t>& order = lines.entries;
   std::string line;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
-    if (k + kAhead / 2 < order.size()) {
-      const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
-      __builtin_prefetch(ahead.phrase);
-      __builtin_prefetch(ahead.reply);
+  std::size_t k = 0;
+  const int count = store.Count();
+  for (int i = 0; i <= count; ++i) {
+    for (; k < order.size() && lines.before[k] == i; ++k) {
+      if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
+      if (k + kAhead / 2 < order.size()) {
+        const std::uint32_t ahead = order[k + kAhead / 2];
+        __builtin_prefetch(lines.keys.data() + lines.key_at[ahead]);
+        __builtin_prefetch(taught.entries_[ahead].reply);
+      }
+      const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
+      line.assign(lines.keys, lines.key_at[order[k]], entry.size);
+      line += '^';
+      taught.ForEachReply(entry, [&](std::string_view reply) {
+        line += reply;
+        line += ';';
+      });
+      sink.Line(line);
     }
-    const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
-    line.clear();
-    AppendKey(entry.phrase, entry.size, line);
-    line += '^';
-    taught.ForEachReply(entry, [&](std::string_view reply) {
-      line += reply;
-      line += ';';
-    });
-    sink.Line(line);
+    if (i < count) sink.Line(store.Get(i));
   }
 }
 
 MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught) {
   MergeResult result;
   const NewKeyLines added = MergeIntoLines(store, taught, &result);
-  StoreLines to_store(store);
-  WriteNewKeyLines(taught, added, to_store);
-  for (std::size_t i = 0; i < added.entries.size(); ++i) {
-    result.changed_lines.push_back(added.first_line + static_cast<int>(i));
-  }
+  if (added.entries.empty()) return result;
+  LineCollector merged;
+  WriteMergedLines(store, taught, added, merged);
+  store.Clear();
+  for (const std::string& line : merged.lines) store.Add(line);
   return result;
 }
 
