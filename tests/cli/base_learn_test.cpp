@@ -79,6 +79,7 @@ TEST_F(BaseLearnTest, SummaryIsPrintedEveryTime) {
             "Keys added: 3\n"
             "Replies added: 3\n"
             "Replies already known: 0\n"
+            "Keys hidden by a key above: 0\n"
             "Passed over: 2\n"
             "  1 stickers and media without text\n"
             "  1 answers to a phrase too short to be a key\n");
