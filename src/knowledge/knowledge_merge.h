@@ -44,8 +44,6 @@ struct MergeResult {
 struct NewKeyLines {
   std::vector<std::uint32_t> entries;  // the keys, in the order of their lines
   std::vector<int> before;  // for each, the store's line it goes before (the count: the end)
-  std::string keys;                 // the keys, uppercased, one after another
-  std::vector<std::size_t> key_at;  // where each entry's key starts in keys
 };
 
 // The pairs a run teaches, gathered by key, each reply once. Memory is a
