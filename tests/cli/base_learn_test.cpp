@@ -103,6 +103,22 @@ TEST_F(BaseLearnTest, DryRunPrintsTheLinesThatWouldChange) {
   EXPECT_EQ(memory_.writes(), 0);
 }
 
+TEST_F(BaseLearnTest, DryRunNamesTheKeysHiddenByAKeyAbove) {
+  test_support::KnownAnswersBase()
+      .With("Words.Dat", {"СЛОВА", "ГОРОД^Большой город.;", "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД ЛЕТОМ^Питер.;"})
+      .PutInto(memory_);
+  const test_support::ToolResult result =
+      RunTool(memory_, {"learn", "--dry-run", "-"}, "Какой у тебя любимый город?\nКазань.\n");
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.out.find("Base/Words.Dat:4:КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Keys hidden by a key above: 1\n"
+                            "  КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД (line 4), by ГОРОД (line 2)\n"),
+            std::string::npos)
+      << result.out;
+  EXPECT_EQ(memory_.writes(), 0);
+}
+
 TEST_F(BaseLearnTest, AFileThatCannotBeUsedMeansNothingIsWritten) {
   const std::string good = Input("good.txt", kDialogue);
   struct Case {
