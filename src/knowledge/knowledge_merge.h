@@ -34,13 +34,14 @@ struct MergeResult {
 
 // The key lines a merge adds, written only when the file is: one line per
 // key that no line has (key, "^", then each reply followed by ";"). Each
-// goes below every line whose key holds it (as the lookup finds a key in
-// what is typed), and above the first line after those whose key it
-// holds: so that, typed, it is found before the shorter keys it holds,
-// while a phrase that holds only such a shorter key is answered by it as
-// before. Where a key that it holds stands above a key that holds it, it
-// goes below both and is hidden. Among themselves the longest key comes
-// first, then the one taught first.
+// goes below the last line whose key holds it (as the lookup finds a key
+// in what is typed), and above the first line below that one whose key it
+// holds, or at the end: so that, typed, it is found before the shorter
+// keys it holds, while a phrase that holds only such a shorter key is
+// answered by it as before, and a longer key keeps its answers. When a key
+// that it holds stands above one that holds it, it cannot be both: it goes
+// below the one that holds it, and is hidden. New keys before the same line
+// go longest first, then in the order taught.
 struct NewKeyLines {
   std::vector<std::uint32_t> entries;  // the keys, in the order of their lines
   std::vector<int> before;  // for each, the store's line it goes before (the count: the end)

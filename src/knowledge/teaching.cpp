@@ -339,7 +339,8 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
                                  KeyOf(listed.Text(hidden.by))});
       }
     } else if (!merged.changed_lines.empty()) {
-      // The merged lines go straight into the file as it is written.
+      // The merged lines, the store's among the new ones, go straight into
+      // the file as it is written, through a store of no lines of its own.
       // Another thread writes them (escapes them as Rich Text and hands
       // them to the system) while the next ones are gathered.
       LineStore(&files).SaveToFile(kWordsFile, [&](LineSink& file) {

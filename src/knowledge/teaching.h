@@ -14,9 +14,9 @@
 // base lock (which excludes threads too) is held only for step 2's load,
 // merge and save. Each step reports progress and can be cancelled through
 // RunControl; a cancelled or failed run writes nothing. On a long file each
-// step also runs a thread of its own beside the caller's (reading ahead,
-// working out the pairs ahead, writing the file), which has ended when the
-// call returns; progress and the cancel flag stay on the caller's thread.
+// step also runs threads of its own beside the caller's (reading ahead,
+// working out the pairs ahead, placing the new keys, writing the file),
+// which have ended when the call returns; progress and the cancel flag stay on the caller's thread.
 #pragma once
 
 #include <cstdint>

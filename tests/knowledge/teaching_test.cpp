@@ -61,6 +61,14 @@ class TeachingTest : public ::testing::Test {
     return Cp1251ToUtf8(dialogue.State().reply);
   }
 
+  struct TypedReply {
+    const char* typed;
+    const char* reply;
+  };
+  void ExpectReplies(std::initializer_list<TypedReply> cases) {
+    for (const TypedReply& c : cases) EXPECT_EQ(ReplyTo(c.typed), c.reply) << c.typed;
+  }
+
   MemoryFileSystem memory_;
   FaultFileSystem files_;
   test_support::ScriptedRandom random_;
@@ -94,17 +102,13 @@ TEST_F(TeachingTest, OneLoadAndOneSaveUnderTheLockAndTheSameFileTwiceAddsNothing
 
 TEST_F(TeachingTest, TaughtKeysAreFoundAsPeopleTypeThem) {
   ASSERT_EQ(TeachFrom({kDialogue}).status, RunStatus::kDone);
-  const struct {
-    const char* typed;
-    const char* reply;
-  } cases[] = {
+  ExpectReplies({
       {"привет, как твои дела сегодня", "Отлично, собираюсь в кино с друзьями."},
       {"Привет, как твои дела сегодня?", "Отлично, собираюсь в кино с друзьями."},
       {"ПРИВЕТ, КАК ТВОИ ДЕЛА СЕГОДНЯ!", "Отлично, собираюсь в кино с друзьями."},
       {"а на какой фильм вы пойдёте", "На новую комедию, говорят, смешная."},
       {"Ну а на какой фильм вы пойдёте?", "На новую комедию, говорят, смешная."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReplyTo(c.typed), c.reply) << c.typed;
+  });
 }
 
 // The knowledge file of the placement tests: stems and keys of the kinds a
@@ -149,10 +153,7 @@ TEST_F(TeachingTest, TaughtKeysGoAboveTheShorterKeysTheyHoldAndBelowTheLongerOne
                          // stands above that: hidden.
                          "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;",
                      }));
-  const struct {
-    const char* typed;
-    const char* reply;
-  } cases[] = {
+  ExpectReplies({
       {"завтра едем в Девяткино!", "Возьми зонт."},
       {"пойдём в кино", "Кино люблю."},
       {"я катаюсь на коньках", "Здорово."},
@@ -161,8 +162,7 @@ TEST_F(TeachingTest, TaughtKeysGoAboveTheShorterKeysTheyHoldAndBelowTheLongerOne
       // The file put ГОРОД above the longer key before: so it stays.
       {"какой у тебя любимый город летом", "Большой город."},
       {"какой у тебя любимый город", "Большой город."},
-  };
-  for (const auto& c : cases) EXPECT_EQ(ReplyTo(c.typed), c.reply) << c.typed;
+  });
 }
 
 TEST_F(TeachingTest, ADryRunNamesTheHiddenKeysAndWhatHidesThem) {
