@@ -515,7 +515,7 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
   };
   // Threads, as many as the processor has, up to four, each with a part of
   // the keys; vector<bool> packs 64 to a word, so the parts split at one.
-  constexpr std::uint32_t kKeysForAThread = 4096;
+  constexpr std::uint32_t kKeysForAThread = 1024;
   const std::uint32_t threads = std::clamp<std::uint32_t>(
       std::min(std::thread::hardware_concurrency(), fresh_count / kKeysForAThread), 1, 4);
   const std::uint32_t part = (fresh_count / threads + 63) / 64 * 64;
