@@ -32,12 +32,14 @@ std::uint32_t LengthBit(std::size_t first, std::size_t length) {
   return std::uint32_t{1} << ((length - first) * 31 / first);
 }
 
+// The bit of a key's first three bytes in first_three_.
 constexpr std::size_t kThreeBytesBits = 1 << 19;
 
 std::size_t ThreeBytes(unsigned char a, unsigned char b, unsigned char c) {
   return ((a * 0x10000u + b * 0x100u + c) * 0x9E3779B1u) >> (32 - 19);
 }
 
+// CyrUpper of every byte.
 const char* UpperTable() {
   static const auto table = [] {
     std::array<char, 256> upper{};
