@@ -84,6 +84,11 @@ void PrintSummary(std::ostream& out, const std::vector<TeachingSource>& sources,
   out << "Keys added: " << result.keys_added << "\n";
   out << "Replies added: " << result.replies_added << "\n";
   out << "Replies already known: " << result.replies_known << "\n";
+  out << "Keys hidden by a key above: " << result.keys_hidden << "\n";
+  for (const TeachResult::HiddenKey& hidden : result.hidden) {
+    out << "  " << Cp1251ToUtf8(hidden.key) << " (line " << hidden.line + 1 << "), by "
+        << Cp1251ToUtf8(hidden.by_key) << " (line " << hidden.by_line + 1 << ")\n";
+  }
   std::uint64_t passed = 0;
   for (const std::uint64_t count : result.passed_over) passed += count;
   out << "Passed over: " << passed << "\n";

@@ -4,10 +4,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
+#include <thread>
 
 #include "base/line_store.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
+#include "engine/scanner.h"
+#include "knowledge/held_keys.h"
 #include "knowledge/utterance_text.h"
 #include "text/line_sink.h"
 
@@ -16,6 +20,7 @@ namespace {
 
 constexpr std::size_t kKeyBlockSize = 1 << 20;
 constexpr std::uint32_t kNoEntry = UINT32_MAX;
+constexpr int kNotHidden = INT32_MAX;
 
 std::uint64_t Mix(std::uint64_t x) {
   x ^= x >> 32;
@@ -144,14 +149,47 @@ class ReplySet {
   std::size_t count_ = 0;
 };
 
-// Adds each line it is given to a store.
-class StoreLines : public LineSink {
+// The pieces of eight bytes of a set of keys, as a table of bits by their
+// hash: a text with a piece that no key has is held by none of them.
+class PiecesOfKeys {
  public:
-  explicit StoreLines(LineStore& store) : store_(store) {}
-  void Line(std::string_view text) override { store_.Add(text); }
+  static constexpr std::size_t kPiece = 8;
+
+  explicit PiecesOfKeys(const std::vector<std::string_view>& keys) {
+    std::size_t pieces = 0;
+    for (const std::string_view key : keys) pieces += key.size() >= kPiece ? key.size() - kPiece + 1 : 0;
+    std::size_t words = 1;
+    while (words * 64 < pieces * 8) words *= 2;  // about 8 bits a piece
+    bits_.assign(words, 0);
+    mask_ = words * 64 - 1;
+    for (const std::string_view key : keys) {
+      for (std::size_t i = 0; i + kPiece <= key.size(); ++i) Set(Hash(key.data() + i));
+    }
+  }
+
+  // Whether some key may hold the key made of phrase (CyrUpper of it).
+  bool MayHold(std::string_view phrase) const {
+    if (phrase.size() < kPiece) return true;
+    char key[kPiece];
+    const std::size_t at[] = {0, (phrase.size() - kPiece) / 2, phrase.size() - kPiece};
+    for (const std::size_t start : at) {
+      for (std::size_t i = 0; i < kPiece; ++i) key[i] = Upper()(phrase[start + i]);
+      if (!IsSet(Hash(key))) return false;
+    }
+    return true;
+  }
 
  private:
-  LineStore& store_;
+  static std::uint64_t Hash(const char* piece) {
+    std::uint64_t word;
+    std::memcpy(&word, piece, kPiece);
+    return Mix(word * 0x9E3779B97F4A7C15ull);
+  }
+  void Set(std::uint64_t hash) { bits_[(hash & mask_) >> 6] |= std::uint64_t{1} << (hash & 63); }
+  bool IsSet(std::uint64_t hash) const { return (bits_[(hash & mask_) >> 6] >> (hash & 63) & 1) != 0; }
+
+  std::vector<std::uint64_t> bits_;
+  std::uint64_t mask_ = 0;
 };
 
 }  // namespace
@@ -324,10 +362,7 @@ bool TaughtKnowledge::AddKey(std::uint64_t hash, std::string_view phrase, bool c
 NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result) {
   NewKeyLines added;
   const std::size_t entry_count = taught.entries_.size();
-  if (taught.entries_.empty()) {
-    added.first_line = store.Count();
-    return added;
-  }
+  if (taught.entries_.empty()) return added;
   if (store.Count() == 0) store.Add("");
 
   // The first line from line 1 on that has each key.
@@ -365,6 +400,7 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
   }
 
   // Each bound key's line gains, in the order taught, the replies it lacks.
+  // (changed_lines: the store's numbers until the new lines are placed.)
   std::string gained;
   for (const Bound& b : bound) {
     gained.clear();
@@ -387,65 +423,250 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
     store.AppendTo(b.line, gained);
     result->changed_lines.push_back(b.line);
   }
-  std::sort(result->changed_lines.begin(), result->changed_lines.end());
-
-  // Every other key is new, with all its replies: longest first, then in
-  // the order taught (a counting sort by length, which keeps that order).
-  std::size_t longest = 0;
-  for (const TaughtKnowledge::Entry& entry : taught.entries_) {
-    longest = std::max<std::size_t>(longest, entry.size);
-  }
-  std::vector<std::uint32_t> start_of_size(longest + 2, 0);
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    if (!is_bound[e]) ++start_of_size[longest - taught.entries_[e].size + 1];
-  }
-  for (std::size_t s = 1; s < start_of_size.size(); ++s) start_of_size[s] += start_of_size[s - 1];
-  added.entries.resize(entry_count - bound.size());
-  for (std::uint32_t e = 0; e < entry_count; ++e) {
-    if (is_bound[e]) continue;
-    added.entries[start_of_size[longest - taught.entries_[e].size]++] = e;
-    taught.ForEachReply(taught.entries_[e], [&](std::string_view) { ++result->replies_added; });
-  }
-  result->keys_added = added.entries.size();
-  added.first_line = store.Count();
+  PlaceNewKeys(store, taught, is_bound, result, added);
   return added;
 }
 
-void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink) {
-  // The lines go longest key first, so their keys and replies are read out
-  // of the order they were stored in, each from memory the cache does not
-  // hold; they are asked for some lines ahead, in two steps (the entry,
+void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
+                  const std::vector<bool>& is_bound, MergeResult* result, NewKeyLines& added) {
+  using Entry = TaughtKnowledge::Entry;
+  const std::vector<Entry>& entries = taught.entries_;
+  const auto entry_count = static_cast<std::uint32_t>(entries.size());
+  const int line_count = store.Count();
+
+  // The new keys, in the order taught, as the phrases they are made of.
+  std::vector<std::uint32_t> fresh;
+  for (std::uint32_t e = 0; e < entry_count; ++e) {
+    if (is_bound[e]) continue;
+    fresh.push_back(e);
+    taught.ForEachReply(entries[e], [&](std::string_view) { ++result->replies_added; });
+  }
+  result->keys_added = fresh.size();
+  const auto fresh_count = static_cast<std::uint32_t>(fresh.size());
+
+  // The lines that answer: a key and at least one reply (the lookup passes
+  // over a key without replies).
+  std::vector<int> answering;
+  std::vector<std::string_view> answering_keys;
+  std::size_t longest_answering = 0;
+  for (int i = 1; i < line_count; ++i) {
+    const std::string_view line = store.Get(i);
+    const std::int32_t caret = CaretIndex(line);
+    if (caret < 0 || static_cast<std::size_t>(caret) + 1 == line.size()) continue;
+    answering.push_back(i);
+    answering_keys.push_back(line.substr(0, static_cast<std::size_t>(caret)));
+    longest_answering = std::max(longest_answering, answering_keys.back().size());
+  }
+
+  // Below the last line whose key holds it (for now in before[f]). Only
+  // some of the new keys can be held: none longer than the longest key,
+  // and none with a piece of text that no key has (its first, middle and
+  // last eight bytes are looked up among those of the keys).
+  std::vector<int> before(fresh_count, 0);
+  {
+    const PiecesOfKeys pieces(answering_keys);
+    std::vector<std::string_view> holdable;
+    std::vector<std::uint32_t> holdable_key;  // the new key of each
+    for (std::uint32_t f = 0; f < fresh_count; ++f) {
+      const Entry& entry = entries[fresh[f]];
+      const std::string_view phrase(entry.phrase, entry.size);
+      if (entry.size > longest_answering || !pieces.MayHold(phrase)) continue;
+      holdable.push_back(phrase);
+      holdable_key.push_back(f);
+    }
+    const HeldKeyIndex index(holdable, true);
+    HeldKeyIndex::Search search(index);
+    for (std::size_t a = 0; a < answering.size(); ++a) {
+      for (const std::uint32_t h : search.Held(answering_keys[a])) before[holdable_key[h]] = answering[a];
+    }
+  }
+  // ...and above the first line below it whose key it holds. A line above
+  // it whose key it holds hides it.
+  const HeldKeyIndex answering_index(answering_keys);
+  // The new keys that an old line hides, with the first such line, in the
+  // order of the new keys.
+  struct HiddenKey {
+    std::uint32_t key;
+    int by;
+  };
+  // Whether another new key may hide it (see below).
+  std::vector<bool> ask_new_keys(fresh_count, false);
+  const auto place = [&](std::uint32_t from, std::uint32_t to, std::vector<HiddenKey>& hidden_keys) {
+    HeldKeyIndex::Search search(answering_index);
+    std::string key;
+    for (std::uint32_t f = from; f < to; ++f) {
+      key.clear();
+      AppendKey(entries[fresh[f]].phrase, entries[fresh[f]].size, key);
+      const int lowest_holder = before[f];
+      int place_before = line_count;
+      int hidden_by = kNotHidden;
+      for (const std::uint32_t a : search.Held(key)) {
+        const int line = answering[a];
+        if (line > lowest_holder) {
+          place_before = std::min(place_before, line);
+        } else {
+          hidden_by = std::min(hidden_by, line);
+        }
+      }
+      before[f] = place_before;
+      if (hidden_by != kNotHidden) hidden_keys.push_back({f, hidden_by});
+      ask_new_keys[f] = search.PassedOver() || hidden_by != kNotHidden;
+    }
+  };
+  // Threads, as many as the processor has, up to four, each with a part of
+  // the keys; vector<bool> packs 64 to a word, so the parts split at one.
+  constexpr std::uint32_t kKeysForAThread = 1024;
+  const std::uint32_t threads = std::clamp<std::uint32_t>(
+      std::min(std::thread::hardware_concurrency(), fresh_count / kKeysForAThread), 1, 4);
+  const std::uint32_t part = (fresh_count / threads + 63) / 64 * 64;
+  std::vector<std::vector<HiddenKey>> hidden(threads);
+  std::vector<std::future<void>> others;
+  for (std::uint32_t t = 1; t < threads; ++t) {
+    others.push_back(std::async(std::launch::async, place, std::min(fresh_count, t * part),
+                                std::min(fresh_count, (t + 1) * part), std::ref(hidden[t])));
+  }
+  place(0, std::min(fresh_count, part), hidden[0]);
+  for (std::future<void>& other : others) other.get();
+  for (std::uint32_t t = 1; t < threads; ++t) {
+    hidden[0].insert(hidden[0].end(), hidden[t].begin(), hidden[t].end());
+    hidden[t] = {};
+  }
+
+  // Their order: by the line they go before, then longest first, then in
+  // the order taught (two counting sorts, each keeping the order before).
+  added.entries.resize(fresh_count);
+  added.before.resize(fresh_count);
+  // rank[entry]: the place of a new key among the new lines.
+  std::vector<std::uint32_t> rank(entry_count, UINT32_MAX);
+  {
+    std::size_t longest = 0;
+    for (const std::uint32_t e : fresh) longest = std::max<std::size_t>(longest, entries[e].size);
+    std::vector<std::uint32_t> by_length(fresh_count);
+    std::vector<std::uint32_t> start_of(longest + 2, 0);
+    for (const std::uint32_t e : fresh) ++start_of[longest - entries[e].size + 1];
+    for (std::size_t s = 1; s < start_of.size(); ++s) start_of[s] += start_of[s - 1];
+    for (std::uint32_t f = 0; f < fresh_count; ++f) {
+      by_length[start_of[longest - entries[fresh[f]].size]++] = f;
+    }
+    start_of.assign(static_cast<std::size_t>(line_count) + 2, 0);
+    for (const int line : before) ++start_of[static_cast<std::size_t>(line) + 1];
+    for (std::size_t s = 1; s < start_of.size(); ++s) start_of[s] += start_of[s - 1];
+    for (const std::uint32_t f : by_length) {
+      const std::uint32_t k = start_of[static_cast<std::size_t>(before[f])]++;
+      added.entries[k] = fresh[f];
+      added.before[k] = before[f];
+      rank[fresh[f]] = k;
+    }
+  }
+  before = {};
+
+  // The merged file's numbers: a line of the store moves down by the new
+  // lines before it; a new line has the new lines before its own and the
+  // store's lines before the one it goes before above it.
+  const auto merged_number = [&](int line) {
+    return line + static_cast<int>(std::upper_bound(added.before.begin(), added.before.end(), line) -
+                                   added.before.begin());
+  };
+  const auto new_number = [&](std::uint32_t e) {
+    return added.before[rank[e]] + static_cast<int>(rank[e]);
+  };
+
+  // A new key may also be hidden by another new key above it, one that it
+  // holds. Not when it is not hidden by an old line and holds, where the
+  // scanner finds them, all the old keys that stand in it: then a new key
+  // that it holds went before no earlier line than it did, and shorter
+  // keys go after longer ones. But the scanner passes over some places, so
+  // that holding is not always passed on from a key to a longer one: for
+  // those few, every piece of the key is looked up among the new keys.
+  std::string key;
+  std::size_t next_hidden = 0;
+  for (std::uint32_t f = 0; f < fresh_count; ++f) {
+    const std::uint32_t e = fresh[f];
+    int by = kNotHidden;
+    if (next_hidden < hidden[0].size() && hidden[0][next_hidden].key == f) {
+      by = merged_number(hidden[0][next_hidden++].by);
+    }
+    if (ask_new_keys[f]) {
+      key.clear();
+      AppendKey(entries[e].phrase, entries[e].size, key);
+      for (std::size_t start = 0; start < key.size(); ++start) {
+        for (std::size_t length = 1; start + length <= key.size() && length < key.size(); ++length) {
+          const std::uint32_t other = taught.Find(std::string_view(key).substr(start, length));
+          if (other == kNoEntry || rank[other] == UINT32_MAX || rank[other] > rank[e]) continue;
+          if (ScanInput(key, std::string_view(key).substr(start, length))) {
+            by = std::min(by, new_number(other));
+          }
+        }
+      }
+    }
+    if (by != kNotHidden) result->hidden.push_back({new_number(e), by});
+  }
+
+  // An old line that gained replies stays where it is, hidden or not.
+  HeldKeyIndex::Search old_search(answering_index);
+  for (int& line : result->changed_lines) {
+    const std::string_view text = store.Get(line);
+    int by = kNotHidden;
+    for (const std::uint32_t a :
+         old_search.Held(text.substr(0, static_cast<std::size_t>(CaretIndex(text))))) {
+      if (answering[a] < line) by = std::min(by, answering[a]);
+    }
+    line = merged_number(line);
+    if (by != kNotHidden) result->hidden.push_back({line, merged_number(by)});
+  }
+  // Both lists are in order of line: the old lines moved down in theirs.
+  const std::size_t old_lines = result->changed_lines.size();
+  for (std::uint32_t k = 0; k < fresh_count; ++k) {
+    result->changed_lines.push_back(added.before[k] + static_cast<int>(k));
+  }
+  std::inplace_merge(result->changed_lines.begin(),
+                     result->changed_lines.begin() + static_cast<std::ptrdiff_t>(old_lines),
+                     result->changed_lines.end());
+  std::sort(result->hidden.begin(), result->hidden.end(),
+            [](const MergeResult::Hidden& a, const MergeResult::Hidden& b) { return a.line < b.line; });
+}
+
+void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
+                      const NewKeyLines& lines, LineSink& sink) {
+  // The new lines go longest key first, so their keys and replies are read
+  // out of the order they were stored in, each from memory the cache does
+  // not hold; they are asked for some lines ahead, in two steps (the entry,
   // then its key and first reply), so that many wait at once.
   constexpr std::size_t kAhead = 64;
   const std::vector<std::uint32_t>& order = lines.entries;
   std::string line;
-  for (std::size_t k = 0; k < order.size(); ++k) {
-    if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
-    if (k + kAhead / 2 < order.size()) {
-      const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
-      __builtin_prefetch(ahead.phrase);
-      __builtin_prefetch(ahead.reply);
+  std::size_t k = 0;
+  const int count = store.Count();
+  for (int i = 0; i <= count; ++i) {
+    for (; k < order.size() && lines.before[k] == i; ++k) {
+      if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
+      if (k + kAhead / 2 < order.size()) {
+        const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
+        __builtin_prefetch(ahead.phrase);
+        __builtin_prefetch(ahead.reply);
+      }
+      const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
+      line.clear();
+      AppendKey(entry.phrase, entry.size, line);
+      line += '^';
+      taught.ForEachReply(entry, [&](std::string_view reply) {
+        line += reply;
+        line += ';';
+      });
+      sink.Line(line);
     }
-    const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
-    line.clear();
-    AppendKey(entry.phrase, entry.size, line);
-    line += '^';
-    taught.ForEachReply(entry, [&](std::string_view reply) {
-      line += reply;
-      line += ';';
-    });
-    sink.Line(line);
+    if (i < count) sink.Line(store.Get(i));
   }
 }
 
 MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught) {
   MergeResult result;
   const NewKeyLines added = MergeIntoLines(store, taught, &result);
-  StoreLines to_store(store);
-  WriteNewKeyLines(taught, added, to_store);
-  for (std::size_t i = 0; i < added.entries.size(); ++i) {
-    result.changed_lines.push_back(added.first_line + static_cast<int>(i));
-  }
+  if (added.entries.empty()) return result;
+  LineCollector merged;
+  WriteMergedLines(store, taught, added, merged);
+  store.Clear();
+  for (const std::string& line : merged.lines) store.Add(line);
   return result;
 }
 

@@ -19,17 +19,32 @@ struct MergeResult {
   std::uint64_t keys_added = 0;
   std::uint64_t replies_added = 0;
   std::uint64_t replies_known = 0;  // already under the key in the file
-  // The lines changed or added, in order of line number.
+  // The lines changed or added, in order of line number (of the file as
+  // merged, from 0).
   std::vector<int> changed_lines;
+  // Keys the run taught (a new line, or replies added to an old one) that
+  // are not found when typed as they stand: the line of a key above, one
+  // that they hold, answers them.
+  struct Hidden {
+    int line;  // the key's line, numbered as changed_lines are
+    int by;    // the line that answers in its place
+  };
+  std::vector<Hidden> hidden;
 };
 
-// The key lines a merge adds after the file's lines, written only when the
-// file is: one line per key that no line has (key, "^", then each reply
-// followed by ";"), the longest key first, so that a taught key is not
-// hidden by a shorter one that it holds.
+// The key lines a merge adds, written only when the file is: one line per
+// key that no line has (key, "^", then each reply followed by ";"). Each
+// goes below the last line whose key holds it (as the lookup finds a key
+// in what is typed), and above the first line below that one whose key it
+// holds, or at the end: so that, typed, it is found before the shorter
+// keys it holds, while a phrase that holds only such a shorter key is
+// answered by it as before, and a longer key keeps its answers. When a key
+// that it holds stands above one that holds it, it cannot be both: it goes
+// below the one that holds it, and is hidden. New keys before the same line
+// go longest first, then in the order taught.
 struct NewKeyLines {
-  int first_line = 0;                  // the number of the first of them
   std::vector<std::uint32_t> entries;  // the keys, in the order of their lines
+  std::vector<int> before;  // for each, the store's line it goes before (the count: the end)
 };
 
 // The pairs a run teaches, gathered by key, each reply once. Memory is a
@@ -74,8 +89,11 @@ class TaughtKnowledge {
  private:
   friend NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught,
                                     MergeResult* result);
-  friend void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines,
-                               LineSink& sink);
+  friend void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
+                           const std::vector<bool>& is_bound, MergeResult* result,
+                           NewKeyLines& added);
+  friend void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
+                               const NewKeyLines& lines, LineSink& sink);
 
   static constexpr std::uint32_t kNoPair = UINT32_MAX;
   static constexpr std::uint32_t kFirstReply = UINT32_MAX;
@@ -147,18 +165,19 @@ class TaughtKnowledge {
 };
 
 // Puts what was taught (after TaughtKnowledge::Finish) into the lines of
-// the knowledge file, keeping every
-// line byte for byte and in order: a key that a line from line 1 on already
-// has (its text before the first "^" at position 2 or later, exactly) gains
-// the replies it lacks at the end of its first such line; the other keys
-// go to the end, one new line each (see NewKeyLines). An empty store first
-// gets an empty line 0, which no lookup reads as a key.
+// the knowledge file, keeping every line byte for byte and in order: a key
+// that a line from line 1 on already has (its text before the first "^" at
+// position 2 or later, exactly) gains the replies it lacks at the end of
+// its first such line; the other keys get one new line each, placed among
+// the file's lines (see NewKeyLines). An empty store first gets an empty
+// line 0, which no lookup reads as a key.
 //
-// MergeIntoLines changes the store's own lines (result->changed_lines lists
-// them) and gives the new lines, which WriteNewKeyLines then writes, as the
-// file is saved; MergeInto does both, adding the new lines to the store.
+// MergeIntoLines changes the store's own lines and gives the new ones;
+// WriteMergedLines then writes the whole file as merged, as the file is
+// saved; MergeInto does both, leaving the merged lines in the store.
 NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, MergeResult* result);
-void WriteNewKeyLines(const TaughtKnowledge& taught, const NewKeyLines& lines, LineSink& sink);
+void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
+                      const NewKeyLines& lines, LineSink& sink);
 MergeResult MergeInto(LineStore& store, const TaughtKnowledge& taught);
 
 }  // namespace besedka::knowledge

@@ -9,6 +9,7 @@
 #include "base/base_files.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
+#include "engine/key_line.h"
 #include "knowledge/background_lines.h"
 #include "knowledge/chat_archive.h"
 #include "knowledge/conversation_builder.h"
@@ -41,7 +42,7 @@ using knowledge::StartsJson;
 using knowledge::TaughtKnowledge;
 using knowledge::TextFacts;
 using knowledge::TextKindOf;
-using knowledge::WriteNewKeyLines;
+using knowledge::WriteMergedLines;
 
 namespace {
 
@@ -51,17 +52,33 @@ void Count(PassCounts& counts, PassReason reason) {
   ++counts[static_cast<std::size_t>(reason)];
 }
 
-// Lists the lines it is given, numbered on from the first one's number.
-class ChangedLines : public LineSink {
+// Keeps the lines of the given numbers (ascending) out of all the lines
+// of a file, given in order.
+class LinesNumbered : public LineSink {
  public:
-  ChangedLines(int first_line, std::vector<std::pair<int, std::string>>& lines)
-      : number_(first_line), lines_(lines) {}
-  void Line(std::string_view text) override { lines_.emplace_back(number_++, std::string(text)); }
+  explicit LinesNumbered(std::vector<int> wanted) : wanted_(std::move(wanted)) {}
+  void Line(std::string_view text) override {
+    if (next_ < wanted_.size() && wanted_[next_] == number_) {
+      kept.emplace_back(number_, std::string(text));
+      ++next_;
+    }
+    ++number_;
+  }
+  // The text of a line kept.
+  const std::string& Text(int number) const {
+    return std::lower_bound(kept.begin(), kept.end(), std::make_pair(number, std::string()))->second;
+  }
+  std::vector<std::pair<int, std::string>> kept;
 
  private:
-  int number_;
-  std::vector<std::pair<int, std::string>>& lines_;
+  std::vector<int> wanted_;
+  std::size_t next_ = 0;
+  int number_ = 0;
 };
+
+std::string KeyOf(const std::string& line) {
+  return line.substr(0, static_cast<std::size_t>(std::max(0, CaretIndex(line))));
+}
 
 // What an utterance teaches, as an answer.
 struct Verdict {
@@ -312,17 +329,29 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
     result.keys_added = merged.keys_added;
     result.replies_added = merged.replies_added;
     result.replies_known += merged.replies_known;
+    result.keys_hidden = merged.hidden.size();
     if (options.dry_run) {
-      for (const int line : merged.changed_lines) result.changed_lines.emplace_back(line, store.Get(line));
-      ChangedLines listed(added.first_line, result.changed_lines);
-      WriteNewKeyLines(taught, added, listed);
-    } else if (!merged.changed_lines.empty() || !added.entries.empty()) {
-      // The new key lines go straight into the file as it is written.
+      std::vector<int> wanted = merged.changed_lines;
+      for (const MergeResult::Hidden& hidden : merged.hidden) wanted.push_back(hidden.by);
+      std::sort(wanted.begin(), wanted.end());
+      wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+      LinesNumbered listed(std::move(wanted));
+      WriteMergedLines(store, taught, added, listed);
+      for (const int line : merged.changed_lines) {
+        result.changed_lines.emplace_back(line, listed.Text(line));
+      }
+      for (const MergeResult::Hidden& hidden : merged.hidden) {
+        result.hidden.push_back({hidden.line, KeyOf(listed.Text(hidden.line)), hidden.by,
+                                 KeyOf(listed.Text(hidden.by))});
+      }
+    } else if (!merged.changed_lines.empty()) {
+      // The merged lines, the store's among the new ones, go straight into
+      // the file as it is written, through a store of no lines of its own.
       // Another thread writes them (escapes them as Rich Text and hands
       // them to the system) while the next ones are gathered.
-      store.SaveToFile(kWordsFile, [&](LineSink& file) {
+      LineStore(&files).SaveToFile(kWordsFile, [&](LineSink& file) {
         BackgroundLines lines(file);
-        WriteNewKeyLines(taught, added, lines);
+        WriteMergedLines(store, taught, added, lines);
         lines.Finish();
       });
     }

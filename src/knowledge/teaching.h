@@ -14,9 +14,9 @@
 // base lock (which excludes threads too) is held only for step 2's load,
 // merge and save. Each step reports progress and can be cancelled through
 // RunControl; a cancelled or failed run writes nothing. On a long file each
-// step also runs a thread of its own beside the caller's (reading ahead,
-// working out the pairs ahead, writing the file), which has ended when the
-// call returns; progress and the cancel flag stay on the caller's thread.
+// step also runs threads of its own beside the caller's (reading ahead,
+// working out the pairs ahead, placing the new keys, writing the file),
+// which have ended when the call returns; progress and the cancel flag stay on the caller's thread.
 #pragma once
 
 #include <cstdint>
@@ -73,6 +73,9 @@ struct TeachResult {
   std::uint64_t keys_added = 0;     // new key lines
   std::uint64_t replies_added = 0;  // replies written, on new lines and old
   std::uint64_t replies_known = 0;  // already under their key, or taught twice
+  // Keys taught (new, or with new replies) that a key above them, one that
+  // they hold, answers in their place when they are typed.
+  std::uint64_t keys_hidden = 0;
   PassCounts passed_over{};         // messages and pairs, by reason (the
                                     // sources' counts included)
   // Files that name people, none of them the speaker asked for; and files
@@ -83,6 +86,15 @@ struct TeachResult {
   // The knowledge file's lines that were changed or added (numbers from 0),
   // and their text after the run (Windows-1251); listed only on a dry run.
   std::vector<std::pair<int, std::string>> changed_lines;
+  // The hidden keys and the keys that hide them, by line as above; listed
+  // only on a dry run.
+  struct HiddenKey {
+    int line;
+    std::string key;
+    int by_line;
+    std::string by_key;
+  };
+  std::vector<HiddenKey> hidden;
 
   // The knowledge file, found cut (its Rich Text groups never close), kept
   // as it was before the save over it, whatever the run's status

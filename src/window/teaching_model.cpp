@@ -74,6 +74,7 @@ std::string Summary(const std::vector<TeachingSource>& sources, const TeachResul
   text += texts::Fill(texts::kKeysAdded, {Number(taught.keys_added)}) + '\n';
   text += texts::Fill(texts::kRepliesAdded, {Number(taught.replies_added)}) + '\n';
   text += texts::Fill(texts::kRepliesKnown, {Number(taught.replies_known)}) + '\n';
+  text += texts::Fill(texts::kKeysHidden, {Number(taught.keys_hidden)}) + '\n';
   std::uint64_t passed = 0;
   for (const std::uint64_t count : taught.passed_over) passed += count;
   text += texts::Fill(texts::kPassedOver, {Number(passed)});

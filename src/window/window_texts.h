@@ -124,6 +124,7 @@ inline constexpr std::string_view kPairsRead = "Пар «фраза — отве
 inline constexpr std::string_view kKeysAdded = "Ключей добавлено: {}";
 inline constexpr std::string_view kRepliesAdded = "Ответов добавлено: {}";
 inline constexpr std::string_view kRepliesKnown = "Ответов уже известных: {}";
+inline constexpr std::string_view kKeysHidden = "Ключей, скрытых ключом выше: {}";
 inline constexpr std::string_view kPassedOver = "Пропущено: {}";
 inline constexpr std::string_view kPassedOverReason = "  {}: {}";
 

@@ -81,6 +81,7 @@ TEST_F(BaseLearnTest, SummaryIsPrintedEveryTime) {
             "Keys added: 3\n"
             "Replies added: 3\n"
             "Replies already known: 0\n"
+            "Keys hidden by a key above: 0\n"
             "Passed over: 2\n"
             "  1 stickers and media without text\n"
             "  1 answers to a phrase too short to be a key\n");
@@ -101,6 +102,22 @@ TEST_F(BaseLearnTest, DryRunPrintsTheLinesThatWouldChange) {
             "Base/Words.Dat:2:ОТЛИЧНО, СОБИРАЮСЬ В КИНО С ДРУЗЬЯМИ^Да.;\n"
             "Base/Words.Dat:3:ПРИВЕТ, КАК ТВОИ ДЕЛА СЕГОДНЯ^Отлично, собираюсь в кино с друзьями.;\n");
   EXPECT_NE(result.out.find("Nothing was written (--dry-run)"), std::string::npos);
+  EXPECT_EQ(memory_.writes(), 0);
+}
+
+TEST_F(BaseLearnTest, DryRunNamesTheKeysHiddenByAKeyAbove) {
+  test_support::KnownAnswersBase()
+      .With("Words.Dat", {"СЛОВА", "ГОРОД^Большой город.;", "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД ЛЕТОМ^Питер.;"})
+      .PutInto(memory_);
+  const test_support::ToolResult result =
+      RunTool(memory_, {"learn", "--dry-run", "-"}, "Какой у тебя любимый город?\nКазань.\n");
+  EXPECT_EQ(result.code, 0) << result.err;
+  EXPECT_NE(result.out.find("Base/Words.Dat:4:КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;\n"), std::string::npos)
+      << result.out;
+  EXPECT_NE(result.out.find("Keys hidden by a key above: 1\n"
+                            "  КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД (line 4), by ГОРОД (line 2)\n"),
+            std::string::npos)
+      << result.out;
   EXPECT_EQ(memory_.writes(), 0);
 }
 

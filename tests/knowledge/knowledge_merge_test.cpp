@@ -7,6 +7,7 @@
 #include <deque>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "cp1251_literals.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
+#include "engine/scanner.h"
 
 namespace besedka::knowledge {
 namespace {
@@ -161,18 +163,66 @@ struct Model {
       line += gained;
       result->changed_lines.push_back(static_cast<int>(found->second));
     }
-    std::sort(result->changed_lines.begin(), result->changed_lines.end());
     std::stable_sort(added.begin(), added.end(),
                      [](const std::string& a, const std::string& b) { return a.size() > b.size(); });
+    // Each new key goes below the last line that answers it when it is
+    // typed, and above the first line after that which it would answer.
+    std::vector<std::size_t> before;
     for (const std::string& key : added) {
-      std::string line = key + "^";
-      for (const std::string& reply : replies.at(key)) line += reply + ";";
-      result->changed_lines.push_back(static_cast<int>(lines.size()));
-      lines.push_back(line);
-      ++result->keys_added;
-      result->replies_added += replies.at(key).size();
+      std::size_t below = 0;
+      for (std::size_t i = 1; i < lines.size(); ++i) {
+        if (Answers(lines[i]) && ScanInput(KeyOfLine(lines[i]), key)) below = i;
+      }
+      std::size_t place = lines.size();
+      for (std::size_t i = below + 1; i < lines.size() && place == lines.size(); ++i) {
+        if (Answers(lines[i]) && ScanInput(key, KeyOfLine(lines[i]))) place = i;
+      }
+      before.push_back(place);
     }
-    return lines;
+    std::vector<std::size_t> order(added.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return before[a] < before[b]; });
+    std::vector<std::string> merged;
+    std::vector<bool> taught_line;  // whether the run taught the merged line
+    const std::set<int> changed(result->changed_lines.begin(), result->changed_lines.end());
+    std::size_t k = 0;
+    for (std::size_t i = 0; i <= lines.size(); ++i) {
+      for (; k < order.size() && before[order[k]] == i; ++k) {
+        const std::string& key = added[order[k]];
+        std::string line = key + "^";
+        for (const std::string& reply : replies.at(key)) line += reply + ";";
+        merged.push_back(line);
+        taught_line.push_back(true);
+        ++result->keys_added;
+        result->replies_added += replies.at(key).size();
+      }
+      if (i == lines.size()) break;
+      merged.push_back(lines[i]);
+      taught_line.push_back(changed.count(static_cast<int>(i)) != 0);
+    }
+    // Hidden: the lookup, given the key as typed, answers from a line above.
+    result->changed_lines.clear();
+    for (std::size_t i = 0; i < merged.size(); ++i) {
+      if (!taught_line[i]) continue;
+      result->changed_lines.push_back(static_cast<int>(i));
+      const std::string key = KeyOfLine(merged[i]);
+      for (std::size_t j = 1; j < i; ++j) {
+        if (Answers(merged[j]) && ScanInput(key, KeyOfLine(merged[j]))) {
+          result->hidden.push_back({static_cast<int>(i), static_cast<int>(j)});
+          break;
+        }
+      }
+    }
+    return merged;
+  }
+
+  static std::string KeyOfLine(const std::string& line) {
+    return line.substr(0, static_cast<std::size_t>(CaretIndex(line)));
+  }
+  static bool Answers(const std::string& line) {
+    const std::int32_t caret = CaretIndex(line);
+    return caret >= 0 && static_cast<std::size_t>(caret) + 1 < line.size();
   }
 };
 
@@ -227,9 +277,15 @@ TEST(KnowledgeMergeTest, ManyPairsMergeAsThePlainModelSays) {
   EXPECT_EQ(result.replies_added, expected.replies_added);
   EXPECT_EQ(result.replies_known, expected.replies_known);
   EXPECT_EQ(result.changed_lines, expected.changed_lines);
+  ASSERT_EQ(result.hidden.size(), expected.hidden.size());
+  for (std::size_t i = 0; i < expected.hidden.size(); ++i) {
+    EXPECT_EQ(result.hidden[i].line, expected.hidden[i].line);
+    EXPECT_EQ(result.hidden[i].by, expected.hidden[i].by);
+  }
   EXPECT_EQ(taught.RepeatCount(), model.repeats);
   EXPECT_GT(expected.keys_added, 1000u);
   EXPECT_GT(model.repeats, 1000u);
+  EXPECT_GT(expected.hidden.size(), 100u);
 }
 
 }  // namespace

@@ -54,8 +54,26 @@ class TeachingTest : public ::testing::Test {
     return Teach(files_, sources, options, control);
   }
 
+  // The reply to a phrase typed on a fresh start of the program (UTF-8).
+  std::string ReplyTo(const std::string& typed) {
+    Dialogue dialogue(memory_, random_, clock_);
+    const SayOutcome outcome = dialogue.Say(Utf8ToCp1251(typed));
+    EXPECT_TRUE(outcome.completed) << outcome.error;
+    return Cp1251ToUtf8(dialogue.State().reply);
+  }
+
+  struct TypedReply {
+    const char* typed;
+    const char* reply;
+  };
+  void ExpectReplies(std::initializer_list<TypedReply> cases) {
+    for (const TypedReply& c : cases) EXPECT_EQ(ReplyTo(c.typed), c.reply) << c.typed;
+  }
+
   MemoryFileSystem memory_;
   FaultFileSystem files_;
+  test_support::ScriptedRandom random_;
+  test_support::FixedDateTime clock_;
 };
 
 TEST_F(TeachingTest, OneLoadAndOneSaveUnderTheLockAndTheSameFileTwiceAddsNothing) {
@@ -85,18 +103,96 @@ TEST_F(TeachingTest, OneLoadAndOneSaveUnderTheLockAndTheSameFileTwiceAddsNothing
 
 TEST_F(TeachingTest, TaughtKeysAreFoundAsPeopleTypeThem) {
   ASSERT_EQ(TeachFrom({kDialogue}).status, RunStatus::kDone);
-  test_support::ScriptedRandom random;
-  test_support::FixedDateTime clock;
-  for (const char* typed : {"привет, как твои дела сегодня", "Привет, как твои дела сегодня?",
-                            "ПРИВЕТ, КАК ТВОИ ДЕЛА СЕГОДНЯ!", "а на какой фильм вы пойдёте"}) {
-    Dialogue dialogue(memory_, random, clock);
-    const SayOutcome outcome = dialogue.Say(Utf8ToCp1251(typed));
-    ASSERT_TRUE(outcome.completed) << outcome.error;
-    const std::string reply = Cp1251ToUtf8(dialogue.State().reply);
-    EXPECT_TRUE(reply == "Отлично, собираюсь в кино с друзьями." ||
-                reply == "На новую комедию, говорят, смешная.")
-        << typed << " got " << reply;
-  }
+  ExpectReplies({
+      {"привет, как твои дела сегодня", "Отлично, собираюсь в кино с друзьями."},
+      {"Привет, как твои дела сегодня?", "Отлично, собираюсь в кино с друзьями."},
+      {"ПРИВЕТ, КАК ТВОИ ДЕЛА СЕГОДНЯ!", "Отлично, собираюсь в кино с друзьями."},
+      {"а на какой фильм вы пойдёте", "На новую комедию, говорят, смешная."},
+      {"Ну а на какой фильм вы пойдёте?", "На новую комедию, говорят, смешная."},
+  });
+}
+
+// The knowledge file of the placement tests: stems and keys of the kinds a
+// starter base and earlier conversations leave, each with its own reply.
+const std::vector<std::string> kStemsAndKeys = {
+    "СЛОВА",
+    "ЗИМОЙ Я КАТАЮСЬ НА КОНЬКАХ, А ТЫ^Я тоже.;",
+    "КИНО^Кино люблю.;",
+    "КОНЬКАХ^На коньках не умею.;",
+    "ГОРОД^Большой город.;",
+    "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД ЛЕТОМ^Летом - Питер.;",
+};
+
+constexpr char kPlacedDialogue[] =
+    "Завтра едем в Девяткино\n"
+    "Возьми зонт.\n"
+    "\n"
+    "Я катаюсь на коньках\n"
+    "Здорово.\n"
+    "\n"
+    "Какой у тебя любимый город\n"
+    "Казань.\n";
+
+TEST_F(TeachingTest, TaughtKeysGoAboveTheShorterKeysTheyHoldAndBelowTheLongerOnes) {
+  test_support::KnownAnswersBase().With("Words.Dat", kStemsAndKeys).PutInto(memory_);
+  const TeachResult result = TeachFrom({kPlacedDialogue});
+  ASSERT_EQ(result.status, RunStatus::kDone) << result.error;
+  EXPECT_EQ(result.keys_added, 3u);
+  EXPECT_EQ(result.keys_hidden, 1u);
+  EXPECT_EQ(Words(), W({
+                         "СЛОВА",
+                         "ЗИМОЙ Я КАТАЮСЬ НА КОНЬКАХ, А ТЫ^Я тоже.;",
+                         // It holds КИНО.
+                         "ЗАВТРА ЕДЕМ В ДЕВЯТКИНО^Возьми зонт.;",
+                         "КИНО^Кино люблю.;",
+                         // Held by the first, it holds КОНЬКАХ.
+                         "Я КАТАЮСЬ НА КОНЬКАХ^Здорово.;",
+                         "КОНЬКАХ^На коньках не умею.;",
+                         "ГОРОД^Большой город.;",
+                         "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД ЛЕТОМ^Летом - Питер.;",
+                         // Held by the line above, it holds ГОРОД, which
+                         // stands above that: hidden.
+                         "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;",
+                     }));
+  ExpectReplies({
+      {"завтра едем в Девяткино!", "Возьми зонт."},
+      {"пойдём в кино", "Кино люблю."},
+      {"я катаюсь на коньках", "Здорово."},
+      {"Зимой я катаюсь на коньках, а ты?", "Я тоже."},
+      {"на коньках", "На коньках не умею."},
+      // The file put ГОРОД above the longer key before: so it stays.
+      {"какой у тебя любимый город летом", "Большой город."},
+      {"какой у тебя любимый город", "Большой город."},
+  });
+}
+
+TEST_F(TeachingTest, ADryRunNamesTheHiddenKeysAndWhatHidesThem) {
+  test_support::KnownAnswersBase().With("Words.Dat", kStemsAndKeys).PutInto(memory_);
+  TeachOptions options;
+  options.dry_run = true;
+  const TeachResult result = TeachFrom({kPlacedDialogue}, options);
+  EXPECT_EQ(result.keys_hidden, 1u);
+  ASSERT_EQ(result.hidden.size(), 1u);
+  EXPECT_EQ(result.hidden[0].line, 8);
+  EXPECT_EQ(result.hidden[0].key, "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД"_w);
+  EXPECT_EQ(result.hidden[0].by_line, 6);
+  EXPECT_EQ(result.hidden[0].by_key, "ГОРОД"_w);
+  // The lines as they would be numbered in the file.
+  ASSERT_EQ(result.changed_lines.size(), 3u);
+  EXPECT_EQ(result.changed_lines[0], std::make_pair(2, "ЗАВТРА ЕДЕМ В ДЕВЯТКИНО^Возьми зонт.;"_w));
+  EXPECT_EQ(result.changed_lines[1], std::make_pair(4, "Я КАТАЮСЬ НА КОНЬКАХ^Здорово.;"_w));
+  EXPECT_EQ(result.changed_lines[2], std::make_pair(8, "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;"_w));
+  EXPECT_EQ(files_.writes_of("Base\\Words.Dat"), 0);
+}
+
+TEST_F(TeachingTest, AnOldKeyGainingRepliesStaysWhereItIsAndIsCountedWhenHidden) {
+  test_support::KnownAnswersBase()
+      .With("Words.Dat", {"СЛОВА", "ГОРОД^Большой город.;", "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^"})
+      .PutInto(memory_);
+  const TeachResult result = TeachFrom({"Какой у тебя любимый город\nКазань.\n"});
+  EXPECT_EQ(result.keys_added, 0u);
+  EXPECT_EQ(result.keys_hidden, 1u);
+  EXPECT_EQ(Words(), W({"СЛОВА", "ГОРОД^Большой город.;", "КАКОЙ У ТЕБЯ ЛЮБИМЫЙ ГОРОД^Казань.;"}));
 }
 
 TEST_F(TeachingTest, FailuresWriteNothing) {

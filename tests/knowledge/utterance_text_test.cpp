@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "engine/normalize.h"
 #include "text/cp1251.h"
 
 namespace besedka::knowledge {
@@ -67,7 +68,6 @@ TEST(UtteranceTextTest, WordsOutsideLinks) {
 }
 
 TEST(TaughtKeyTest, KeysAreFoundAsPeopleTypeAndShortOnesAreRefused) {
-  const KeyRule rule{3, 10};
   const struct {
     std::string_view text;
     std::string_view key;
@@ -78,23 +78,34 @@ TEST(TaughtKeyTest, KeysAreFoundAsPeopleTypeAndShortOnesAreRefused) {
       {"ты где был вчера)))", "ТЫ ГДЕ БЫЛ ВЧЕРА", KeyProblem::kNone},
       {"Ёлки зелёные, вот это да!", "ЁЛКИ ЗЕЛЁНЫЕ, ВОТ ЭТО ДА", KeyProblem::kNone},
       {"В 2024 году я был в Казани", "В 2024 ГОДУ Я БЫЛ В КАЗАНИ", KeyProblem::kNone},
+      // The least: two words, ten letters and digits.
+      {"Доброе утро!", "ДОБРОЕ УТРО", KeyProblem::kNone},
+      {"В 20245 году", "В 20245 ГОДУ", KeyProblem::kNone},
+      {"Новый день!", "", KeyProblem::kTooShort},   // two words, nine letters
+      {"В 2024 году", "", KeyProblem::kTooShort},   // three words, nine letters and digits
+      {"Ну да, ладно", "", KeyProblem::kTooShort},  // three words, nine letters
+      {"Превосходнейшее", "", KeyProblem::kTooShort},  // one word
       {"Да", "", KeyProblem::kTooShort},
       {"А ты?", "", KeyProblem::kTooShort},
-      {"Ну да, ладно", "", KeyProblem::kTooShort},        // three words, nine letters
-      {"Превосходнейшее настроение", "", KeyProblem::kTooShort},  // two words
       {"Скачал новый Windows вчера", "", KeyProblem::kLatin},
       {"Смотри тут https://example.org интересно", "", KeyProblem::kLink},
       {"Это ^ значит степень числа", "", KeyProblem::kCaret},
       {"!!!", "", KeyProblem::kNoWords},
   };
   for (const auto& c : cases) {
-    const TaughtKeyResult result = TaughtKey(Utf8ToCp1251(c.text), rule);
+    const TaughtKeyResult result = TaughtKey(Utf8ToCp1251(c.text));
     EXPECT_EQ(result.problem, c.problem) << c.text;
     EXPECT_EQ(Cp1251ToUtf8(result.key), c.key) << c.text;
   }
-  std::string long_phrase;
-  for (int i = 0; i < 50; ++i) long_phrase += Utf8ToCp1251("слово ");
-  EXPECT_EQ(TaughtKey(long_phrase, rule).problem, KeyProblem::kTooLong);
+  // The longest: 255 characters from the first letter to the last, the end
+  // punctuation aside.
+  std::string words;
+  for (int i = 0; i < 42; ++i) words += Utf8ToCp1251("слово ");
+  const std::string longest = words + Utf8ToCp1251("дом");  // 252 + 3
+  ASSERT_EQ(longest.size(), 255u);
+  EXPECT_EQ(TaughtKey(longest).key, CyrUpper(longest));
+  EXPECT_EQ(TaughtKey(longest + "?!").problem, KeyProblem::kNone);
+  EXPECT_EQ(TaughtKey(words + Utf8ToCp1251("дома")).problem, KeyProblem::kTooLong);
 }
 
 }  // namespace
