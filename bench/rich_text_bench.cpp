@@ -78,9 +78,9 @@ void BM_ReadRichText(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadRichText)->Unit(benchmark::kMillisecond);
 
-void BM_Splittest_support::CrLfLines(benchmark::State& state) {
+void BM_SplitPlainText(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
-  for (auto _ : state) benchmark::DoNotOptimize(Splittest_support::CrLfLines(corpus.plain));
+  for (auto _ : state) benchmark::DoNotOptimize(SplitPlainText(corpus.plain));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));
 }
 BENCHMARK(BM_SplitPlainText)->Unit(benchmark::kMillisecond);
@@ -117,7 +117,7 @@ void BM_WriteRichTextPieces(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteRichTextPieces)->Unit(benchmark::kMillisecond);
 
-void BM_Buildtest_support::CrLfLines(benchmark::State& state) {
+void BM_BuildPlainText(benchmark::State& state) {
   const Corpus& corpus = TheCorpus();
   for (auto _ : state) benchmark::DoNotOptimize(test_support::CrLfLines(corpus.lines));
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(corpus.plain.size()));

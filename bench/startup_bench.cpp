@@ -98,7 +98,8 @@ void BM_StartUp(benchmark::State& state) {
     std::unique_ptr<DateTimeSource> clock = MakeSystemDateTimeSource();
     Dialogue dialogue(*files, *random, *clock);
     RecordingReporter errors;
-    auto window = std::make_unique<MainWindow>(dialogue, errors);
+    auto window = std::make_unique<MainWindow>(dialogue, errors,
+                                               [&root] { return MakeDiskFileSystem(root); });
     auto* count = window->findChild<QLabel*>(QStringLiteral("LearnedCountPanel"));
     PaintWatch watch(count);
     count->installEventFilter(&watch);
