@@ -55,7 +55,9 @@ struct KnowledgeMatches {
 };
 
 // The lines of a knowledge file, kept also with their letter case folded
-// (FoldLetterCase), so that a search as the person types reads no line twice.
+// (FoldLetterCase) in one run of text, a line end after each, so that a
+// search as the person types reads no line twice and passes over the lines
+// that hold nothing of the text in one sweep.
 class FoldedKnowledge {
  public:
   void Reset(const std::vector<std::string>& lines);
@@ -70,7 +72,11 @@ class FoldedKnowledge {
                         std::size_t most) const;
 
  private:
-  std::vector<std::string> folded_;
+  // The line's folded text.
+  std::string_view Line(std::size_t line) const;
+
+  std::string folded_;                // every line folded, each followed by "\n"
+  std::vector<std::size_t> starts_;   // where each line starts in folded_
 };
 
 }  // namespace besedka
