@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QWindow>
 #include <QtTest>
 
 #include "knowledge_harness.h"
@@ -87,6 +88,7 @@ class CorrectionWindowTest : public QObject {
   void keyboardReachesEveryControl();
   void escapeClosesEveryBox_data();
   void escapeClosesEveryBox();
+  void opensClearOfTheChatsInputLine();
 };
 
 void CorrectionWindowTest::repliesRemovedAndChangedAreSaved() {
@@ -302,6 +304,23 @@ void CorrectionWindowTest::escapeClosesEveryBox() {
   QCOMPARE(controls.Rows(), rows);
   QCOMPARE(controls.Pending(), pending);
   QCOMPARE(h.WordsBytes(), before);
+}
+
+void CorrectionWindowTest::opensClearOfTheChatsInputLine() {
+  KnowledgeHarness h;
+  QVERIFY(OpenLoaded(h));
+  CorrectionWindow& window = h.Correction();
+  // A window of its own, not held above the chat.
+  QVERIFY(window.isWindow());
+  QVERIFY(window.windowHandle() != nullptr);
+  QCOMPARE(window.windowHandle()->transientParent(), nullptr);
+  // Where KnowledgeWindowFrame puts it: never over the input line or its
+  // button, so that the chat goes on without moving anything.
+  for (const char* name : {"InputLine", "SayButton"}) {
+    auto* control = h.window->findChild<QWidget*>(QString::fromLatin1(name));
+    const QRect on_screen(control->mapToGlobal(QPoint(0, 0)), control->size());
+    QVERIFY2(!window.frameGeometry().intersects(on_screen), name);
+  }
 }
 
 }  // namespace besedka
