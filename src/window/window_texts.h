@@ -99,6 +99,9 @@ inline constexpr std::string_view kSpeakerTitle = "Чьи ответы выуч�
 inline constexpr std::string_view kSpeakerQuestion =
     "В файлах пишут разные люди. Выучить ответы только одного из них, чтобы программа "
     "отвечала, как он, или ответы всех?";
+inline constexpr std::string_view kSpeakerQuestionOneFile =
+    "В файле пишут разные люди. Выучить ответы только одного из них, чтобы программа "
+    "отвечала, как он, или ответы всех?";
 inline constexpr std::string_view kSpeakerChoice = "{} (сообщений: {})";
 inline constexpr std::string_view kEveryone = "всех";
 inline constexpr std::string_view kSpeakerTeach = "&Учить";
@@ -109,6 +112,9 @@ inline constexpr std::string_view kTaught = "Обучение окончено, 
 inline constexpr std::string_view kTeachingCancelled = "Обучение отменено: ничего не записано.";
 inline constexpr std::string_view kCancelTooLate =
     "Отмена пришла, когда знания уже сохранялись: выученное записано.";
+inline constexpr std::string_view kTaughtWhose = "Выучены ответы: {}.";
+inline constexpr std::string_view kTaughtEveryone = "Выучены ответы всех.";
+inline constexpr std::string_view kSourceEmpty = "«{}» пуст: в нём нет ни строки текста.";
 inline constexpr std::string_view kTaughtNothing = "Ничего не выучено и ничего не записано: {}";
 inline constexpr std::string_view kSourceRead = "Прочитан «{}»: {}, сообщений: {}, людей: {}.";
 inline constexpr std::string_view kSourceReadLines = "Прочитан «{}»: {}, строк: {}.";
