@@ -155,6 +155,13 @@ bool KnowledgeCorrections::Apply(Correction correction) {
   } else {
     changed.replace(reply.start, reply.written_end - reply.start, correction.new_reply);
   }
+  correction.key_removed =
+      correction.kind == CorrectionKind::kRemoveReply && RepliesOf(changed).empty();
+  if (correction.key_removed) {
+    EraseLine(line);
+    pending_.push_back(std::move(correction));
+    return true;
+  }
   SetLine(line, changed);
   pending_.push_back(std::move(correction));
   return true;

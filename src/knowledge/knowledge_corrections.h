@@ -30,6 +30,9 @@ struct Correction {
   std::string reply;      // kRemoveReply, kChangeReply: as written
   std::string new_reply;  // kChangeReply
   std::size_t replies = 0;  // kRemoveKey: how many replies went with the key
+  // kRemoveReply: it was the key's last reply, and the key went with it (a
+  // key without replies answers nothing).
+  bool key_removed = false;
   // Where it was made, to tell apart lines with the same key and equal
   // replies: the key line as it was before, which of the key lines with
   // this key it was (from 0), and which of its replies with this text.

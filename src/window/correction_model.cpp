@@ -19,12 +19,16 @@ std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 std::string Describe(const Correction& correction) {
   switch (correction.kind) {
     case CorrectionKind::kRemoveReply:
-      return texts::Fill(texts::kPendingRemoveReply,
+      return texts::Fill(correction.key_removed ? texts::kPendingRemoveLastReply
+                                                : texts::kPendingRemoveReply,
                          {Utf8(correction.reply), Utf8(correction.key)});
     case CorrectionKind::kChangeReply:
       return texts::Fill(texts::kPendingChangeReply, {Utf8(correction.reply), Utf8(correction.key),
                                                       Utf8(correction.new_reply)});
     case CorrectionKind::kRemoveKey:
+      if (correction.replies == 0) {
+        return texts::Fill(texts::kPendingRemoveKeyWithoutReplies, {Utf8(correction.key)});
+      }
       return texts::Fill(texts::kPendingRemoveKey,
                          {Utf8(correction.key), std::to_string(correction.replies)});
   }
@@ -144,8 +148,11 @@ void CorrectionModel::OnRemoveKey() {
   const FoundKey& key = matches_.keys[place->key];
   const int line = key.line;
   asking_ = true;
-  const bool yes = view_.AskYesNo(texts::Fill(
-      texts::kRemoveKeyQuestion, {Utf8(key.key), std::to_string(key.replies.size())}));
+  const bool yes = view_.AskYesNo(
+      key.replies.empty()
+          ? texts::Fill(texts::kRemoveKeyWithoutRepliesQuestion, {Utf8(key.key)})
+          : texts::Fill(texts::kRemoveKeyQuestion,
+                        {Utf8(key.key), std::to_string(key.replies.size())}));
   asking_ = false;
   if (!yes || step_ != Step::kReady) return;
   const CorrectionCheck check = corrections_->RemoveKey(line);

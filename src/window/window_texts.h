@@ -213,12 +213,18 @@ inline constexpr std::string_view kPendingRemoveReply = "Убрать ответ
 inline constexpr std::string_view kPendingChangeReply =
     "Заменить ответ «{}» у ключа «{}» на «{}»";
 inline constexpr std::string_view kPendingRemoveKey = "Удалить ключ «{}» и его ответы ({})";
+inline constexpr std::string_view kPendingRemoveLastReply =
+    "Убрать последний ответ «{}» у ключа «{}» и с ним сам ключ";
+inline constexpr std::string_view kPendingRemoveKeyWithoutReplies =
+    "Удалить ключ «{}» (ответов у него нет)";
 
 // Questions.
 inline constexpr std::string_view kChangeReplyTitle = "Изменить ответ";
 inline constexpr std::string_view kChangeReplyQuestion = "Новый текст ответа на «{}»:";
 inline constexpr std::string_view kRemoveKeyQuestion =
     "Удалить ключ «{}» и все его ответы ({})?";
+inline constexpr std::string_view kRemoveKeyWithoutRepliesQuestion =
+    "Удалить ключ «{}»? Ответов у него нет.";
 inline constexpr std::string_view kUnsavedQuestion =
     "Изменения не сохранены ({}). Сохранить их?";
 inline constexpr std::string_view kSaveAnswer = "&Сохранить";

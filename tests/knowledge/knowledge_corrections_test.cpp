@@ -239,8 +239,12 @@ TEST_F(KnowledgeCorrectionsTest, ChangesAreMadeAtOnceAndNamedForTheSave) {
   EXPECT_TRUE(corrections.ChangeReply(3, 0, "Другой").ok());
   EXPECT_EQ(Held(), (Lines{"Заголовок", "КАК ДЕЛА?^Хорошо.;Замечательно!;", "КТО?^Я.;Он.;",
                            "КЛЮЧ^Другой"}));
+  // The last reply takes the key with it: a key without replies answers
+  // nothing.
+  EXPECT_FALSE(corrections.Pending().back().key_removed);
   EXPECT_TRUE(corrections.RemoveReply(3, 0).ok());
-  EXPECT_EQ(Held().back(), "КЛЮЧ^");
+  EXPECT_EQ(Held().back(), "КТО?^Я.;Он.;");
+  EXPECT_TRUE(corrections.Pending().back().key_removed);
   // Find shows the lines as they are now.
   EXPECT_EQ(Shown(corrections.Find("замечательно"_w, 10)),
             (std::vector<Lines>{{"1 КАК ДЕЛА?", "Хорошо.", "[Замечательно!]"}}));

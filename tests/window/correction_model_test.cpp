@@ -226,6 +226,27 @@ TEST_F(CorrectionModelTest, AKeyGoesWithAllItsRepliesAfterAQuestion) {
   EXPECT_EQ(view_.status, "Ни в ключах, ни в ответах нет «дела».");
 }
 
+TEST_F(CorrectionModelTest, TheLastReplyTakesItsKeyWithIt) {
+  PutWords({"Заголовок", "РЕПЕТИЦИЯ ХОРА^В четверг.;", "ХОР^Поём.;", "ПУСТОЙ ХОР^"});
+  Opened("хор");
+  Select("    В четверг.");
+  model_->OnRemoveReply();
+  // A key without replies would answer nothing: it goes with its last one.
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ХОР *", "    Поём.",
+                                     "Ключ: ПУСТОЙ ХОР (ответов нет) *"}));
+  EXPECT_EQ(view_.pending, Lines{"Убрать последний ответ «В четверг.» у ключа «РЕПЕТИЦИЯ ХОРА» "
+                                 "и с ним сам ключ"});
+  // A key that has no reply is asked about as it is.
+  Select("Ключ: ПУСТОЙ ХОР (ответов нет) *");
+  view_.yes_no_answers = {true};
+  model_->OnRemoveKey();
+  EXPECT_EQ(view_.yes_no_questions, Lines{"Удалить ключ «ПУСТОЙ ХОР»? Ответов у него нет."});
+  EXPECT_EQ(view_.pending.back(), "Удалить ключ «ПУСТОЙ ХОР» (ответов у него нет)");
+  model_->OnSave();
+  RunJobAndTick();
+  EXPECT_EQ(WordsOnDisk(), (Lines{"Заголовок", "ХОР^Поём.;"}));
+}
+
 TEST_F(CorrectionModelTest, AfterAChangeTheSelectionStaysInPlace) {
   Opened("о");
   Select("    Хорошо. *");
@@ -298,7 +319,7 @@ TEST_F(CorrectionModelTest, WhatAConversationLearnedMeanwhileIsNeverOverwritten)
             "записано: знания загружены заново, и ваши изменения показаны снова. Проверьте их и "
             "сохраните ещё раз.\n\n"
             "Этих изменений больше не сделать, того, что они меняют, уже нет:\n"
-            "Убрать ответ «Глупость.» у ключа «ЗДРАВСТВУЙ»");
+            "Убрать последний ответ «Глупость.» у ключа «ЗДРАВСТВУЙ» и с ним сам ключ");
   EXPECT_EQ(view_.pending, Lines{"Убрать ответ «Глупость.» у ключа «ОТВЕТ.»"});
   // The list shows the new content with the change made again.
   model_->OnSearchChanged("ответ");
