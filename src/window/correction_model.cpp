@@ -35,6 +35,14 @@ std::string Describe(const Correction& correction) {
   return {};
 }
 
+// The message for the changes that cannot be made again on the knowledge
+// as it is now.
+std::string NoLongerApply(const std::vector<Correction>& gone) {
+  std::string message(texts::kNoLongerApply);
+  for (const Correction& correction : gone) message += "\n" + Describe(correction);
+  return message;
+}
+
 bool IsTextProblem(CorrectionProblem problem) {
   return problem != CorrectionProblem::kNone && problem != CorrectionProblem::kNoSuchReply &&
          problem != CorrectionProblem::kReplyInKey;
@@ -81,6 +89,7 @@ void CorrectionModel::OnOpen() {
 void CorrectionModel::OnJobTick() {
   if (asking_) return;
   if (step_ == Step::kLoading && load_job_ && load_job_->Finished()) FinishLoading();
+  if (step_ == Step::kReloading && load_job_ && load_job_->Finished()) FinishReloading();
   if (step_ == Step::kSaving && save_job_ && save_job_->Finished()) FinishSaving();
 }
 
@@ -88,6 +97,10 @@ void CorrectionModel::OnSearchChanged(std::string_view text) {
   search_.assign(text);
   if (step_ != Step::kReady) return;
   selected_.reset();
+  if (corrections_->ChangedSinceLoaded()) {
+    StartReloading();
+    return;
+  }
   Refresh();
 }
 
@@ -177,6 +190,10 @@ void CorrectionModel::OnClose() {
     case Step::kSaving:
       // The save's outcome is the person's to see: the window stays.
       return;
+    case Step::kReloading:
+      // The changes not saved are with the job: the window stays until
+      // they are back, to be asked about.
+      return;
     case Step::kReady:
       if (!corrections_->Pending().empty()) {
         asking_ = true;
@@ -217,6 +234,46 @@ void CorrectionModel::FinishLoading() {
   ShowPendingChanges();
 }
 
+void CorrectionModel::StartReloading() {
+  step_ = Step::kReloading;
+  SetStatus(std::string(texts::kLoadingKnowledge));
+  FollowSelection();
+  // As in a save, the corrections go with the job and come back with it.
+  load_job_ = MakeJob<Loaded>([corrections = std::move(corrections_)](BackgroundJob&) mutable {
+    Loaded loaded;
+    try {
+      loaded.no_longer_apply = corrections->LoadAgain();
+    } catch (const StoreError& error) {
+      loaded.error = error.what();
+    }
+    loaded.corrections = std::move(corrections);
+    return loaded;
+  });
+  view_.StartJob(load_job_);
+  view_.StartJobTicks(kJobTickMs);
+}
+
+void CorrectionModel::FinishReloading() {
+  const std::shared_ptr<ResultJob<Loaded>> job = std::move(load_job_);
+  view_.StopJobTicks();
+  std::optional<Loaded> loaded = job->TakeResult();
+  if (!loaded || !loaded->corrections) {
+    Lost(texts::Fill(texts::kKnowledgeNotLoaded, {job->Failure().value_or("")}));
+    return;
+  }
+  corrections_ = std::move(loaded->corrections);
+  step_ = Step::kReady;
+  Refresh();
+  ShowPendingChanges();
+  // What could not be loaded is said, and what was is searched still; the
+  // next keystroke tries again.
+  if (!loaded->error.empty()) {
+    SetStatus(texts::Fill(texts::kKnowledgeNotLoaded, {loaded->error}));
+  } else if (!loaded->no_longer_apply.empty()) {
+    Tell(NoLongerApply(loaded->no_longer_apply));
+  }
+}
+
 void CorrectionModel::StartSave() {
   step_ = Step::kSaving;
   SetStatus(std::string(texts::kSaving));
@@ -240,17 +297,8 @@ void CorrectionModel::FinishSaving() {
   std::optional<Saved> saved = job->TakeResult();
   if (!saved) {
     // Nothing could have been saved; the changes went with the job.
-    step_ = Step::kNotLoaded;
-    matches_ = {};
-    rows_.clear();
-    places_.clear();
-    selected_.reset();
-    view_.ShowMatches(rows_, selected_);
-    pending_.clear();
-    view_.ShowPending(pending_);
     const std::string failure = texts::Fill(texts::kSaveFailed, {job->Failure().value_or("")});
-    SetStatus(failure);
-    FollowSelection();
+    Lost(failure);
     Tell(failure);
     return;
   }
@@ -266,11 +314,7 @@ void CorrectionModel::FinishSaving() {
       return;
     case CorrectionSaveResult::Status::kChangedMeanwhile: {
       std::string message(texts::kChangedMeanwhile);
-      if (!result.no_longer_apply.empty()) {
-        message += "\n\n";
-        message += texts::kNoLongerApply;
-        for (const Correction& gone : result.no_longer_apply) message += "\n" + Describe(gone);
-      }
+      if (!result.no_longer_apply.empty()) message += "\n\n" + NoLongerApply(result.no_longer_apply);
       Tell(message);
       return;
     }
@@ -278,6 +322,19 @@ void CorrectionModel::FinishSaving() {
       Tell(texts::Fill(texts::kSaveFailed, {result.error}));
       return;
   }
+}
+
+void CorrectionModel::Lost(const std::string& status) {
+  step_ = Step::kNotLoaded;
+  matches_ = {};
+  rows_.clear();
+  places_.clear();
+  selected_.reset();
+  view_.ShowMatches(rows_, selected_);
+  pending_.clear();
+  view_.ShowPending(pending_);
+  SetStatus(status);
+  FollowSelection();
 }
 
 void CorrectionModel::Close() {
@@ -365,6 +422,9 @@ void CorrectionModel::FollowSelection() {
       }
     }
     controls.save = !corrections_->Pending().empty();
+  } else if (step_ == Step::kReloading) {
+    // Typing goes on while the knowledge is loaded again.
+    controls.search = true;
   }
   if (controls == controls_) return;
   controls_ = controls;

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QWindow>
 #include <QtTest>
 
@@ -89,6 +90,7 @@ class CorrectionWindowTest : public QObject {
   void escapeClosesEveryBox_data();
   void escapeClosesEveryBox();
   void opensClearOfTheChatsInputLine();
+  void searchesWhatTheTeachingWindowHasJustTaught();
 };
 
 void CorrectionWindowTest::repliesRemovedAndChangedAreSaved() {
@@ -321,6 +323,29 @@ void CorrectionWindowTest::opensClearOfTheChatsInputLine() {
     const QRect on_screen(control->mapToGlobal(QPoint(0, 0)), control->size());
     QVERIFY2(!window.frameGeometry().intersects(on_screen), name);
   }
+}
+
+void CorrectionWindowTest::searchesWhatTheTeachingWindowHasJustTaught() {
+  KnowledgeHarness h;
+  QVERIFY(OpenLoaded(h));
+  ShownCorrection controls(h.Correction());
+  Type(controls.search, QStringLiteral("оранжевым"));
+  QCOMPARE(controls.status->text(), QStringLiteral("Ни в ключах, ни в ответах нет «оранжевым»."));
+
+  // Taught from a file while the window stays open.
+  const std::string path =
+      h.WriteFile("закат.txt", "Каким был закат сегодня вечером?\nОранжевым, как апельсин.\n");
+  h.window->Knowledge().SetFileChooser(
+      [&](QWidget*, const QString&, const QString&) { return QStringList{QString::fromStdString(path)}; });
+  h.Action("TeachFromFileAction")->trigger();
+  auto* result = h.In<QPlainTextEdit>(h.Teaching(), "TeachingResult");
+  QTRY_VERIFY(result->isVisible());
+
+  // The next keystroke searches the knowledge as it now is.
+  Type(controls.search, QStringLiteral(","));
+  QTRY_COMPARE(controls.Rows(), (QStringList{QStringLiteral("Ключ: КАКИМ БЫЛ ЗАКАТ СЕГОДНЯ ВЕЧЕРОМ"),
+                                             QStringLiteral("    Оранжевым, как апельсин.")}));
+  QCOMPARE(controls.BoldRows(), QStringList{QStringLiteral("    Оранжевым, как апельсин.")});
 }
 
 }  // namespace besedka

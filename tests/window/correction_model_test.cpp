@@ -258,6 +258,67 @@ TEST_F(CorrectionModelTest, AfterAChangeTheSelectionStaysInPlace) {
   EXPECT_TRUE(view_.controls.remove_reply);
 }
 
+TEST_F(CorrectionModelTest, TheSearchSeesTheKnowledgeAsItIsNowWhoeverChangedIt) {
+  Opened("дела");
+  Select("    Глупость какая.");
+  model_->OnRemoveReply();
+  model_->OnSearchChanged("пока");
+  Select("    Пока. *");
+  model_->OnRemoveReply();
+  ASSERT_EQ(view_.pending.size(), 2u);
+  // Typing on while nothing changed reads nothing again.
+  const std::size_t jobs = view_.jobs.size();
+  model_->OnSearchChanged("оранжевым");
+  EXPECT_EQ(view_.status, "Ни в ключах, ни в ответах нет «оранжевым».");
+  EXPECT_EQ(view_.jobs.size(), jobs);
+
+  // Taught meanwhile (by this window's teaching, a turn or besedka-base),
+  // and a key line taken away.
+  PutWords({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;Отлично.;", "ГЛУПОСТЬ^Сам такой.;",
+            "ЗДРАВСТВУЙ^Привет.;", "ОРАНЖЕВЫМ БЫЛ ЗАКАТ^Красиво.;"});
+  model_->OnSearchChanged("оранжевым ");
+  ASSERT_EQ(view_.jobs.size(), jobs + 1);
+  EXPECT_EQ(model_->CurrentStep(), CorrectionModel::Step::kReloading);
+  EXPECT_EQ(view_.status, "Загрузка знаний...");
+  // The person types on meanwhile; nothing can be changed until it is back.
+  EXPECT_EQ(view_.controls, (CorrectionControls{true, false, false, false, false, false}));
+  model_->OnSearchChanged("оранжевым б");
+  model_->OnClose();
+  EXPECT_EQ(view_.jobs.size(), jobs + 1);
+  EXPECT_TRUE(view_.open);
+
+  RunJobAndTick();
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ОРАНЖЕВЫМ БЫЛ ЗАКАТ *", "    Красиво."}));
+  EXPECT_EQ(view_.pending, Lines{"Убрать ответ «Глупость какая.» у ключа «КАК ДЕЛА?»"});
+  EXPECT_EQ(view_.messages,
+            Lines{"Этих изменений больше не сделать, того, что они меняют, уже нет:\n"
+                  "Убрать ответ «Пока.» у ключа «НУ; ЛАДНО»"});
+  model_->OnSave();
+  RunJobAndTick();
+  EXPECT_EQ(view_.status, "Сохранено.");
+  EXPECT_EQ(WordsOnDisk(), (Lines{"Заголовок", "КАК ДЕЛА?^Хорошо.;Отлично.;", "ГЛУПОСТЬ^Сам такой.;",
+                                  "ЗДРАВСТВУЙ^Привет.;", "ОРАНЖЕВЫМ БЫЛ ЗАКАТ^Красиво.;"}));
+  // Its own save is no change to load again.
+  model_->OnSearchChanged("закат");
+  EXPECT_EQ(view_.jobs.size(), jobs + 2);
+}
+
+TEST_F(CorrectionModelTest, KnowledgeThatCannotBeLoadedAgainLeavesWhatWasLoaded) {
+  Opened("привет");
+  PutWords({"Заголовок", "ЗДРАВСТВУЙ^Привет.;Добрый день.;"});
+  faults_.FailRead(kWordsFile);
+  model_->OnSearchChanged("приве");
+  RunJobAndTick();
+  EXPECT_EQ(model_->CurrentStep(), CorrectionModel::Step::kReady);
+  EXPECT_EQ(view_.status, "Знания не загрузились: Cannot open file Base\\Words.Dat");
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ЗДРАВСТВУЙ", "    Привет. *"}));
+  // The next keystroke tries again.
+  faults_.ClearFaults();
+  model_->OnSearchChanged("привет");
+  RunJobAndTick();
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ЗДРАВСТВУЙ", "    Привет. *", "    Добрый день."}));
+}
+
 // --- Saving -------------------------------------------------------------------------------
 
 TEST_F(CorrectionModelTest, SavingWritesEveryChangeInOneSave) {
