@@ -5,6 +5,7 @@
 
 #include "engine/key_line.h"
 #include "text/letter_case.h"
+#include "text/text_search.h"
 
 namespace besedka {
 
@@ -40,6 +41,25 @@ void FoldedKnowledge::Reset(const std::vector<std::string>& lines) {
     folded_ += FoldLetterCase(line);
     folded_ += '\n';
   }
+  byte_counts_.fill(0);
+  for (const char c : folded_) ++byte_counts_[static_cast<unsigned char>(c)];
+}
+
+std::size_t FoldedKnowledge::FindFrom(std::string_view text, std::size_t from) const {
+  // The first letters of a word are the commonest in the knowledge: the
+  // sweep tries the text's two rarest bytes first.
+  const auto count = [this, text](std::size_t i) {
+    return byte_counts_[static_cast<unsigned char>(text[i])];
+  };
+  std::size_t rarest = 0;
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    if (count(i) < count(rarest)) rarest = i;
+  }
+  std::size_t next = rarest == 0 ? text.size() - 1 : 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (i != rarest && count(i) < count(next)) next = i;
+  }
+  return FindText(folded_, text, from, rarest, next);
 }
 
 std::string_view FoldedKnowledge::Line(std::size_t line) const {
@@ -98,7 +118,7 @@ KnowledgeMatches FoldedKnowledge::Find(const std::vector<std::string>& lines,
   // holds the text; most hold nothing of it.
   std::size_t i = 1;
   for (std::size_t from = count > 1 ? starts_[1] : all.size(); from < all.size(); ++i) {
-    const std::size_t hit_at = all.find(wanted, from);
+    const std::size_t hit_at = FindFrom(wanted, from);
     if (hit_at == std::string_view::npos) break;
     while (i + 1 < starts_.size() && starts_[i + 1] <= hit_at) ++i;
     if (i >= count) break;

@@ -3,6 +3,7 @@
 // ignores it, each with its replies as the program says them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -75,8 +76,15 @@ class FoldedKnowledge {
   // The line's folded text.
   std::string_view Line(std::size_t line) const;
 
+  // Where text (folded) first stands in folded_ from `from` on, or npos.
+  std::size_t FindFrom(std::string_view text, std::size_t from) const;
+
   std::string folded_;                // every line folded, each followed by "\n"
   std::vector<std::size_t> starts_;   // where each line starts in folded_
+  // How often each byte stands in folded_ as last Reset it: a search looks
+  // for the text's rarest byte first. The changes since leave it as it
+  // was; it guides only the speed.
+  std::array<std::size_t, 256> byte_counts_{};
 };
 
 }  // namespace besedka
