@@ -46,8 +46,8 @@ void FoldedKnowledge::Reset(const std::vector<std::string>& lines) {
 }
 
 std::size_t FoldedKnowledge::FindFrom(std::string_view text, std::size_t from) const {
-  // The first letters of a word are the commonest in the knowledge: the
-  // sweep tries the text's two rarest bytes first.
+  // Letters are far from equally common (a word's first ones stand in most
+  // lines): the sweep tries the text's two rarest bytes first.
   const auto count = [this, text](std::size_t i) {
     return byte_counts_[static_cast<unsigned char>(text[i])];
   };
@@ -72,7 +72,9 @@ void FoldedKnowledge::Set(int line, std::string_view text) {
   const auto at = static_cast<std::size_t>(line);
   const std::size_t old_size = Line(at).size();
   folded_.replace(starts_[at], old_size, FoldLetterCase(text));
-  for (std::size_t i = at + 1; i < starts_.size(); ++i) starts_[i] = starts_[i] - old_size + text.size();
+  for (std::size_t i = at + 1; i < starts_.size(); ++i) {
+    starts_[i] = starts_[i] - old_size + text.size();
+  }
 }
 
 void FoldedKnowledge::Erase(int line) {

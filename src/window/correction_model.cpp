@@ -314,7 +314,9 @@ void CorrectionModel::FinishSaving() {
       return;
     case CorrectionSaveResult::Status::kChangedMeanwhile: {
       std::string message(texts::kChangedMeanwhile);
-      if (!result.no_longer_apply.empty()) message += "\n\n" + NoLongerApply(result.no_longer_apply);
+      if (!result.no_longer_apply.empty()) {
+        message += "\n\n" + NoLongerApply(result.no_longer_apply);
+      }
       Tell(message);
       return;
     }

@@ -335,16 +335,18 @@ void CorrectionWindowTest::searchesWhatTheTeachingWindowHasJustTaught() {
   // Taught from a file while the window stays open.
   const std::string path =
       h.WriteFile("закат.txt", "Каким был закат сегодня вечером?\nОранжевым, как апельсин.\n");
-  h.window->Knowledge().SetFileChooser(
-      [&](QWidget*, const QString&, const QString&) { return QStringList{QString::fromStdString(path)}; });
+  h.window->Knowledge().SetFileChooser([&](QWidget*, const QString&, const QString&) {
+    return QStringList{QString::fromStdString(path)};
+  });
   h.Action("TeachFromFileAction")->trigger();
   auto* result = h.In<QPlainTextEdit>(h.Teaching(), "TeachingResult");
   QTRY_VERIFY(result->isVisible());
 
   // The next keystroke searches the knowledge as it now is.
   Type(controls.search, QStringLiteral(","));
-  QTRY_COMPARE(controls.Rows(), (QStringList{QStringLiteral("Ключ: КАКИМ БЫЛ ЗАКАТ СЕГОДНЯ ВЕЧЕРОМ"),
-                                             QStringLiteral("    Оранжевым, как апельсин.")}));
+  QTRY_COMPARE(controls.Rows(),
+               (QStringList{QStringLiteral("Ключ: КАКИМ БЫЛ ЗАКАТ СЕГОДНЯ ВЕЧЕРОМ"),
+                            QStringLiteral("    Оранжевым, как апельсин.")}));
   QCOMPARE(controls.BoldRows(), QStringList{QStringLiteral("    Оранжевым, как апельсин.")});
 }
 
