@@ -39,7 +39,10 @@ std::string Describe(const Correction& correction) {
 // as it is now.
 std::string NoLongerApply(const std::vector<Correction>& gone) {
   std::string message(texts::kNoLongerApply);
-  for (const Correction& correction : gone) message += "\n" + Describe(correction);
+  for (const Correction& correction : gone) {
+    message += '\n';
+    message += Describe(correction);
+  }
   return message;
 }
 
@@ -315,7 +318,8 @@ void CorrectionModel::FinishSaving() {
     case CorrectionSaveResult::Status::kChangedMeanwhile: {
       std::string message(texts::kChangedMeanwhile);
       if (!result.no_longer_apply.empty()) {
-        message += "\n\n" + NoLongerApply(result.no_longer_apply);
+        message += "\n\n";
+        message += NoLongerApply(result.no_longer_apply);
       }
       Tell(message);
       return;
