@@ -20,7 +20,9 @@ QRect GlobalRect(const QWidget& widget) {
 }  // namespace
 
 void MakeOwnWindow(QWidget& window) {
-  window.setWindowFlag(Qt::Window);
+  // A window, not a dialog: the desktop lists it as one of the program's
+  // windows and keeps it above nothing.
+  window.setWindowFlags((window.windowFlags() & ~Qt::WindowType_Mask) | Qt::Window);
   // A window with a transient parent stays above it on most desktops: the
   // person could not bring the chat forward.
   window.winId();

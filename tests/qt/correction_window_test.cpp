@@ -313,7 +313,7 @@ void CorrectionWindowTest::opensClearOfTheChatsInputLine() {
   QVERIFY(OpenLoaded(h));
   CorrectionWindow& window = h.Correction();
   // A window of its own, not held above the chat.
-  QVERIFY(window.isWindow());
+  QCOMPARE(window.windowType(), Qt::Window);
   QVERIFY(window.windowHandle() != nullptr);
   QCOMPARE(window.windowHandle()->transientParent(), nullptr);
   // Where KnowledgeWindowFrame puts it: never over the input line or its
