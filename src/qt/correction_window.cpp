@@ -236,6 +236,8 @@ void CorrectionWindow::ShowMessage(std::string_view text) {
   ShowMessageBox(this, texts::kCorrectionTitle, text);
 }
 
+void CorrectionWindow::KnowledgeCorrected() { emit knowledgeCorrected(); }
+
 // --- Jobs ------------------------------------------------------------------------
 
 void CorrectionWindow::StartJob(std::shared_ptr<BackgroundJob> job) {

@@ -313,6 +313,7 @@ void CorrectionModel::FinishSaving() {
   switch (result.status) {
     case CorrectionSaveResult::Status::kSaved:
       SetStatus(std::string(texts::kSaved));
+      view_.KnowledgeCorrected();
       if (close_after) Close();
       return;
     case CorrectionSaveResult::Status::kChangedMeanwhile: {

@@ -103,7 +103,7 @@ void WindowModel::OnLoadingTick() {
   });
 }
 
-void WindowModel::OnKnowledgeTaught() {
+void WindowModel::OnKnowledgeChanged() {
   if (closed_ || !loaded_) return;
   Guarded(Source::kCommand, [this] {
     const LoadOutcome outcome = dialogue_.CountLearnedPhrases();

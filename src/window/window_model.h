@@ -65,10 +65,10 @@ class WindowModel {
   // "Выход": writes the log block and closes the window; a failure leaves it
   // open.
   void OnExit();
-  // The knowledge file was taught from files: the count of learned phrases
-  // is shown as it now is. Before the loading sequence has ended it shows
-  // the count itself.
-  void OnKnowledgeTaught();
+  // The knowledge file was taught from files or corrected by hand: the
+  // count of learned phrases is shown as it now is. Before the loading
+  // sequence has ended it shows the count itself.
+  void OnKnowledgeChanged();
   // The keyboard focus went to another control of the window.
   void OnFocusLeftInput();
   // The window has closed, by "Выход" or otherwise: no tick is handled after.

@@ -345,6 +345,8 @@ TEST_F(CorrectionModelTest, SavingWritesEveryChangeInOneSave) {
   EXPECT_TRUE(view_.pending.empty());
   EXPECT_EQ(view_.controls, Controls(false, false, false, false));
   EXPECT_TRUE(view_.messages.empty());
+  // The main window shows its count anew.
+  EXPECT_EQ(view_.knowledge_corrected, 1);
 }
 
 TEST_F(CorrectionModelTest, WhatAConversationLearnedMeanwhileIsNeverOverwritten) {
