@@ -177,6 +177,18 @@ class DiskFileSystem : public FileSystem {
     return ReadStatus::kOk;
   }
 
+  std::optional<FileStamp> StampOf(std::string_view name) override {
+    struct stat status;
+    if (::stat(ResolveFileName(working_dir_, name).c_str(), &status) != 0 ||
+        S_ISDIR(status.st_mode)) {
+      return std::nullopt;
+    }
+    return FileStamp{static_cast<std::uint64_t>(status.st_size),
+                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
+                         status.st_mtim.tv_nsec,
+                     static_cast<std::uint64_t>(status.st_ino)};
+  }
+
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     write_failure_.clear();
     fs::path target = ResolveFileName(working_dir_, name);

@@ -226,6 +226,25 @@ class DiskFileSystem : public FileSystem {
     return ReadStatus::kOk;
   }
 
+  std::optional<FileStamp> StampOf(std::string_view name) override {
+    // Opened for no access, only to be looked at: no writer is kept waiting.
+    Handle file(CreateFileW(ResolveFileName(working_dir_, name).c_str(), 0,
+                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+    BY_HANDLE_FILE_INFORMATION about;
+    if (!file.valid() || !GetFileInformationByHandle(file.get(), &about) ||
+        (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
+      return std::nullopt;
+    }
+    const auto join = [](DWORD high, DWORD low) {
+      return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    return FileStamp{join(about.nFileSizeHigh, about.nFileSizeLow),
+                     static_cast<std::int64_t>(join(about.ftLastWriteTime.dwHighDateTime,
+                                                    about.ftLastWriteTime.dwLowDateTime)),
+                     join(about.nFileIndexHigh, about.nFileIndexLow)};
+  }
+
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     write_failure_.clear();
     fs::path target = ResolveFileName(working_dir_, name);

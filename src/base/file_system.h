@@ -3,9 +3,11 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -25,6 +27,17 @@ enum class WriteStatus {
   kWriteFailed,   // created, but writing or committing failed
 };
 
+// What tells, without reading a file, whether it changed: its size, the time
+// of its last change as the system keeps it, and, where the system numbers
+// its files, which file it is (a durable replace makes a new one). Equal
+// stamps mean the file is, as far as the system tells, the same.
+struct FileStamp {
+  std::uint64_t size = 0;
+  std::int64_t modified = 0;  // in the system's own units
+  std::uint64_t identity = 0;  // 0 where the system gives none
+  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
 // Held while it exists; destroying it releases the lock.
 class BaseLock {
  public:
@@ -34,8 +47,8 @@ class BaseLock {
 // File names are the program's own, relative to the working directory, with
 // "\" or "/" between components: "Base\Words.Dat".
 //
-// Three calls make a file system: ReadFileInPieces, ReplaceFileFrom and
-// LockBase. ReadFile and ReplaceFile are conveniences built on them.
+// Four calls make a file system: ReadFileInPieces, ReplaceFileFrom, StampOf
+// and LockBase. ReadFile and ReplaceFile are conveniences built on them.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -62,6 +75,10 @@ class FileSystem {
   // without any write permission is refused with kCannotCreate, whoever asks
   // (root included).
   virtual WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) = 0;
+
+  // The file's stamp, cheaply, without reading it; nothing when there is no
+  // such file (a folder is none) or it cannot be looked at.
+  virtual std::optional<FileStamp> StampOf(std::string_view name) = 0;
 
   // Takes the exclusive lock of the phrase base (an operating-system lock on
   // the file ".besedka.lock" in the folder Base), waiting while another
@@ -104,6 +121,9 @@ class FileSystemWrapper : public FileSystem {
   }
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     return target_.ReplaceFileFrom(name, write);
+  }
+  std::optional<FileStamp> StampOf(std::string_view name) override {
+    return target_.StampOf(name);
   }
   std::unique_ptr<BaseLock> LockBase() override { return target_.LockBase(); }
   std::string WriteFailureReason() const override { return target_.WriteFailureReason(); }

@@ -60,10 +60,13 @@ KnowledgeCorrections::KnowledgeCorrections(std::unique_ptr<FileSystem> files)
 KnowledgeCorrections::~KnowledgeCorrections() = default;
 
 void KnowledgeCorrections::Load() {
+  // Stamped before the read: a change made while it reads shows next time.
+  const KnowledgeStamp stamp = StampKnowledge(*files_);
   LineStore loaded(files_.get());
   DigestSink digest;
   loaded.LoadFromFile(kWordsFile, &digest);
   TakeLoaded(std::move(loaded), digest.Digest());
+  stamp_ = stamp;
 }
 
 void KnowledgeCorrections::TakeLoaded(LineStore&& store, const ContentDigest& digest) {
@@ -71,6 +74,18 @@ void KnowledgeCorrections::TakeLoaded(LineStore&& store, const ContentDigest& di
   folded_.Reset(store_.Lines());
   digest_ = digest;
   pending_.clear();
+}
+
+bool KnowledgeCorrections::ChangedSinceLoaded() const { return StampKnowledge(*files_) != stamp_; }
+
+std::vector<Correction> KnowledgeCorrections::LoadAgain() {
+  std::vector<Correction> again = pending_;
+  Load();
+  std::vector<Correction> gone;
+  for (Correction& correction : again) {
+    if (!Apply(correction)) gone.push_back(std::move(correction));
+  }
+  return gone;
 }
 
 KnowledgeMatches KnowledgeCorrections::Find(std::string_view text, std::size_t most) const {
@@ -155,6 +170,13 @@ bool KnowledgeCorrections::Apply(Correction correction) {
   } else {
     changed.replace(reply.start, reply.written_end - reply.start, correction.new_reply);
   }
+  correction.key_removed =
+      correction.kind == CorrectionKind::kRemoveReply && RepliesOf(changed).empty();
+  if (correction.key_removed) {
+    EraseLine(line);
+    pending_.push_back(std::move(correction));
+    return true;
+  }
   SetLine(line, changed);
   pending_.push_back(std::move(correction));
   return true;
@@ -219,18 +241,12 @@ CorrectionSaveResult KnowledgeCorrections::Save() {
     result.kept_copies = store_.TakeKeptCopies();
     if (saved.saved) {
       digest_ = saved.digest;
+      stamp_ = StampKnowledge(*files_);
       pending_.clear();
       return result;
     }
-    LineStore fresh(files_.get());
-    DigestSink digest;
-    fresh.LoadFromFile(kWordsFile, &digest);
-    std::vector<Correction> again = std::move(pending_);
-    TakeLoaded(std::move(fresh), digest.Digest());
+    result.no_longer_apply = LoadAgain();
     result.status = CorrectionSaveResult::Status::kChangedMeanwhile;
-    for (Correction& correction : again) {
-      if (!Apply(correction)) result.no_longer_apply.push_back(std::move(correction));
-    }
   } catch (const StoreError& error) {
     result.status = CorrectionSaveResult::Status::kFailed;
     result.error = error.what();

@@ -14,6 +14,7 @@
 #include "base/content_digest.h"
 #include "base/line_store.h"
 #include "knowledge/knowledge_search.h"
+#include "knowledge/knowledge_stamp.h"
 
 namespace besedka {
 
@@ -30,6 +31,9 @@ struct Correction {
   std::string reply;      // kRemoveReply, kChangeReply: as written
   std::string new_reply;  // kChangeReply
   std::size_t replies = 0;  // kRemoveKey: how many replies went with the key
+  // kRemoveReply: it was the key's last reply, and the key went with it (a
+  // key without replies answers nothing).
+  bool key_removed = false;
   // Where it was made, to tell apart lines with the same key and equal
   // replies: the key line as it was before, which of the key lines with
   // this key it was (from 0), and which of its replies with this text.
@@ -95,6 +99,17 @@ class KnowledgeCorrections {
   // file Base\Words.Dat", ...); the object then keeps what it held.
   void Load();
 
+  // Whether the knowledge file changed since it was loaded or saved here,
+  // told from its stamp alone (see StampKnowledge): cheap enough to ask at
+  // every keystroke.
+  bool ChangedSinceLoaded() const;
+
+  // Loads the knowledge file again and makes each pending change again on
+  // the new content, by what it names; returns those that cannot be made
+  // any more (what they change is gone), in order. Throws as Load does,
+  // keeping what it held.
+  std::vector<Correction> LoadAgain();
+
   // The key lines that hold text (Windows-1251), letter case aside; see
   // FoldedKnowledge::Find. Lines are numbered as the changes take them.
   KnowledgeMatches Find(std::string_view text, std::size_t most) const;
@@ -139,6 +154,7 @@ class KnowledgeCorrections {
   LineStore store_;
   FoldedKnowledge folded_;
   ContentDigest digest_;
+  KnowledgeStamp stamp_;
   std::vector<Correction> pending_;
 };
 

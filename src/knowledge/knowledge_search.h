@@ -3,6 +3,7 @@
 // ignores it, each with its replies as the program says them.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -55,7 +56,9 @@ struct KnowledgeMatches {
 };
 
 // The lines of a knowledge file, kept also with their letter case folded
-// (FoldLetterCase), so that a search as the person types reads no line twice.
+// (FoldLetterCase) in one run of text, a line end after each, so that a
+// search as the person types reads no line twice and passes over the lines
+// that hold nothing of the text in one sweep.
 class FoldedKnowledge {
  public:
   void Reset(const std::vector<std::string>& lines);
@@ -70,7 +73,18 @@ class FoldedKnowledge {
                         std::size_t most) const;
 
  private:
-  std::vector<std::string> folded_;
+  // The line's folded text.
+  std::string_view Line(std::size_t line) const;
+
+  // Where text (folded) first stands in folded_ from `from` on, or npos.
+  std::size_t FindFrom(std::string_view text, std::size_t from) const;
+
+  std::string folded_;                // every line folded, each followed by "\n"
+  std::vector<std::size_t> starts_;   // where each line starts in folded_
+  // How often each byte stands in folded_ as last Reset it: a search looks
+  // for the text's rarest byte first. The changes since leave it as it
+  // was; it guides only the speed.
+  std::array<std::size_t, 256> byte_counts_{};
 };
 
 }  // namespace besedka

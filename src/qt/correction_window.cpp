@@ -12,6 +12,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qt/knowledge_window_frame.h"
 #include "qt/question_boxes.h"
 #include "qt/ui_text.h"
 
@@ -52,6 +53,7 @@ void CorrectionWindow::BuildControls() {
   setObjectName(QStringLiteral("CorrectionWindow"));
   setWindowTitle(Ui(texts::kCorrectionTitle));
   setModal(false);
+  MakeOwnWindow(*this);
 
   search_ = new QLineEdit(this);
   search_->setObjectName(QStringLiteral("SearchField"));
@@ -154,6 +156,7 @@ void CorrectionWindow::OpenCorrection() {
   showing_matches_ = false;
   pending_->clear();
   status_->clear();
+  if (!isVisible()) PlaceBesideMainWindow(*this);
   show();
   raise();
   activateWindow();
@@ -232,6 +235,8 @@ CloseChoice CorrectionWindow::AskSaveOnClose(std::string_view question) {
 void CorrectionWindow::ShowMessage(std::string_view text) {
   ShowMessageBox(this, texts::kCorrectionTitle, text);
 }
+
+void CorrectionWindow::KnowledgeCorrected() { emit knowledgeCorrected(); }
 
 // --- Jobs ------------------------------------------------------------------------
 

@@ -42,6 +42,11 @@ class CorrectionWindow : public QDialog, private CorrectionView {
   // Escape and the window's close button go to the model.
   void reject() override;
 
+ signals:
+  // A save has written the knowledge: the main window's count is to be
+  // shown anew.
+  void knowledgeCorrected();
+
  private:
   void BuildControls();
   QPushButton* MakeButton(std::string_view caption, const window_texts::AccessibleText& text,
@@ -62,6 +67,7 @@ class CorrectionWindow : public QDialog, private CorrectionView {
   bool AskYesNo(std::string_view question) override;
   CloseChoice AskSaveOnClose(std::string_view question) override;
   void ShowMessage(std::string_view text) override;
+  void KnowledgeCorrected() override;
   void StartJob(std::shared_ptr<BackgroundJob> job) override;
   void StartJobTicks(int interval_ms) override;
   void StopJobTicks() override;

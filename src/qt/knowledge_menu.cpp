@@ -54,6 +54,7 @@ KnowledgeMenu::KnowledgeMenu(QWidget* window, QMenuBar* bar, FileSystemMaker mak
   correct_action_->setObjectName(QStringLiteral("FindAndCorrectAction"));
 
   connect(teach_action_, &QAction::triggered, this, &KnowledgeMenu::TeachFromFile);
+  connect(teaching_, &TeachingWindow::teachFromFileEnabled, teach_action_, &QAction::setEnabled);
   connect(correct_action_, &QAction::triggered, this,
           [this] { correction_->Model().OnOpen(); });
 }

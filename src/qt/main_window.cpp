@@ -30,6 +30,8 @@
 #include "qt/error_reporter.h"
 #include "qt/input_line_validator.h"
 #include "qt/knowledge_menu.h"
+#include "qt/correction_window.h"
+#include "qt/teaching_window.h"
 #include "qt/text_bridge.h"
 #include "window/chat_colours.h"
 #include "window/window_texts.h"
@@ -173,6 +175,12 @@ void MainWindow::BuildMenu(FileSystemMaker make_files) {
   // "Знания" after "Система"; files dropped onto the window, the chat view
   // or the input line are taught from, after a question.
   knowledge_ = new KnowledgeMenu(this, bar, std::move(make_files));
+  // Once either window has written the knowledge, the status bar counts it
+  // as it now is.
+  connect(&knowledge_->Teaching(), &TeachingWindow::knowledgeTaught, this,
+          [this] { model_.OnKnowledgeChanged(); });
+  connect(&knowledge_->Correction(), &CorrectionWindow::knowledgeCorrected, this,
+          [this] { model_.OnKnowledgeChanged(); });
   for (QWidget* target : {static_cast<QWidget*>(this), chat_view_->viewport(),
                           static_cast<QWidget*>(input_line_)}) {
     knowledge_->TakeDropsOn(target);

@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "qt/knowledge_window_frame.h"
 #include "qt/question_boxes.h"
 #include "qt/ui_text.h"
 
@@ -27,6 +28,7 @@ void TeachingWindow::BuildControls() {
   setObjectName(QStringLiteral("TeachingWindow"));
   setWindowTitle(Ui(texts::kTeachingTitle));
   setModal(false);
+  MakeOwnWindow(*this);
 
   stage_ = new QLabel(this);
   stage_->setObjectName(QStringLiteral("TeachingStage"));
@@ -98,6 +100,7 @@ void TeachingWindow::OpenTeaching() {
   progress_->show();
   stage_->clear();
   stage_->show();
+  if (!isVisible()) PlaceBesideMainWindow(*this);
   show();
   raise();
   activateWindow();
@@ -151,6 +154,10 @@ std::optional<std::size_t> TeachingWindow::AskChoice(std::string_view title,
 void TeachingWindow::ShowMessage(std::string_view text) {
   ShowMessageBox(QuestionParent(), texts::kTeachingTitle, text);
 }
+
+void TeachingWindow::EnableTeachFromFile(bool enabled) { emit teachFromFileEnabled(enabled); }
+
+void TeachingWindow::KnowledgeTaught() { emit knowledgeTaught(); }
 
 // --- Jobs ------------------------------------------------------------------------
 

@@ -40,6 +40,13 @@ class TeachingWindow : public QDialog, private TeachingView {
   // Escape and the window's close button go to the model.
   void reject() override;
 
+ signals:
+  // What the main window shows of a run: whether "Научить из файла..." can
+  // be chosen, and that the knowledge was taught (its count is to be shown
+  // anew).
+  void teachFromFileEnabled(bool enabled);
+  void knowledgeTaught();
+
  private:
   void BuildControls();
   void ButtonClicked();
@@ -58,6 +65,8 @@ class TeachingWindow : public QDialog, private TeachingView {
   std::optional<std::size_t> AskChoice(std::string_view title, std::string_view question,
                                        const std::vector<std::string>& choices) override;
   void ShowMessage(std::string_view text) override;
+  void EnableTeachFromFile(bool enabled) override;
+  void KnowledgeTaught() override;
   void StartJob(std::shared_ptr<BackgroundJob> job) override;
   void StartJobTicks(int interval_ms) override;
   void StopJobTicks() override;

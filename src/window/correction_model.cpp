@@ -19,16 +19,31 @@ std::string Utf8(std::string_view cp1251) { return Cp1251ToUtf8(cp1251); }
 std::string Describe(const Correction& correction) {
   switch (correction.kind) {
     case CorrectionKind::kRemoveReply:
-      return texts::Fill(texts::kPendingRemoveReply,
+      return texts::Fill(correction.key_removed ? texts::kPendingRemoveLastReply
+                                                : texts::kPendingRemoveReply,
                          {Utf8(correction.reply), Utf8(correction.key)});
     case CorrectionKind::kChangeReply:
       return texts::Fill(texts::kPendingChangeReply, {Utf8(correction.reply), Utf8(correction.key),
                                                       Utf8(correction.new_reply)});
     case CorrectionKind::kRemoveKey:
+      if (correction.replies == 0) {
+        return texts::Fill(texts::kPendingRemoveKeyWithoutReplies, {Utf8(correction.key)});
+      }
       return texts::Fill(texts::kPendingRemoveKey,
                          {Utf8(correction.key), std::to_string(correction.replies)});
   }
   return {};
+}
+
+// The message for the changes that cannot be made again on the knowledge
+// as it is now.
+std::string NoLongerApply(const std::vector<Correction>& gone) {
+  std::string message(texts::kNoLongerApply);
+  for (const Correction& correction : gone) {
+    message += '\n';
+    message += Describe(correction);
+  }
+  return message;
 }
 
 bool IsTextProblem(CorrectionProblem problem) {
@@ -77,6 +92,7 @@ void CorrectionModel::OnOpen() {
 void CorrectionModel::OnJobTick() {
   if (asking_) return;
   if (step_ == Step::kLoading && load_job_ && load_job_->Finished()) FinishLoading();
+  if (step_ == Step::kReloading && load_job_ && load_job_->Finished()) FinishReloading();
   if (step_ == Step::kSaving && save_job_ && save_job_->Finished()) FinishSaving();
 }
 
@@ -84,6 +100,10 @@ void CorrectionModel::OnSearchChanged(std::string_view text) {
   search_.assign(text);
   if (step_ != Step::kReady) return;
   selected_.reset();
+  if (corrections_->ChangedSinceLoaded()) {
+    StartReloading();
+    return;
+  }
   Refresh();
 }
 
@@ -144,8 +164,11 @@ void CorrectionModel::OnRemoveKey() {
   const FoundKey& key = matches_.keys[place->key];
   const int line = key.line;
   asking_ = true;
-  const bool yes = view_.AskYesNo(texts::Fill(
-      texts::kRemoveKeyQuestion, {Utf8(key.key), std::to_string(key.replies.size())}));
+  const bool yes = view_.AskYesNo(
+      key.replies.empty()
+          ? texts::Fill(texts::kRemoveKeyWithoutRepliesQuestion, {Utf8(key.key)})
+          : texts::Fill(texts::kRemoveKeyQuestion,
+                        {Utf8(key.key), std::to_string(key.replies.size())}));
   asking_ = false;
   if (!yes || step_ != Step::kReady) return;
   const CorrectionCheck check = corrections_->RemoveKey(line);
@@ -169,6 +192,10 @@ void CorrectionModel::OnClose() {
       return;
     case Step::kSaving:
       // The save's outcome is the person's to see: the window stays.
+      return;
+    case Step::kReloading:
+      // The changes not saved are with the job: the window stays until
+      // they are back, to be asked about.
       return;
     case Step::kReady:
       if (!corrections_->Pending().empty()) {
@@ -210,6 +237,46 @@ void CorrectionModel::FinishLoading() {
   ShowPendingChanges();
 }
 
+void CorrectionModel::StartReloading() {
+  step_ = Step::kReloading;
+  SetStatus(std::string(texts::kLoadingKnowledge));
+  FollowSelection();
+  // As in a save, the corrections go with the job and come back with it.
+  load_job_ = MakeJob<Loaded>([corrections = std::move(corrections_)](BackgroundJob&) mutable {
+    Loaded loaded;
+    try {
+      loaded.no_longer_apply = corrections->LoadAgain();
+    } catch (const StoreError& error) {
+      loaded.error = error.what();
+    }
+    loaded.corrections = std::move(corrections);
+    return loaded;
+  });
+  view_.StartJob(load_job_);
+  view_.StartJobTicks(kJobTickMs);
+}
+
+void CorrectionModel::FinishReloading() {
+  const std::shared_ptr<ResultJob<Loaded>> job = std::move(load_job_);
+  view_.StopJobTicks();
+  std::optional<Loaded> loaded = job->TakeResult();
+  if (!loaded || !loaded->corrections) {
+    Lost(texts::Fill(texts::kKnowledgeNotLoaded, {job->Failure().value_or("")}));
+    return;
+  }
+  corrections_ = std::move(loaded->corrections);
+  step_ = Step::kReady;
+  Refresh();
+  ShowPendingChanges();
+  // What could not be loaded is said, and what was is searched still; the
+  // next keystroke tries again.
+  if (!loaded->error.empty()) {
+    SetStatus(texts::Fill(texts::kKnowledgeNotLoaded, {loaded->error}));
+  } else if (!loaded->no_longer_apply.empty()) {
+    Tell(NoLongerApply(loaded->no_longer_apply));
+  }
+}
+
 void CorrectionModel::StartSave() {
   step_ = Step::kSaving;
   SetStatus(std::string(texts::kSaving));
@@ -233,17 +300,8 @@ void CorrectionModel::FinishSaving() {
   std::optional<Saved> saved = job->TakeResult();
   if (!saved) {
     // Nothing could have been saved; the changes went with the job.
-    step_ = Step::kNotLoaded;
-    matches_ = {};
-    rows_.clear();
-    places_.clear();
-    selected_.reset();
-    view_.ShowMatches(rows_, selected_);
-    pending_.clear();
-    view_.ShowPending(pending_);
     const std::string failure = texts::Fill(texts::kSaveFailed, {job->Failure().value_or("")});
-    SetStatus(failure);
-    FollowSelection();
+    Lost(failure);
     Tell(failure);
     return;
   }
@@ -258,14 +316,14 @@ void CorrectionModel::FinishSaving() {
   switch (result.status) {
     case CorrectionSaveResult::Status::kSaved:
       SetStatus(std::string(texts::kSaved));
+      view_.KnowledgeCorrected();
       if (close_after) Close();
       return;
     case CorrectionSaveResult::Status::kChangedMeanwhile: {
       std::string message(texts::kChangedMeanwhile);
       if (!result.no_longer_apply.empty()) {
         message += "\n\n";
-        message += texts::kNoLongerApply;
-        for (const Correction& gone : result.no_longer_apply) message += "\n" + Describe(gone);
+        message += NoLongerApply(result.no_longer_apply);
       }
       Tell(message);
       return;
@@ -274,6 +332,19 @@ void CorrectionModel::FinishSaving() {
       Tell(texts::Fill(texts::kSaveFailed, {result.error}));
       return;
   }
+}
+
+void CorrectionModel::Lost(const std::string& status) {
+  step_ = Step::kNotLoaded;
+  matches_ = {};
+  rows_.clear();
+  places_.clear();
+  selected_.reset();
+  view_.ShowMatches(rows_, selected_);
+  pending_.clear();
+  view_.ShowPending(pending_);
+  SetStatus(status);
+  FollowSelection();
 }
 
 void CorrectionModel::Close() {
@@ -361,6 +432,9 @@ void CorrectionModel::FollowSelection() {
       }
     }
     controls.save = !corrections_->Pending().empty();
+  } else if (step_ == Step::kReloading) {
+    // Typing goes on while the knowledge is loaded again.
+    controls.search = true;
   }
   if (controls == controls_) return;
   controls_ = controls;

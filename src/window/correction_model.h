@@ -23,7 +23,11 @@ namespace besedka {
 //   2. Each change of the search text lists the key lines whose key or one
 //      of whose replies holds it, letter case aside as besedka-base find
 //      ignores it: each key, under it its replies, those that hold the text
-//      marked; the first kMostKeysShown, and how many more.
+//      marked; the first kMostKeysShown, and how many more. The knowledge
+//      searched is the knowledge as it is now: when the file changed since
+//      it was loaded (a turn learned, the teaching window or besedka-base
+//      taught), it is loaded again in a job first, the changes not saved
+//      made again on it, and the person told of those that no longer can.
 //   3. With a reply selected: "Удалить ответ", "Изменить ответ..." (the
 //      model asks for the new text and checks it); with a key or one of its
 //      replies selected: "Удалить ключ..." (after a question). Each change
@@ -59,7 +63,7 @@ class CorrectionModel {
   // "Закрыть", Escape or the window's close button.
   void OnClose();
 
-  enum class Step { kClosed, kLoading, kNotLoaded, kReady, kSaving };
+  enum class Step { kClosed, kLoading, kNotLoaded, kReady, kReloading, kSaving };
   Step CurrentStep() const { return step_; }
   const std::vector<CorrectionRow>& Rows() const { return rows_; }
   const std::vector<std::string>& PendingTexts() const { return pending_; }
@@ -70,6 +74,8 @@ class CorrectionModel {
   struct Loaded {
     std::unique_ptr<KnowledgeCorrections> corrections;
     std::string error;  // the store's message when it could not be loaded
+    // Loaded again: the pending changes that could not be made again.
+    std::vector<Correction> no_longer_apply;
   };
   struct Saved {
     std::unique_ptr<KnowledgeCorrections> corrections;
@@ -83,7 +89,13 @@ class CorrectionModel {
   };
 
   void FinishLoading();
+  // The knowledge file changed since it was loaded: loaded again in a job,
+  // the pending changes with it.
+  void StartReloading();
+  void FinishReloading();
   void FinishSaving();
+  // A job that held the corrections failed: nothing is left to show.
+  void Lost(const std::string& status);
   void StartSave();
   void Close();
   // Lists the matches of the search text anew, keeping the selection's

@@ -76,6 +76,10 @@ class CorrectionView : public JobHost {
   // "Сохранить", "Не сохранять", "Отмена" (kStay, also for Escape).
   virtual CloseChoice AskSaveOnClose(std::string_view question) = 0;
   virtual void ShowMessage(std::string_view text) = 0;
+
+  // A save has written the knowledge file: the main window's count of
+  // learned phrases is to be shown anew.
+  virtual void KnowledgeCorrected() {}
 };
 
 }  // namespace besedka

@@ -50,7 +50,13 @@ std::string ReadProblem(const std::string& name, const std::string& error) {
   return texts::Fill(texts::kFileOtherProblem, {name, error});
 }
 
+// A file that holds no line of text: nothing to teach from, said plainly.
+bool IsEmpty(const TeachingSource& source) {
+  return source.messages == 0 && !source.NamesSpeakers();
+}
+
 std::string SourceLine(const TeachingSource& source) {
+  if (IsEmpty(source)) return texts::Fill(texts::kSourceEmpty, {source.name});
   const std::string_view kind = texts::kSourceKinds[static_cast<std::size_t>(source.kind)];
   if (source.NamesSpeakers()) {
     return texts::Fill(texts::kSourceRead, {source.name, kind, Number(source.messages),
@@ -59,11 +65,23 @@ std::string SourceLine(const TeachingSource& source) {
   return texts::Fill(texts::kSourceReadLines, {source.name, kind, Number(source.messages)});
 }
 
-std::string Summary(const std::vector<TeachingSource>& sources, const TeachResult& taught) {
-  std::string text(taught.keys_added + taught.replies_added == 0 ? texts::kTaughtNothingNew
-                                                                 : texts::kTaught);
+bool WroteSomething(const TeachResult& taught) {
+  return taught.keys_added + taught.replies_added != 0;
+}
+
+// The summary under its first line, headline: what was read, whose answers
+// were taught (when the files named people: whose is the one asked for,
+// empty for everybody), and the figures.
+std::string Summary(std::string_view headline, const std::vector<TeachingSource>& sources,
+                    const std::optional<std::string>& whose, const TeachResult& taught) {
+  std::string text(headline);
   text += '\n';
   for (const TeachingSource& source : sources) text += SourceLine(source) + '\n';
+  if (whose) {
+    text += whose->empty() ? std::string(texts::kTaughtEveryone)
+                           : texts::Fill(texts::kTaughtWhose, {*whose});
+    text += '\n';
+  }
   for (const std::string& name : taught.speaker_not_named) {
     text += texts::Fill(texts::kSpeakerNotNamed, {name}) + '\n';
   }
@@ -208,6 +226,7 @@ void TeachingModel::OnClose() {
 
 void TeachingModel::StartReading(const std::vector<std::string>& paths) {
   step_ = Step::kReading;
+  view_.EnableTeachFromFile(false);
   result_.clear();
   names_.clear();
   for (const std::string& path : paths) names_.push_back(ShownName(path));
@@ -278,7 +297,17 @@ void TeachingModel::FinishReading(ResultJob<ReadOutcome>& job) {
     return;
   }
   view_.StopJobTicks();
+  if (std::all_of(outcome->sources.begin(), outcome->sources.end(), IsEmpty)) {
+    std::string empty;
+    for (const TeachingSource& source : outcome->sources) {
+      if (!empty.empty()) empty += '\n';
+      empty += SourceLine(source);
+    }
+    End(texts::Fill(texts::kTaughtNothing, {empty}));
+    return;
+  }
   auto sources = std::make_shared<const std::vector<TeachingSource>>(std::move(outcome->sources));
+  whose_.reset();
   std::string speaker;
   if (!AskSpeaker(*sources, speaker)) {
     End(std::string(texts::kTeachingCancelled));
@@ -296,17 +325,19 @@ bool TeachingModel::AskSpeaker(const std::vector<TeachingSource>& sources,
                                std::string& speaker) {
   const std::vector<Person> people = PeopleIn(sources);
   if (people.empty()) return true;
-  std::vector<std::string> choices;
+  // "всех" first, chosen at first: what most people want.
+  std::vector<std::string> choices{std::string(texts::kEveryone)};
   for (const Person& person : people) {
     choices.push_back(texts::Fill(texts::kSpeakerChoice, {person.name, Number(person.messages)}));
   }
-  choices.emplace_back(texts::kEveryone);
   asking_ = true;
-  const std::optional<std::size_t> chosen =
-      view_.AskChoice(texts::kSpeakerTitle, texts::kSpeakerQuestion, choices);
+  const std::optional<std::size_t> chosen = view_.AskChoice(
+      texts::kSpeakerTitle,
+      sources.size() == 1 ? texts::kSpeakerQuestionOneFile : texts::kSpeakerQuestion, choices);
   asking_ = false;
   if (!chosen || *chosen >= choices.size()) return false;
-  if (*chosen < people.size()) speaker = people[*chosen].name;
+  if (*chosen > 0) speaker = people[*chosen - 1].name;
+  whose_ = speaker;
   return true;
 }
 
@@ -349,10 +380,19 @@ void TeachingModel::FinishTeaching(ResultJob<TeachResult>& job) {
   } else if (taught->status == RunStatus::kFailed) {
     End(kept + texts::Fill(texts::kTaughtNothing, {taught->error}));
   } else if (step_ == Step::kCancelling) {
-    // The cancel came once the save had begun: what was saved is said.
-    End(kept + std::string(texts::kCancelTooLate) + '\n' + Summary(*sources_, *taught));
+    // The cancel came once the save had begun: what was saved is said, or
+    // that nothing was, there being nothing new.
+    if (WroteSomething(*taught)) {
+      End(kept + Summary(texts::kCancelTooLate, *sources_, whose_, *taught));
+      view_.KnowledgeTaught();
+    } else {
+      End(kept + std::string(texts::kTeachingCancelled));
+    }
+  } else if (WroteSomething(*taught)) {
+    End(kept + Summary(texts::kTaught, *sources_, whose_, *taught));
+    view_.KnowledgeTaught();
   } else {
-    End(kept + Summary(*sources_, *taught));
+    End(kept + Summary(texts::kTaughtNothingNew, *sources_, whose_, *taught));
   }
   sources_.reset();
 }
@@ -389,6 +429,7 @@ void TeachingModel::SetProgress(int percent) {
 
 void TeachingModel::End(std::string text) {
   step_ = Step::kEnded;
+  view_.EnableTeachFromFile(true);
   read_job_.reset();
   teach_job_.reset();
   view_.StopJobTicks();

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,9 @@ class TeachingModel {
   std::shared_ptr<ResultJob<TeachResult>> teach_job_;
   // What was read, for the summary; the teaching job reads it too.
   std::shared_ptr<const std::vector<TeachingSource>> sources_;
+  // Whose answers are taught, when the files name people: the name asked
+  // for, empty for everybody.
+  std::optional<std::string> whose_;
   std::string stage_;
   int percent_ = 0;
   std::string result_;

@@ -43,14 +43,21 @@ class TeachingView : public JobHost {
   // returns true for yes. Like every question, it returns once answered; the events go on
   // meanwhile, and the model asks no second question on top.
   virtual bool AskYesNo(std::string_view question) = 0;
-  // Asks whom to teach from: title and question, and the choices (each
-  // person, the last "всех"), the first chosen at first; "Учить" and
-  // "Отмена". The index chosen,
-  // or nothing when the person closed the question (Escape).
+  // Asks whom to teach from: title and question, and the choices (first
+  // "всех", then each person), the first chosen at first; "Учить" and
+  // "Отмена". The index chosen, or nothing when the person closed the
+  // question (Escape).
   virtual std::optional<std::size_t> AskChoice(std::string_view title, std::string_view question,
                                                const std::vector<std::string>& choices) = 0;
   // Shows a message in a box of its own; returns once it is closed.
   virtual void ShowMessage(std::string_view text) = 0;
+
+  // What the main window shows of a run. Whether "Научить из файла..." can
+  // be chosen: not while a run goes on.
+  virtual void EnableTeachFromFile(bool enabled) { (void)enabled; }
+  // A run has written the knowledge file: the main window's count of
+  // learned phrases is to be shown anew.
+  virtual void KnowledgeTaught() {}
 };
 
 }  // namespace besedka

@@ -92,7 +92,7 @@ void WindowModel::OnLoadingTick() {
       return;
     }
     Succeeded(Source::kLoadingRetry);
-    SetStatus(StatusPanel::kLearnedCount, Cp1251Of<window_texts::kLearnedCountLabel>() + std::to_string(outcome.learned));
+    ShowLearnedCount(outcome.learned);
     SetInputReadOnly(false);
     SetSayEnabled(true);
     SetStatus(StatusPanel::kLoading, Cp1251Of<window_texts::kLoaded>());
@@ -101,6 +101,23 @@ void WindowModel::OnLoadingTick() {
     // From here on the button follows the input line again.
     FollowInputLine();
   });
+}
+
+void WindowModel::OnKnowledgeChanged() {
+  if (closed_ || !loaded_) return;
+  Guarded(Source::kCommand, [this] {
+    const LoadOutcome outcome = dialogue_.CountLearnedPhrases();
+    if (!outcome.ok()) {
+      Report(outcome.error, Source::kCommand);
+      return;
+    }
+    ShowLearnedCount(outcome.learned);
+  });
+}
+
+void WindowModel::ShowLearnedCount(int learned) {
+  SetStatus(StatusPanel::kLearnedCount,
+            Cp1251Of<window_texts::kLearnedCountLabel>() + std::to_string(learned));
 }
 
 void WindowModel::OnSecond() {

@@ -67,6 +67,10 @@ class WindowModel {
   // "Выход": writes the log block and closes the window; a failure leaves it
   // open.
   void OnExit();
+  // The knowledge file was taught from files or corrected by hand: the
+  // count of learned phrases is shown as it now is. Before the loading
+  // sequence has ended it shows the count itself.
+  void OnKnowledgeChanged();
   // The keyboard focus went to another control of the window.
   void OnFocusLeftInput();
   // The window has closed, by "Выход" or otherwise: no tick is handled after.
@@ -101,6 +105,7 @@ class WindowModel {
   std::string& LastShown(Source source);
 
   void SetStatus(StatusPanel panel, std::string text);
+  void ShowLearnedCount(int learned);
   void SetSayEnabled(bool enabled);
   void SetInputReadOnly(bool read_only);
   // The button and the Insert key follow the input line; the focus goes

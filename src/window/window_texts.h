@@ -103,6 +103,9 @@ inline constexpr std::string_view kSpeakerTitle = "Чьи ответы выуч�
 inline constexpr std::string_view kSpeakerQuestion =
     "В файлах пишут разные люди. Выучить ответы только одного из них, чтобы программа "
     "отвечала, как он, или ответы всех?";
+inline constexpr std::string_view kSpeakerQuestionOneFile =
+    "В файле пишут разные люди. Выучить ответы только одного из них, чтобы программа "
+    "отвечала, как он, или ответы всех?";
 inline constexpr std::string_view kSpeakerChoice = "{} (сообщений: {})";
 inline constexpr std::string_view kEveryone = "всех";
 inline constexpr std::string_view kSpeakerTeach = "&Учить";
@@ -113,6 +116,9 @@ inline constexpr std::string_view kTaught = "Обучение окончено, 
 inline constexpr std::string_view kTeachingCancelled = "Обучение отменено: ничего не записано.";
 inline constexpr std::string_view kCancelTooLate =
     "Отмена пришла, когда знания уже сохранялись: выученное записано.";
+inline constexpr std::string_view kTaughtWhose = "Выучены ответы: {}.";
+inline constexpr std::string_view kTaughtEveryone = "Выучены ответы всех.";
+inline constexpr std::string_view kSourceEmpty = "«{}» пуст: в нём нет ни строки текста.";
 inline constexpr std::string_view kTaughtNothing = "Ничего не выучено и ничего не записано: {}";
 inline constexpr std::string_view kSourceRead = "Прочитан «{}»: {}, сообщений: {}, людей: {}.";
 inline constexpr std::string_view kSourceReadLines = "Прочитан «{}»: {}, строк: {}.";
@@ -212,12 +218,18 @@ inline constexpr std::string_view kPendingRemoveReply = "Убрать ответ
 inline constexpr std::string_view kPendingChangeReply =
     "Заменить ответ «{}» у ключа «{}» на «{}»";
 inline constexpr std::string_view kPendingRemoveKey = "Удалить ключ «{}» и его ответы ({})";
+inline constexpr std::string_view kPendingRemoveLastReply =
+    "Убрать последний ответ «{}» у ключа «{}» и с ним сам ключ";
+inline constexpr std::string_view kPendingRemoveKeyWithoutReplies =
+    "Удалить ключ «{}» (ответов у него нет)";
 
 // Questions.
 inline constexpr std::string_view kChangeReplyTitle = "Изменить ответ";
 inline constexpr std::string_view kChangeReplyQuestion = "Новый текст ответа на «{}»:";
 inline constexpr std::string_view kRemoveKeyQuestion =
     "Удалить ключ «{}» и все его ответы ({})?";
+inline constexpr std::string_view kRemoveKeyWithoutRepliesQuestion =
+    "Удалить ключ «{}»? Ответов у него нет.";
 inline constexpr std::string_view kUnsavedQuestion =
     "Изменения не сохранены ({}). Сохранить их?";
 inline constexpr std::string_view kSaveAnswer = "&Сохранить";

@@ -66,6 +66,22 @@ TEST_F(DiskFileSystemTest, ReplaceCreatesAndReplacesFiles) {
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"W1.Dat"}));
 }
 
+TEST_F(DiskFileSystemTest, AStampTellsAReplacedFileFromTheSameFile) {
+  EXPECT_EQ(files_->StampOf("Base\\Words.Dat"), std::nullopt);
+  folder_.Write("base/words.dat", "first");
+  const std::optional<FileStamp> first = files_->StampOf("Base\\Words.Dat");
+  ASSERT_TRUE(first.has_value());
+  EXPECT_EQ(first->size, 5u);
+  EXPECT_EQ(files_->StampOf("Base\\Words.Dat"), first);
+  // Replaced at once with as many bytes: still told apart.
+  ASSERT_EQ(files_->ReplaceFile("Base\\Words.Dat", "other"), WriteStatus::kOk);
+  const std::optional<FileStamp> second = files_->StampOf("Base\\Words.Dat");
+  ASSERT_TRUE(second.has_value());
+  EXPECT_NE(second, first);
+  folder_.MakeFolder("Base/Sub.Dat");
+  EXPECT_EQ(files_->StampOf("Base\\Sub.Dat"), std::nullopt);
+}
+
 TEST_F(DiskFileSystemTest, ReplaceWritesOverTheFileAsSpelledOnDisk) {
   folder_.Write("base/words.dat", "old");
   ASSERT_EQ(files_->ReplaceFile("Base\\Words.Dat", "new"), WriteStatus::kOk);

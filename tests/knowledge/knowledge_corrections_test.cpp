@@ -207,6 +207,25 @@ TEST_F(KnowledgeCorrectionsTest, ListsAtMostTheNumberAskedAndCountsTheRest) {
   EXPECT_EQ(matches.more, 2u);
 }
 
+TEST(FoldedKnowledgeTest, TheLinesCountedPastTheListAreThoseItWouldList) {
+  // Past the lines listed, a line is counted from where the text stands in
+  // it; it must count exactly the lines the list would show.
+  const Lines lines = {"Фразы", "КАК ДЕЛА?^Хорошо.;Отлично.;", "НУ; ЛАДНО.^Пока.;Ага.;",
+                       "КТО?^Я.;;Он", "КЛЮЧ^Ответ", "КЛЮЧ^Ответ;хвост", "^НЕ КЛЮЧ",
+                       "БЕЗ КАРЕТКИ", "КЛЮЧ^а;б^в;", "ОН^Я;ты", "КЛЮЧ^;хвост"};
+  std::vector<std::string> cp1251;
+  for (const std::string& line : lines) cp1251.push_back(Utf8ToCp1251(line));
+  FoldedKnowledge folded;
+  folded.Reset(cp1251);
+  for (const char* text : {"о", "он", "хвост", "ответ", "ключ", "ладно.^пока", ";", "^", "а;б",
+                           "ок", "ты", "я", "не", "в"}) {
+    SCOPED_TRACE(text);
+    const std::string wanted = Utf8ToCp1251(text);
+    const std::size_t listed = folded.Find(cp1251, wanted, 100).keys.size();
+    EXPECT_EQ(folded.Find(cp1251, wanted, 0).more, listed);
+  }
+}
+
 TEST_F(KnowledgeCorrectionsTest, ChangesAreMadeAtOnceAndNamedForTheSave) {
   PutWords({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;Отлично.;", "КТО?^Я.;;Он.;",
             "ГЛУПОСТЬ^Сам такой.;Ну и ну.;", "КЛЮЧ^Последний"});
@@ -220,8 +239,12 @@ TEST_F(KnowledgeCorrectionsTest, ChangesAreMadeAtOnceAndNamedForTheSave) {
   EXPECT_TRUE(corrections.ChangeReply(3, 0, "Другой").ok());
   EXPECT_EQ(Held(), (Lines{"Заголовок", "КАК ДЕЛА?^Хорошо.;Замечательно!;", "КТО?^Я.;Он.;",
                            "КЛЮЧ^Другой"}));
+  // The last reply takes the key with it: a key without replies answers
+  // nothing.
+  EXPECT_FALSE(corrections.Pending().back().key_removed);
   EXPECT_TRUE(corrections.RemoveReply(3, 0).ok());
-  EXPECT_EQ(Held().back(), "КЛЮЧ^");
+  EXPECT_EQ(Held().back(), "КТО?^Я.;Он.;");
+  EXPECT_TRUE(corrections.Pending().back().key_removed);
   // Find shows the lines as they are now.
   EXPECT_EQ(Shown(corrections.Find("замечательно"_w, 10)),
             (std::vector<Lines>{{"1 КАК ДЕЛА?", "Хорошо.", "[Замечательно!]"}}));

@@ -10,6 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
+#include <QWindow>
 #include <QtTest>
 
 #include "knowledge_harness.h"
@@ -87,6 +89,8 @@ class CorrectionWindowTest : public QObject {
   void keyboardReachesEveryControl();
   void escapeClosesEveryBox_data();
   void escapeClosesEveryBox();
+  void opensClearOfTheChatsInputLine();
+  void searchesWhatTheTeachingWindowHasJustTaught();
 };
 
 void CorrectionWindowTest::repliesRemovedAndChangedAreSaved() {
@@ -302,6 +306,48 @@ void CorrectionWindowTest::escapeClosesEveryBox() {
   QCOMPARE(controls.Rows(), rows);
   QCOMPARE(controls.Pending(), pending);
   QCOMPARE(h.WordsBytes(), before);
+}
+
+void CorrectionWindowTest::opensClearOfTheChatsInputLine() {
+  KnowledgeHarness h;
+  QVERIFY(OpenLoaded(h));
+  CorrectionWindow& window = h.Correction();
+  // A window of its own, not held above the chat.
+  QCOMPARE(window.windowType(), Qt::Window);
+  QVERIFY(window.windowHandle() != nullptr);
+  QCOMPARE(window.windowHandle()->transientParent(), nullptr);
+  // Where KnowledgeWindowFrame puts it: never over the input line or its
+  // button, so that the chat goes on without moving anything.
+  for (const char* name : {"InputLine", "SayButton"}) {
+    auto* control = h.window->findChild<QWidget*>(QString::fromLatin1(name));
+    const QRect on_screen(control->mapToGlobal(QPoint(0, 0)), control->size());
+    QVERIFY2(!window.frameGeometry().intersects(on_screen), name);
+  }
+}
+
+void CorrectionWindowTest::searchesWhatTheTeachingWindowHasJustTaught() {
+  KnowledgeHarness h;
+  QVERIFY(OpenLoaded(h));
+  ShownCorrection controls(h.Correction());
+  Type(controls.search, QStringLiteral("оранжевым"));
+  QCOMPARE(controls.status->text(), QStringLiteral("Ни в ключах, ни в ответах нет «оранжевым»."));
+
+  // Taught from a file while the window stays open.
+  const std::string path =
+      h.WriteFile("закат.txt", "Каким был закат сегодня вечером?\nОранжевым, как апельсин.\n");
+  h.window->Knowledge().SetFileChooser([&](QWidget*, const QString&, const QString&) {
+    return QStringList{QString::fromStdString(path)};
+  });
+  h.Action("TeachFromFileAction")->trigger();
+  auto* result = h.In<QPlainTextEdit>(h.Teaching(), "TeachingResult");
+  QTRY_VERIFY(result->isVisible());
+
+  // The next keystroke searches the knowledge as it now is.
+  Type(controls.search, QStringLiteral(","));
+  QTRY_COMPARE(controls.Rows(),
+               (QStringList{QStringLiteral("Ключ: КАКИМ БЫЛ ЗАКАТ СЕГОДНЯ ВЕЧЕРОМ"),
+                            QStringLiteral("    Оранжевым, как апельсин.")}));
+  QCOMPARE(controls.BoldRows(), QStringList{QStringLiteral("    Оранжевым, как апельсин.")});
 }
 
 }  // namespace besedka

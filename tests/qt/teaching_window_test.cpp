@@ -9,6 +9,7 @@
 
 #include <QAccessible>
 #include <QKeySequence>
+#include <QLabel>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -153,14 +154,16 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
       });
   std::vector<BoxSeen> seen;
   QStringList choices;
-  // Whom to teach from: both people, then everybody; everybody is taught.
+  // Whom to teach from: everybody, chosen at first, then both people;
+  // everybody is taught.
   WhenBoxOpens(seen, [&choices](QWidget* box) {
     auto* list = box->findChild<QListWidget*>(QStringLiteral("ChoiceList"));
     for (int i = 0; i < list->count(); ++i) choices << list->item(i)->text();
     QCOMPARE(list->currentRow(), 0);
-    list->setCurrentRow(list->count() - 1);
     Click("AcceptButton")(box);
   });
+  auto* count = h.window->findChild<QLabel*>(QStringLiteral("LearnedCountPanel"));
+  const QString count_before = count->text();
 
   h.Action("TeachFromFileAction")->trigger();
   QCOMPARE(asked_title, QStringLiteral("Научить из файла"));
@@ -176,12 +179,15 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
   QVERIFY(!controls.result->isVisible());
   QCOMPARE(controls.button->text(), QStringLiteral("Отмена"));
   QVERIFY(controls.button->isEnabled());
+  // No second run can be asked for meanwhile.
+  QVERIFY(!h.Action("TeachFromFileAction")->isEnabled());
 
   QTRY_VERIFY(controls.result->isVisible());
+  QVERIFY(h.Action("TeachFromFileAction")->isEnabled());
   QCOMPARE(seen.size(), std::size_t{1});
   QCOMPARE(seen[0].name, QStringLiteral("ChoiceBox"));
-  QCOMPARE(choices, (QStringList{QStringLiteral("Оля (сообщений: 2)"),
-                                 QStringLiteral("Саша (сообщений: 2)"), QStringLiteral("всех")}));
+  QCOMPARE(choices, (QStringList{QStringLiteral("всех"), QStringLiteral("Оля (сообщений: 2)"),
+                                 QStringLiteral("Саша (сообщений: 2)")}));
   const QStringList summary = controls.result->toPlainText().split(QLatin1Char('\n'));
   QCOMPARE(summary.value(0), QStringLiteral("Обучение окончено, знания сохранены."));
   QVERIFY(summary.contains(QStringLiteral("Ключей добавлено: 3")));
@@ -195,6 +201,10 @@ void TeachingWindowTest::chosenExportIsTaughtThroughTheWindow() {
   QVERIFY(HasLine(words, "КАКИЕ ПЛАНЫ НА ВЕЧЕР У ТЕБЯ^Буду смотреть кино дома.;"));
   // What the base knew before is kept.
   QCOMPARE(words[1], test_support::StartingKnowledge()[1]);
+  // The status bar counts what it knows now, in the same words.
+  QCOMPARE(count->text(), QStringLiteral("Загружено фраз выученных программой: %1")
+                              .arg(static_cast<int>(words.size()) - 1));
+  QVERIFY(count->text() != count_before);
 
   // The chat goes on while the window is open.
   QVERIFY(window.isVisible());

@@ -40,7 +40,14 @@ WriteStatus MemoryFileSystem::ReplaceFileFrom(std::string_view name, const Conte
   File& file = files_[FileKey(name)];
   file.content = std::move(collected.content);
   file.exists = true;
+  ++file.changes;
   return WriteStatus::kOk;
+}
+
+std::optional<FileStamp> MemoryFileSystem::StampOf(std::string_view name) {
+  auto it = files_.find(FileKey(name));
+  if (it == files_.end() || !it->second.exists) return std::nullopt;
+  return FileStamp{it->second.content.size(), it->second.changes, 0};
 }
 
 std::unique_ptr<BaseLock> MemoryFileSystem::LockBase() {
@@ -51,6 +58,7 @@ void MemoryFileSystem::Put(std::string_view name, std::string_view content) {
   File& file = files_[FileKey(name)];
   file.content.assign(content);
   file.exists = true;
+  ++file.changes;
 }
 
 void MemoryFileSystem::Remove(std::string_view name) {
@@ -58,6 +66,7 @@ void MemoryFileSystem::Remove(std::string_view name) {
   if (it != files_.end()) {
     it->second.exists = false;
     it->second.content.clear();
+    ++it->second.changes;
   }
 }
 

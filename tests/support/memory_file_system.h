@@ -25,6 +25,8 @@ class MemoryFileSystem : public FileSystem {
   // The writer's pieces are collected aside; the file changes only when the
   // writer has finished without refusal, as a durable replace does.
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override;
+  // The content's size, and as its time the count of changes made to it.
+  std::optional<FileStamp> StampOf(std::string_view name) override;
   std::unique_ptr<BaseLock> LockBase() override;
 
   // Puts a file in place, as another program would.
@@ -46,6 +48,7 @@ class MemoryFileSystem : public FileSystem {
     std::string content;
     bool exists = false;
     bool read_only = false;
+    std::int64_t changes = 0;
   };
   std::map<std::string, File> files_;
   std::size_t piece_size_ = kDefaultPieceSize;

@@ -97,8 +97,8 @@ TEST(TeachingWindowTest, AsksWhomToTeachFromATelegramExport) {
     const char* name;
     Answer answer;
   } kCases[] = {
-      {"the first person", Answer{0, {}, 0}},
-      {"everybody", Answer{0, {}, 2}},
+      {"the first person", Answer{0, {}, 1}},
+      {"everybody", Answer{0, {}, 0}},
       {"Escape", Answer{}},
   };
   std::vector<std::size_t> lines_after;
@@ -118,7 +118,7 @@ TEST(TeachingWindowTest, AsksWhomToTeachFromATelegramExport) {
     EXPECT_EQ(question.title, texts::kSpeakerTitle);
     EXPECT_EQ(question.field, Question::Field::kList);
     ASSERT_EQ(question.choices.size(), 3u);
-    EXPECT_EQ(question.choices[2], texts::kEveryone);
+    EXPECT_EQ(question.choices[0], texts::kEveryone);
     EXPECT_EQ(question.field_accessible.name, texts::kSpeakerListAccessible.name);
     EXPECT_EQ(question.buttons, (std::vector<std::string>{std::string(texts::kSpeakerTeach),
                                                           std::string(texts::kCancel)}));

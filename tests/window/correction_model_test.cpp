@@ -226,6 +226,27 @@ TEST_F(CorrectionModelTest, AKeyGoesWithAllItsRepliesAfterAQuestion) {
   EXPECT_EQ(view_.status, "Ни в ключах, ни в ответах нет «дела».");
 }
 
+TEST_F(CorrectionModelTest, TheLastReplyTakesItsKeyWithIt) {
+  PutWords({"Заголовок", "РЕПЕТИЦИЯ ХОРА^В четверг.;", "ХОР^Поём.;", "ПУСТОЙ ХОР^"});
+  Opened("хор");
+  Select("    В четверг.");
+  model_->OnRemoveReply();
+  // A key without replies would answer nothing: it goes with its last one.
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ХОР *", "    Поём.",
+                                     "Ключ: ПУСТОЙ ХОР (ответов нет) *"}));
+  EXPECT_EQ(view_.pending, Lines{"Убрать последний ответ «В четверг.» у ключа «РЕПЕТИЦИЯ ХОРА» "
+                                 "и с ним сам ключ"});
+  // A key that has no reply is asked about as it is.
+  Select("Ключ: ПУСТОЙ ХОР (ответов нет) *");
+  view_.yes_no_answers = {true};
+  model_->OnRemoveKey();
+  EXPECT_EQ(view_.yes_no_questions, Lines{"Удалить ключ «ПУСТОЙ ХОР»? Ответов у него нет."});
+  EXPECT_EQ(view_.pending.back(), "Удалить ключ «ПУСТОЙ ХОР» (ответов у него нет)");
+  model_->OnSave();
+  RunJobAndTick();
+  EXPECT_EQ(WordsOnDisk(), (Lines{"Заголовок", "ХОР^Поём.;"}));
+}
+
 TEST_F(CorrectionModelTest, AfterAChangeTheSelectionStaysInPlace) {
   Opened("о");
   Select("    Хорошо. *");
@@ -235,6 +256,67 @@ TEST_F(CorrectionModelTest, AfterAChangeTheSelectionStaysInPlace) {
   // The row that took its place can go at once.
   EXPECT_EQ(view_.RowTexts()[*view_.selected], "    Глупость какая. *");
   EXPECT_TRUE(view_.controls.remove_reply);
+}
+
+TEST_F(CorrectionModelTest, TheSearchSeesTheKnowledgeAsItIsNowWhoeverChangedIt) {
+  Opened("дела");
+  Select("    Глупость какая.");
+  model_->OnRemoveReply();
+  model_->OnSearchChanged("пока");
+  Select("    Пока. *");
+  model_->OnRemoveReply();
+  ASSERT_EQ(view_.pending.size(), 2u);
+  // Typing on while nothing changed reads nothing again.
+  const std::size_t jobs = view_.jobs.size();
+  model_->OnSearchChanged("оранжевым");
+  EXPECT_EQ(view_.status, "Ни в ключах, ни в ответах нет «оранжевым».");
+  EXPECT_EQ(view_.jobs.size(), jobs);
+
+  // Taught meanwhile (by this window's teaching, a turn or besedka-base),
+  // and a key line taken away.
+  PutWords({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;Отлично.;", "ГЛУПОСТЬ^Сам такой.;",
+            "ЗДРАВСТВУЙ^Привет.;", "ОРАНЖЕВЫМ БЫЛ ЗАКАТ^Красиво.;"});
+  model_->OnSearchChanged("оранжевым ");
+  ASSERT_EQ(view_.jobs.size(), jobs + 1);
+  EXPECT_EQ(model_->CurrentStep(), CorrectionModel::Step::kReloading);
+  EXPECT_EQ(view_.status, "Загрузка знаний...");
+  // The person types on meanwhile; nothing can be changed until it is back.
+  EXPECT_EQ(view_.controls, (CorrectionControls{true, false, false, false, false, false}));
+  model_->OnSearchChanged("оранжевым б");
+  model_->OnClose();
+  EXPECT_EQ(view_.jobs.size(), jobs + 1);
+  EXPECT_TRUE(view_.open);
+
+  RunJobAndTick();
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ОРАНЖЕВЫМ БЫЛ ЗАКАТ *", "    Красиво."}));
+  EXPECT_EQ(view_.pending, Lines{"Убрать ответ «Глупость какая.» у ключа «КАК ДЕЛА?»"});
+  EXPECT_EQ(view_.messages,
+            Lines{"Этих изменений больше не сделать, того, что они меняют, уже нет:\n"
+                  "Убрать ответ «Пока.» у ключа «НУ; ЛАДНО»"});
+  model_->OnSave();
+  RunJobAndTick();
+  EXPECT_EQ(view_.status, "Сохранено.");
+  EXPECT_EQ(WordsOnDisk(), (Lines{"Заголовок", "КАК ДЕЛА?^Хорошо.;Отлично.;", "ГЛУПОСТЬ^Сам такой.;",
+                                  "ЗДРАВСТВУЙ^Привет.;", "ОРАНЖЕВЫМ БЫЛ ЗАКАТ^Красиво.;"}));
+  // Its own save is no change to load again.
+  model_->OnSearchChanged("закат");
+  EXPECT_EQ(view_.jobs.size(), jobs + 2);
+}
+
+TEST_F(CorrectionModelTest, KnowledgeThatCannotBeLoadedAgainLeavesWhatWasLoaded) {
+  Opened("привет");
+  PutWords({"Заголовок", "ЗДРАВСТВУЙ^Привет.;Добрый день.;"});
+  faults_.FailRead(kWordsFile);
+  model_->OnSearchChanged("приве");
+  RunJobAndTick();
+  EXPECT_EQ(model_->CurrentStep(), CorrectionModel::Step::kReady);
+  EXPECT_EQ(view_.status, "Знания не загрузились: Cannot open file Base\\Words.Dat");
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ЗДРАВСТВУЙ", "    Привет. *"}));
+  // The next keystroke tries again.
+  faults_.ClearFaults();
+  model_->OnSearchChanged("привет");
+  RunJobAndTick();
+  EXPECT_EQ(view_.RowTexts(), (Lines{"Ключ: ЗДРАВСТВУЙ", "    Привет. *", "    Добрый день."}));
 }
 
 // --- Saving -------------------------------------------------------------------------------
@@ -263,6 +345,8 @@ TEST_F(CorrectionModelTest, SavingWritesEveryChangeInOneSave) {
   EXPECT_TRUE(view_.pending.empty());
   EXPECT_EQ(view_.controls, Controls(false, false, false, false));
   EXPECT_TRUE(view_.messages.empty());
+  // The main window shows its count anew.
+  EXPECT_EQ(view_.knowledge_corrected, 1);
 }
 
 TEST_F(CorrectionModelTest, WhatAConversationLearnedMeanwhileIsNeverOverwritten) {
@@ -298,7 +382,7 @@ TEST_F(CorrectionModelTest, WhatAConversationLearnedMeanwhileIsNeverOverwritten)
             "записано: знания загружены заново, и ваши изменения показаны снова. Проверьте их и "
             "сохраните ещё раз.\n\n"
             "Этих изменений больше не сделать, того, что они меняют, уже нет:\n"
-            "Убрать ответ «Глупость.» у ключа «ЗДРАВСТВУЙ»");
+            "Убрать последний ответ «Глупость.» у ключа «ЗДРАВСТВУЙ» и с ним сам ключ");
   EXPECT_EQ(view_.pending, Lines{"Убрать ответ «Глупость.» у ключа «ОТВЕТ.»"});
   // The list shows the new content with the change made again.
   model_->OnSearchChanged("ответ");

@@ -46,6 +46,9 @@ class DiskWithLockHook : public FileSystem {
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     return disk_->ReplaceFileFrom(name, write);
   }
+  std::optional<FileStamp> StampOf(std::string_view name) override {
+    return disk_->StampOf(name);
+  }
   std::unique_ptr<BaseLock> LockBase() override {
     std::unique_ptr<BaseLock> lock = disk_->LockBase();
     if (on_lock_) on_lock_();

@@ -38,6 +38,7 @@ class RecordingCorrectionView : public RecordingJobs<CorrectionView> {
   std::vector<std::string> yes_no_questions;
   std::vector<std::string> close_questions;
   std::vector<std::string> messages;
+  int knowledge_corrected = 0;  // saves the main window was told of
 
   // The answers to the questions, in order; none left: Escape.
   std::deque<std::optional<std::string>> text_answers;
@@ -85,6 +86,7 @@ class RecordingCorrectionView : public RecordingJobs<CorrectionView> {
     return choice;
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void KnowledgeCorrected() override { ++knowledge_corrected; }
 
   // The rows' texts, a "*" after those that hold the searched text.
   std::vector<std::string> RowTexts() const {

@@ -35,6 +35,10 @@ class RecordingTeachingView : public RecordingJobs<TeachingView> {
   std::vector<std::string> yes_no_questions;
   std::vector<Choice> choice_questions;
   std::vector<std::string> messages;
+  // What the main window was told: whether "Научить из файла..." can be
+  // chosen, and how many times the knowledge was taught.
+  bool teach_from_file_enabled = true;
+  int knowledge_taught = 0;
 
   // The answers to the questions, in order; none left: no, and Escape.
   std::deque<bool> yes_no_answers;
@@ -79,6 +83,8 @@ class RecordingTeachingView : public RecordingJobs<TeachingView> {
     return answer;
   }
   void ShowMessage(std::string_view text) override { messages.emplace_back(text); }
+  void EnableTeachFromFile(bool enabled) override { teach_from_file_enabled = enabled; }
+  void KnowledgeTaught() override { ++knowledge_taught; }
 };
 
 }  // namespace besedka::window_test

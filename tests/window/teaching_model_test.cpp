@@ -164,17 +164,20 @@ TEST_F(TeachingModelTest, TeachesTwoExportsAsksWhomAndSummarisesInRussian) {
   EXPECT_EQ(view_.ticks, kJobTickMs);
   ASSERT_EQ(view_.jobs.size(), 1u);
   EXPECT_TRUE(model_->Running());
+  EXPECT_FALSE(view_.teach_from_file_enabled);
   // Nothing happens before the job has run.
   model_->OnJobTick();
   EXPECT_TRUE(view_.choice_questions.empty());
 
-  view_.choice_answers.push_back(4);  // всех
+  view_.choice_answers.push_back(0);  // всех
   RunJobAndTick();
   ASSERT_EQ(view_.choice_questions.size(), 1u);
   const RecordingTeachingView::Choice& asked = view_.choice_questions[0];
   EXPECT_EQ(asked.title, "Чьи ответы выучить?");
-  EXPECT_EQ(asked.choices, (Lines{"Оля Петрова (сообщений: 5)", "Саша (сообщений: 7)",
-                                  "Оля (сообщений: 4)", "Петя (сообщений: 1)", "всех"}));
+  EXPECT_EQ(asked.question.substr(0, asked.question.find('.')), "В файлах пишут разные люди");
+  // "всех" first: the view chooses the first at first.
+  EXPECT_EQ(asked.choices, (Lines{"всех", "Оля Петрова (сообщений: 5)", "Саша (сообщений: 7)",
+                                  "Оля (сообщений: 4)", "Петя (сообщений: 1)"}));
   // While the question was open no job ran; now the teaching does.
   ASSERT_EQ(view_.jobs.size(), 2u);
   EXPECT_EQ(view_.stage, "Обучение...");
@@ -189,6 +192,7 @@ TEST_F(TeachingModelTest, TeachesTwoExportsAsksWhomAndSummarisesInRussian) {
             "Обучение окончено, знания сохранены.\n"
             "Прочитан «result.json»: выгрузка Telegram, сообщений: 10, людей: 2.\n"
             "Прочитан «WhatsApp Chat with Оля.txt»: чат WhatsApp, сообщений: 10, людей: 3.\n"
+            "Выучены ответы всех.\n"
             "Пар «фраза — ответ» прочитано: 7\n"
             "Ключей добавлено: 6\n"
             "Ответов добавлено: 7\n"
@@ -201,16 +205,22 @@ TEST_F(TeachingModelTest, TeachesTwoExportsAsksWhomAndSummarisesInRussian) {
             "  пересланные сообщения: 1");
   EXPECT_EQ(Words().size(), 7u);
   EXPECT_EQ(faults_.writes_of(kWordsFile), 1);
+  // The main window shows its count anew, and the menu item is back.
+  EXPECT_EQ(view_.knowledge_taught, 1);
+  EXPECT_TRUE(view_.teach_from_file_enabled);
 
-  // Taught again: nothing new, nothing written.
+  // Taught again from one of the files: nothing new, nothing written.
   model_->OnFilesChosen({"/home/olya/Загрузки/result.json"});
   EXPECT_EQ(view_.opened, 2);
   EXPECT_FALSE(view_.result.has_value());
-  view_.choice_answers.push_back(2);
+  view_.choice_answers.push_back(0);
   RunJobAndTick();
+  const std::string& one_file = view_.choice_questions.back().question;
+  EXPECT_EQ(one_file.substr(0, one_file.find('.')), "В файле пишут разные люди");
   RunJobAndTick();
   EXPECT_EQ(view_.result->substr(0, view_.result->find('\n')), "Ничего нового: знания не изменились.");
   EXPECT_EQ(faults_.writes_of(kWordsFile), 1);
+  EXPECT_EQ(view_.knowledge_taught, 1);
 
   model_->OnClose();
   EXPECT_FALSE(view_.open);
@@ -221,13 +231,14 @@ TEST_F(TeachingModelTest, TeachingOnePersonTeachesOnlyTheirAnswers) {
   files_["/chats/result.json"] = Fixture("telegram_chat.json");
   files_["/chats/dialogue.txt"] = "Привет, как твои дела сегодня?\nОтлично, собираюсь в кино.\n";
   Model().OnFilesChosen({"/chats/result.json", "/chats/dialogue.txt"});
-  view_.choice_answers.push_back(1);  // Саша
+  view_.choice_answers.push_back(2);  // Саша
   RunJobAndTick();
   ASSERT_EQ(view_.choice_questions.size(), 1u);
   EXPECT_EQ(view_.choice_questions[0].choices,
-            (Lines{"Оля Петрова (сообщений: 5)", "Саша (сообщений: 4)", "всех"}));
+            (Lines{"всех", "Оля Петрова (сообщений: 5)", "Саша (сообщений: 4)"}));
   RunJobAndTick();
   const std::string& result = *view_.result;
+  EXPECT_NE(result.find("\nВыучены ответы: Саша.\n"), std::string::npos) << result;
   EXPECT_NE(result.find("«dialogue.txt» не называет людей, поэтому выучен весь."), std::string::npos)
       << result;
   EXPECT_NE(result.find("  ответы других людей: "), std::string::npos) << result;
@@ -369,9 +380,21 @@ TEST_F(TeachingModelTest, ACancelThatComesDuringTheSaveSaysWhatWasSaved) {
   RunJobAndTick();
   EXPECT_EQ(faults_.writes_of(kWordsFile), 1);
   ASSERT_TRUE(view_.result.has_value());
+  // One headline, and it is true: what was written is listed under it.
   EXPECT_EQ(view_.result->substr(0, view_.result->find('\n')),
             "Отмена пришла, когда знания уже сохранялись: выученное записано.");
   EXPECT_NE(view_.result->find("Ключей добавлено: 1"), std::string::npos) << *view_.result;
+  EXPECT_EQ(view_.result->find("Обучение окончено"), std::string::npos) << *view_.result;
+  EXPECT_EQ(view_.knowledge_taught, 1);
+
+  // The same file again, the base holding it already: the late cancel
+  // found nothing to write, and says so alone.
+  model_->OnFilesChosen({"/a.txt"});
+  RunJobAndTick();
+  RunJobAndTick();
+  EXPECT_EQ(faults_.writes_of(kWordsFile), 1);
+  EXPECT_EQ(view_.result, "Обучение отменено: ничего не записано.");
+  EXPECT_EQ(view_.knowledge_taught, 1);
 }
 
 TEST_F(TeachingModelTest, ClosingTheQuestionWhomToTeachIsACancel) {
@@ -381,6 +404,57 @@ TEST_F(TeachingModelTest, ClosingTheQuestionWhomToTeachIsACancel) {
   EXPECT_EQ(view_.result, "Обучение отменено: ничего не записано.");
   EXPECT_EQ(view_.jobs.size(), 1u);
   EXPECT_TRUE(WordsUnchanged());
+  EXPECT_TRUE(view_.teach_from_file_enabled);
+}
+
+TEST_F(TeachingModelTest, CancelPressedWhileTheQuestionWhomToTeachIsOpenTeachesNothing) {
+  files_["/result.json"] = Fixture("telegram_chat.json");
+  Model().OnFilesChosen({"/result.json"});
+  // "Отмена" in the teaching window behind the question; then the person
+  // answers the question all the same.
+  view_.while_asking = [this] { model_->OnCancel(); };
+  view_.choice_answers.push_back(0);
+  RunJobAndTick();
+  EXPECT_EQ(view_.choice_questions.size(), 1u);
+  EXPECT_EQ(view_.result, "Обучение отменено: ничего не записано.");
+  EXPECT_EQ(view_.jobs.size(), 1u);
+  EXPECT_TRUE(WordsUnchanged());
+  EXPECT_EQ(faults_.locks_asked(), 0);
+}
+
+TEST_F(TeachingModelTest, AnEmptyFileIsSaidToBeEmpty) {
+  const struct {
+    const char* what;
+    Lines files;
+    std::string result;
+  } kCases[] = {
+      {"no byte", {"/empty.txt"},
+       "Ничего не выучено и ничего не записано: «empty.txt» пуст: в нём нет ни строки текста."},
+      {"only blank lines", {"/blank.txt"},
+       "Ничего не выучено и ничего не записано: «blank.txt» пуст: в нём нет ни строки текста."},
+      {"beside one that teaches", {"/empty.txt", "/a.txt"},
+       "Обучение окончено, знания сохранены.\n"
+       "«empty.txt» пуст: в нём нет ни строки текста.\n"
+       "Прочитан «a.txt»: диалог, строк: 2.\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.what);
+    files_.clear();
+    files_["/empty.txt"] = "";
+    files_["/blank.txt"] = "\n  \r\n\n";
+    files_["/a.txt"] = "Привет, как твои дела сегодня?\nОтлично, собираюсь в кино.\n";
+    RecordingTeachingView view;
+    Model(view).OnFilesChosen(c.files);
+    view.RunJob();
+    model_->OnJobTick();
+    if (view.jobs.size() == 2) {
+      view.RunJob();
+      model_->OnJobTick();
+    }
+    ASSERT_TRUE(view.result.has_value());
+    EXPECT_EQ(view.result->substr(0, c.result.size()), c.result);
+    EXPECT_EQ(view.jobs.size(), c.files.size());
+  }
 }
 
 // --- Files that cannot be used ----------------------------------------------------------

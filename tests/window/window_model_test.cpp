@@ -112,6 +112,28 @@ TEST_F(WindowModelTest, LoadingShowsTheLearnedPhrases) {
   }
 }
 
+TEST_F(WindowModelTest, TheCountIsShownAsItNowOnceAKnowledgeWindowHasWrittenIt) {
+  files.Put("Base\\Words.Dat", "Фразы\r\nКЛЮЧ^Ответ.;\r\n"_w);
+  // Taught before the loading sequence has ended: the sequence shows it.
+  Model().OnCreated();
+  model->OnKnowledgeChanged();
+  EXPECT_EQ(view.status[1], "");
+  model->OnLoadingTick();
+  EXPECT_EQ(view.status[1], std::string(kLearned) + "1");
+
+  files.Put("Base\\Words.Dat", "Фразы\r\nКЛЮЧ^Ответ.;\r\nДРУГОЙ^Да.;\r\nТРЕТИЙ^Нет.;\r\n"_w);
+  model->OnKnowledgeChanged();
+  EXPECT_EQ(view.status[1], std::string(kLearned) + "3");
+  EXPECT_EQ(view.status[0], "Загрузка окончена");
+  EXPECT_TRUE(view.errors.empty());
+
+  // A count that cannot be had is reported, and the last one stays.
+  files.Remove("Base\\Words.Dat");
+  model->OnKnowledgeChanged();
+  EXPECT_EQ(view.errors.size(), 1u);
+  EXPECT_EQ(view.status[1], std::string(kLearned) + "3");
+}
+
 TEST_F(WindowModelTest, FailedLoadsAreRetriedEverySecondAndEachMessageShownOnce) {
   files.Remove("Base\\Words.Dat");
   Model().OnCreated();
