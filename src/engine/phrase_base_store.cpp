@@ -14,17 +14,25 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // straight away, in one read.
   // The program spells one file several ways ("Base\Words.dat",
   // "Base\Words.Dat").
+  // Stamps are taken before the read: a file written after the stamp shows
+  // a new stamp next time, whatever this read saw.
+  const FileStamp stamp = files_.StampOf(name);
   if (pristine_ && SameFileName(name, source_name_)) {
+    if (stamp == source_stamp_ && source_stamp_.settled) return;
     DigestSink digest;
     const ReadStatus status = files_.ReadFileInPieces(name, digest);
     if (status != ReadStatus::kOk) throw LoadError(status, name);
-    if (digest.Digest() == source_digest_) return;
+    if (digest.Digest() == source_digest_) {
+      source_stamp_ = stamp;
+      return;
+    }
   }
   // The digest is taken of the bytes parsed, whatever the file holds by now.
   DigestSink digest;
   store_.LoadFromFile(name, &digest);
   source_name_.assign(name);
   source_digest_ = digest.Digest();
+  source_stamp_ = stamp;
   pristine_ = true;
 }
 
@@ -43,6 +51,8 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
   }
   source_name_.assign(name);
   source_digest_ = digest.Digest();
+  // Taken after the rename; unsettled, so the next load reads once more.
+  source_stamp_ = files_.StampOf(name);
   pristine_ = true;
 }
 

@@ -9,21 +9,25 @@
 
 #include "base/line_store.h"
 #include "base/content_digest.h"
+#include "base/file_system.h"
 
 namespace besedka {
 
 class FileSystem;
 
-// A LineStore whose loads skip the parse when they can: every LoadFromFile
-// reads the whole file afresh, as always, and when its bytes are those of the
-// file the store last loaded or saved under that name (same length, same
-// 128-bit digest), and the store has not been changed since, the lines it
-// holds are exactly what the parse would give, so they stay. A turn reloads
-// the knowledge file right after saving it; this makes those reloads cost a
-// read instead of a parse, and no copy of the file is kept. A file found
-// changed is read a second time, and parsed as it arrives. Failures are the
-// line store's own, with its messages: a failed load leaves the lines as they
-// were.
+// A LineStore whose loads skip the read and the parse when they can. When the
+// store has not been changed since it last loaded or saved a file under that
+// name, and the file's stamp (size, time, identity; see FileStamp) is still
+// the one taken then, and that stamp was settled, the file is as it was: the
+// lines stay and nothing is read. Otherwise the file is read afresh, and when
+// its bytes are those the store last loaded or saved (same length, same
+// 128-bit digest) the lines it holds are exactly what the parse would give,
+// so they stay, and the stamp taken before that read becomes the one to
+// compare. A turn reloads the knowledge file right after saving it; this
+// makes those reloads cost a read at most instead of a parse, and no copy of
+// the file is kept. A file found changed is read a second time, and parsed
+// as it arrives. Failures are the line store's own, with its messages: a
+// failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
   explicit PhraseBaseStore(FileSystem& files);
@@ -46,10 +50,12 @@ class PhraseBaseStore {
  private:
   FileSystem& files_;
   LineStore store_;
-  // The file whose content store_ holds, and that content's digest;
+  // The file whose content store_ holds, that content's digest, and the
+  // file's stamp taken before that content was read or after it was written;
   // meaningful only while pristine_.
   std::string source_name_;
   ContentDigest source_digest_;
+  FileStamp source_stamp_;
   bool pristine_ = false;
 };
 

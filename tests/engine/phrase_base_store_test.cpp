@@ -67,6 +67,45 @@ TEST(PhraseBaseStoreTest, ReadsAFileTwiceOnlyWhenItsHeldContentChanged) {
   EXPECT_EQ(files.calls(), Lines({"read Base\\W2.Dat", "read Base\\W2.Dat"}));
 }
 
+// With the stamps of the file system: an unchanged settled stamp costs no
+// read; an unsettled one costs a read to be sure, after which the stamp is
+// trusted; any write gives a new stamp. A same-size write within one tick
+// keeps the stamp: it is seen only while stamps are unsettled.
+TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
+  MemoryFileSystem memory;
+  memory.Put("Base\\W1.Dat", "Ab\r\n");
+  PhraseBaseStore store(memory);
+  store.LoadFromFile("Base\\W1.Dat");
+  const int after_first = memory.reads();
+  store.LoadFromFile("Base\\w1.dat");
+  EXPECT_EQ(memory.reads(), after_first);
+
+  memory.Put("Base\\W1.Dat", "Ab\r\n");  // a new file, same bytes
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(memory.reads(), after_first + 1);
+
+  memory.PutKeepingStamp("Base\\W1.Dat", "Ac\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Get(0), "Ab") << "a settled stamp is trusted";
+
+  memory.SetUnsettled();
+  memory.Put("Base\\W1.Dat", "Ad\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  memory.PutKeepingStamp("Base\\W1.Dat", "Ae\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Get(0), "Ae") << "an unsettled stamp is not";
+
+  // A save's own stamp: the next load reads once to be sure, then trusts.
+  memory.SetUnsettled(false);
+  store.Add("B");
+  store.SaveToFile("Base\\W1.Dat");
+  const int after_save = memory.reads();
+  store.LoadFromFile("Base\\W1.Dat");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(memory.reads(), after_save);
+  EXPECT_EQ(store.Lines(), Lines({"Ae", "B"}));
+}
+
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
   MemoryFileSystem memory;
   FaultFileSystem files(memory);

@@ -40,6 +40,7 @@ WriteStatus MemoryFileSystem::ReplaceFileFrom(std::string_view name, const Conte
   File& file = files_[FileKey(name)];
   file.content = std::move(collected.content);
   file.exists = true;
+  Renew(file);
   return WriteStatus::kOk;
 }
 
@@ -51,6 +52,25 @@ void MemoryFileSystem::Put(std::string_view name, std::string_view content) {
   File& file = files_[FileKey(name)];
   file.content.assign(content);
   file.exists = true;
+  Renew(file);
+}
+
+void MemoryFileSystem::PutKeepingStamp(std::string_view name, std::string_view content) {
+  File& file = files_.at(FileKey(name));
+  file.content.assign(content);
+}
+
+FileStamp MemoryFileSystem::StampOf(std::string_view name) {
+  auto it = files_.find(FileKey(name));
+  if (it == files_.end() || !it->second.exists) return {};
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.size = it->second.content.size();
+  // A time that moves on with every write, as the identity does.
+  stamp.modified = static_cast<std::int64_t>(it->second.identity);
+  stamp.identity = it->second.identity;
+  stamp.settled = !unsettled_;
+  return stamp;
 }
 
 void MemoryFileSystem::Remove(std::string_view name) {
