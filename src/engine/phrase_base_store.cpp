@@ -30,6 +30,7 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // The digest is taken of the bytes parsed, whatever the file holds by now.
   DigestSink digest;
   store_.LoadFromFile(name, &digest);
+  keys_valid_ = false;
   source_name_.assign(name);
   source_digest_ = digest.Digest();
   source_stamp_ = stamp;
@@ -58,17 +59,31 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
 
 void PhraseBaseStore::Add(std::string_view text) {
   pristine_ = false;
+  const int first_new = store_.Count();
   store_.Add(text);
+  if (!keys_valid_) return;
+  for (int i = first_new; i < store_.Count(); ++i) keys_.Appended(store_.Get(i));
+  if (keys_.Crowded()) keys_valid_ = false;
 }
 
 void PhraseBaseStore::Delete(int i) {
   pristine_ = false;
+  if (keys_valid_) keys_.Erasing(i, store_.Get(i));
   store_.Delete(i);
 }
 
 LineStore& PhraseBaseStore::Raw() {
   pristine_ = false;
+  keys_valid_ = false;
   return store_;
+}
+
+const KeyIndex& PhraseBaseStore::Keys() {
+  if (!keys_valid_) {
+    keys_.Rebuild(store_.Lines());
+    keys_valid_ = true;
+  }
+  return keys_;
 }
 
 }  // namespace besedka

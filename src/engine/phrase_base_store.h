@@ -10,6 +10,7 @@
 #include "base/line_store.h"
 #include "base/content_digest.h"
 #include "base/file_system.h"
+#include "engine/key_index.h"
 
 namespace besedka {
 
@@ -47,6 +48,10 @@ class PhraseBaseStore {
   // block); the store stops trusting its lines from then on.
   LineStore& Raw();
 
+  // The index of the keys of the lines held (the knowledge file's), made on
+  // first use and kept up to date by Add and Delete until a load parses.
+  const KeyIndex& Keys();
+
  private:
   FileSystem& files_;
   LineStore store_;
@@ -56,6 +61,9 @@ class PhraseBaseStore {
   std::string source_name_;
   ContentDigest source_digest_;
   FileStamp source_stamp_;
+  // Meaningful only while keys_valid_.
+  KeyIndex keys_;
+  bool keys_valid_ = false;
   bool pristine_ = false;
 };
 

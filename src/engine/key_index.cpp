@@ -1,0 +1,161 @@
+// The key index: hashes of the keys and a filter of their beginnings.
+#include "engine/key_index.h"
+
+#include <algorithm>
+#include <bit>
+
+#include "engine/key_line.h"
+
+namespace besedka {
+namespace {
+
+// FNV-1a, taken one byte further at a time: the hash of every beginning of a
+// text comes on the way to the hash of the text.
+constexpr std::uint64_t kHashStart = 0xcbf29ce484222325ull;
+std::uint64_t HashStep(std::uint64_t hash, char byte) {
+  return (hash ^ static_cast<unsigned char>(byte)) * 0x100000001b3ull;
+}
+
+std::uint64_t HashOf(std::string_view text) {
+  std::uint64_t hash = kHashStart;
+  for (const char byte : text) hash = HashStep(hash, byte);
+  return hash;
+}
+
+// A whole key is marked apart from the same text as a beginning.
+constexpr std::uint64_t kWholeKey = 0x9e3779b97f4a7c15ull;
+
+// Spreads a hash over all its bits (the finaliser of SplitMix64).
+std::uint64_t Mix(std::uint64_t x) {
+  x = (x ^ (x >> 30)) * 0xbf58476d1ce4e5b9ull;
+  x = (x ^ (x >> 27)) * 0x94d049bb133111ebull;
+  return x ^ (x >> 31);
+}
+
+// The key of a line that the index holds: before the caret, not longer than
+// kLongestKey; empty when the line holds none.
+std::string_view IndexedKey(std::string_view line) {
+  const std::int32_t caret = CaretIndex(line);
+  if (caret < 0 || static_cast<std::size_t>(caret) > KeyIndex::kLongestKey) return {};
+  return line.substr(0, static_cast<std::size_t>(caret));
+}
+
+}  // namespace
+
+void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
+  stamps_.clear();
+  keys_.clear();
+  next_stamp_ = 0;
+  std::size_t beginnings = 0;
+  for (std::size_t i = 1; i < lines.size(); ++i) beginnings += IndexedKey(lines[i]).size() + 1;
+  const std::size_t bits = std::bit_ceil(std::max<std::size_t>(
+      (beginnings + beginnings / 4 + 1024) * kBitsPerMark, 64 * 64));
+  filter_.assign(bits / 64, 0);
+  filter_mask_ = bits - 1;
+  marks_ = 0;
+  stamps_.reserve(lines.size());
+  keys_.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const std::uint64_t stamp = next_stamp_++;
+    stamps_.push_back(stamp);
+    if (i > 0) Index(lines[i], stamp);
+  }
+}
+
+void KeyIndex::Appended(std::string_view line) {
+  const std::uint64_t stamp = next_stamp_++;
+  // Line 0 of an empty file is no key.
+  const bool first = stamps_.empty();
+  stamps_.push_back(stamp);
+  if (!first) Index(line, stamp);
+}
+
+void KeyIndex::Erasing(int i, std::string_view line) {
+  if (i < 0 || static_cast<std::size_t>(i) >= stamps_.size()) return;
+  const std::uint64_t stamp = stamps_[static_cast<std::size_t>(i)];
+  const std::string_view key = IndexedKey(line);
+  if (!key.empty()) {
+    auto [first, last] = keys_.equal_range(HashOf(key));
+    for (auto it = first; it != last; ++it) {
+      if (it->second == stamp) {
+        keys_.erase(it);
+        break;
+      }
+    }
+  }
+  stamps_.erase(stamps_.begin() + i);
+  // The filter keeps the key's marks: a false hit at worst.
+}
+
+void KeyIndex::Index(std::string_view line, std::uint64_t stamp) {
+  const std::string_view key = IndexedKey(line);
+  if (key.empty()) return;
+  std::uint64_t hash = kHashStart;
+  for (const char byte : key) {
+    hash = HashStep(hash, byte);
+    Mark(hash);
+  }
+  Mark(hash ^ kWholeKey);
+  keys_.emplace(hash, stamp);
+}
+
+void KeyIndex::Mark(std::uint64_t hash) {
+  const std::uint64_t mixed = Mix(hash);
+  const std::uint64_t a = mixed & filter_mask_;
+  const std::uint64_t b = (mixed >> 32) & filter_mask_;
+  filter_[a / 64] |= std::uint64_t{1} << (a % 64);
+  filter_[b / 64] |= std::uint64_t{1} << (b % 64);
+  ++marks_;
+}
+
+bool KeyIndex::Marked(std::uint64_t hash) const {
+  if (filter_.empty()) return false;
+  const std::uint64_t mixed = Mix(hash);
+  const std::uint64_t a = mixed & filter_mask_;
+  const std::uint64_t b = (mixed >> 32) & filter_mask_;
+  return (filter_[a / 64] >> (a % 64) & 1) != 0 && (filter_[b / 64] >> (b % 64) & 1) != 0;
+}
+
+void KeyIndex::Candidates(std::string_view input, std::vector<int>* lines) const {
+  std::vector<std::uint64_t> stamps;
+  for (std::size_t start = 0; start < input.size(); ++start) {
+    std::uint64_t hash = kHashStart;
+    for (std::size_t end = start; end < input.size(); ++end) {
+      hash = HashStep(hash, input[end]);
+      if (!Marked(hash)) break;  // no key begins so
+      if (!Marked(hash ^ kWholeKey)) continue;
+      auto [first, last] = keys_.equal_range(hash);
+      for (auto it = first; it != last; ++it) stamps.push_back(it->second);
+    }
+  }
+  Place(stamps, lines);
+}
+
+void KeyIndex::LinesWithKey(std::string_view key, std::vector<int>* lines) const {
+  std::vector<std::uint64_t> stamps;
+  auto [first, last] = keys_.equal_range(HashOf(key));
+  for (auto it = first; it != last; ++it) stamps.push_back(it->second);
+  Place(stamps, lines);
+}
+
+// Turns stamps into line numbers, in file order and each once; line 0 (which
+// a removal may have made of a key line) is left out.
+void KeyIndex::Place(std::vector<std::uint64_t>& stamps, std::vector<int>* lines) const {
+  std::sort(stamps.begin(), stamps.end());
+  stamps.erase(std::unique(stamps.begin(), stamps.end()), stamps.end());
+  for (const std::uint64_t stamp : stamps) {
+    const auto at = std::lower_bound(stamps_.begin(), stamps_.end(), stamp);
+    if (at == stamps_.end() || *at != stamp || at == stamps_.begin()) continue;
+    lines->push_back(static_cast<int>(at - stamps_.begin()));
+  }
+}
+
+std::size_t KeyIndex::MemoryBytes() const {
+  // A node of the multimap holds its link and its pair; the table an array
+  // of bucket pointers.
+  const std::size_t node = sizeof(void*) + sizeof(std::pair<std::uint64_t, std::uint64_t>);
+  return stamps_.capacity() * sizeof(std::uint64_t) + filter_.capacity() * sizeof(std::uint64_t) +
+         keys_.size() * node + keys_.bucket_count() * sizeof(void*);
+}
+
+}  // namespace besedka

@@ -1,0 +1,75 @@
+// The index of the knowledge file's keys: which key lines may answer an
+// input, without taking every key line apart.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace besedka {
+
+// Every key the scanner finds in an input stands in it as a whole, so the
+// lines whose key may be found are among those whose key is a substring of
+// the input. The index holds a hash of every key (the text before the line's
+// caret) with the line's order stamp, and a filter of the hashes of every
+// key's beginnings: an input's substrings are hashed start by start, each
+// start given up as soon as the filter knows no key beginning so. False hits
+// cost a look only; a line whose key stands in the input is never missed.
+//
+// Lines carry order stamps that only grow, so that the index need not
+// renumber anything when a line is removed: a line's place is found from its
+// stamp by a binary search.
+class KeyIndex {
+ public:
+  // The longest key the index holds; keys longer than that are found by the
+  // plain scan, which a longer input gets.
+  static constexpr std::size_t kLongestKey = 255;
+
+  // Indexes every line; line 0 is never a key.
+  void Rebuild(const std::vector<std::string>& lines);
+  // The line was added after the last one.
+  void Appended(std::string_view line);
+  // Line i, whose text is line, is about to be removed.
+  void Erasing(int i, std::string_view line);
+
+  // Whether the filter has grown so full since the last Rebuild that it
+  // would let through many false hits: the owner then rebuilds.
+  bool Crowded() const { return marks_ * kBitsPerMark > filter_mask_ + 1; }
+
+  // Whether Candidates gives every line that may answer text.
+  bool Covers(std::string_view text) const { return text.size() <= kLongestKey; }
+
+  // Appends to lines, in file order and each once, the lines from 1 whose key
+  // may stand in input (Covers(input) must hold): every line whose key does
+  // is among them.
+  void Candidates(std::string_view input, std::vector<int>* lines) const;
+  // The same for the lines whose key may equal key exactly.
+  void LinesWithKey(std::string_view key, std::vector<int>* lines) const;
+
+  // Bytes held by the index, for the benchmarks.
+  std::size_t MemoryBytes() const;
+
+ private:
+  // Bits of filter per hash marked, at most; about 2 % false hits.
+  static constexpr std::size_t kBitsPerMark = 10;
+
+  void Index(std::string_view line, std::uint64_t stamp);
+  void Mark(std::uint64_t hash);
+  bool Marked(std::uint64_t hash) const;
+  void Place(std::vector<std::uint64_t>& stamps, std::vector<int>* lines) const;
+
+  // stamps_[i] is line i's; strictly increasing.
+  std::vector<std::uint64_t> stamps_;
+  std::uint64_t next_stamp_ = 0;
+  // Key hash to the stamps of the lines holding that key.
+  std::unordered_multimap<std::uint64_t, std::uint64_t> keys_;
+  // A Bloom filter of the keys' beginnings and of the keys themselves.
+  std::vector<std::uint64_t> filter_;
+  std::uint64_t filter_mask_ = 0;  // number of bits less one; a power of two
+  std::size_t marks_ = 0;          // hashes marked since the filter was sized
+};
+
+}  // namespace besedka
