@@ -22,6 +22,7 @@
 #include "base/line_store.h"
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
+#include "engine/phrase_base_store.h"
 #include "engine/random_source.h"
 #include "fixed_date_time.h"
 #include "generated_base.h"
@@ -180,6 +181,74 @@ void LookupTurn(benchmark::State& state, bool last) {
 }
 
 void BM_LookupFirstTurn(benchmark::State& state) { LookupTurn(state, false); }
+
+// The baseline of a lookup at any size: an answer from the first key of the
+// starter base, the one a fresh installation has. The floor is that of the
+// other lookups: a read of its knowledge file.
+void BM_StarterLookupTurn(benchmark::State& state) {
+  static const fs::path root = [] {
+    const fs::path folder = bench::MakeTemporaryFolder("besedka-bench-starter");
+    fs::copy(fs::path(BESEDKA_SOURCE_DIR) / "data" / "Base", folder / "Base");
+    return folder;
+  }();
+  std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
+  LineStore words(files.get());
+  words.LoadFromFile("Base\\Words.Dat");
+  const std::string& first = words.Get(1);
+  const std::string input = bench::Lowercase(first.substr(0, first.find('^')));
+  std::unique_ptr<RandomSource> random = MakeClockRandomSource();
+  test_support::FixedDateTime clock;
+  Dialogue dialogue(*files, *random, clock);
+  std::string buffer;
+  auto turn = [&] {
+    const SayOutcome outcome = dialogue.Say(input);
+    if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
+  };
+  auto floor = [&] {
+    ReadRawInto(root / "Base" / "Words.Dat", buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  };
+  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
+    dialogue.NewDialogue();
+    turn();
+  }
+  PairTimer timer;
+  for (auto _ : state) {
+    dialogue.NewDialogue();
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    const PairTimer::Span floor_span = PairTimer::Time(floor);
+    state.SetIterationTime(turn_span.real);
+    timer.Add(turn_span, floor_span);
+  }
+  if (dialogue.State().reply.empty() || first.find(dialogue.State().reply) == std::string::npos) {
+    state.SkipWithError("not answered by the starter key");
+  }
+  timer.Report(state, buffer.size());
+}
+
+// The key index's memory against the decoded knowledge's: the bytes of the
+// lines and what each string costs beside them.
+void BM_KeyIndexMemory(benchmark::State& state) {
+  const GeneratedBase& base = BaseOfSize(static_cast<int>(state.range(0)));
+  std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
+  PhraseBaseStore store(*files);
+  store.LoadFromFile("Base\\Words.Dat");
+  std::size_t index_bytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.Raw();  // the index is made anew
+    index_bytes = store.Keys().MemoryBytes();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(spent.count());
+  }
+  std::size_t knowledge_bytes = store.Lines().capacity() * sizeof(std::string);
+  for (const std::string& line : store.Lines()) {
+    if (line.capacity() > std::string().capacity()) knowledge_bytes += line.capacity() + 1;
+  }
+  state.counters["index_mb"] = static_cast<double>(index_bytes) / 1e6;
+  state.counters["knowledge_mb"] = static_cast<double>(knowledge_bytes) / 1e6;
+  state.counters["ratio"] = static_cast<double>(index_bytes) / static_cast<double>(knowledge_bytes);
+}
 void BM_LookupLastTurn(benchmark::State& state) { LookupTurn(state, true); }
 
 // A learning turn: the phrase is filed into W1 (the previous reply asked a
@@ -269,6 +338,15 @@ void Million(benchmark::internal::Benchmark* b) {
   b->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 }
 
+// A base taught 1,000,000 lines of chat holds about 270,000 keys.
+constexpr int kTaughtKeys = 270000;
+void Taught(benchmark::internal::Benchmark* b) {
+  b->Arg(kTaughtKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+}
+
+BENCHMARK(BM_StarterLookupTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_LookupLastTurn)->Apply(Taught);
+BENCHMARK(BM_KeyIndexMemory)->Arg(kTaughtKeys)->Arg(1000000)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_LookupFirstTurn)->Apply(Sizes);
 BENCHMARK(BM_LookupLastTurn)->Apply(Sizes);
 BENCHMARK(BM_LearningTurn)->Apply(Sizes);
@@ -297,6 +375,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
+    const Times starter = Get("BM_StarterLookupTurn/");
+    const Times taught = Get("BM_LookupLastTurn/" + std::to_string(kTaughtKeys));
+    std::printf("\nanswer from the last of %d keys / from a starter key: %.4f / %.4f ms = %.2fx\n",
+                kTaughtKeys, Value(taught, "turn_ms"), Value(starter, "turn_ms"),
+                Value(starter, "turn_ms") > 0
+                    ? Value(taught, "turn_ms") / Value(starter, "turn_ms")
+                    : 0.0);
     static constexpr const char* kTurns[][2] = {{"first key line", "BM_LookupFirstTurn"},
                                                 {"last key line", "BM_LookupLastTurn"},
                                                 {"learning", "BM_LearningTurn"}};
