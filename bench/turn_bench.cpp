@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/file_system.h"
@@ -45,6 +46,13 @@ struct GeneratedBase {
   std::string prev_reply;        // shown form of the last key, with a "?"
 };
 
+// Files just written have unsettled stamps, which the working stores check
+// by reading them; a program's base has mostly been at rest for longer.
+void WaitUntilSettled() {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(FileSystem::kSettledAfter) +
+                              std::chrono::milliseconds(500));
+}
+
 GeneratedBase Generate(int key_count) {
   const bench::BaseLines lines = bench::GenerateLines(key_count);
   GeneratedBase base;
@@ -56,6 +64,7 @@ GeneratedBase Generate(int key_count) {
   base.first_input = lines.first_input;
   base.last_input = lines.last_input;
   base.prev_reply = lines.last_shown;
+  WaitUntilSettled();
   return base;
 }
 
@@ -97,21 +106,32 @@ class PairTimer {
   }
 
   void Add(const Span& turn, const Span& floor) {
+    AddTurn(turn);
+    AddFloor(floor);
+  }
+  // For a turn far shorter than its floor, timed beside only some of them.
+  void AddTurn(const Span& turn) {
     turn_.real += turn.real;
     turn_.cpu += turn.cpu;
+    ++count_;
+  }
+  void AddFloor(const Span& floor) {
     floor_.real += floor.real;
     floor_.cpu += floor.cpu;
-    ++count_;
+    ++floor_count_;
   }
 
   void Report(benchmark::State& state, std::size_t file_bytes) const {
     if (count_ == 0) return;
-    state.counters["turn_ms"] = 1e3 * turn_.real / count_;
-    state.counters["turn_cpu_ms"] = 1e3 * turn_.cpu / count_;
-    state.counters["floor_ms"] = 1e3 * floor_.real / count_;
-    state.counters["floor_cpu_ms"] = 1e3 * floor_.cpu / count_;
-    state.counters["ratio"] = floor_.real > 0 ? turn_.real / floor_.real : 0;
-    state.counters["cpu_ratio"] = floor_.cpu > 0 ? turn_.cpu / floor_.cpu : 0;
+    const double turn_real = turn_.real / count_, turn_cpu = turn_.cpu / count_;
+    const double floor_real = floor_count_ > 0 ? floor_.real / floor_count_ : 0;
+    const double floor_cpu = floor_count_ > 0 ? floor_.cpu / floor_count_ : 0;
+    state.counters["turn_ms"] = 1e3 * turn_real;
+    state.counters["turn_cpu_ms"] = 1e3 * turn_cpu;
+    state.counters["floor_ms"] = 1e3 * floor_real;
+    state.counters["floor_cpu_ms"] = 1e3 * floor_cpu;
+    state.counters["ratio"] = floor_real > 0 ? turn_real / floor_real : 0;
+    state.counters["cpu_ratio"] = floor_cpu > 0 ? turn_cpu / floor_cpu : 0;
     state.counters["file_bytes"] = static_cast<double>(file_bytes);
   }
 
@@ -123,10 +143,32 @@ class PairTimer {
   }
 
   Span turn_, floor_;
-  int count_ = 0;
+  int count_ = 0, floor_count_ = 0;
 };
 
 // ---- The benchmarks --------------------------------------------------------
+
+// Times answers, each after a new dialogue (else the same phrase would be a
+// repeat). An answer through the key index takes microseconds at any size,
+// and its floor, a read of the whole file, up to tens of milliseconds: the
+// floor is timed beside every 64th answer only, before or after it in turn.
+template <typename Turn, typename Floor>
+void TimeLookups(benchmark::State& state, Dialogue& dialogue, Turn& turn, Floor& floor,
+                 PairTimer& timer) {
+  constexpr int kAnswersPerFloor = 64;
+  int answers = 0;
+  for (auto _ : state) {
+    dialogue.NewDialogue();
+    const bool with_floor = answers % kAnswersPerFloor == 0;
+    const bool floor_first = answers % (2 * kAnswersPerFloor) == 0;
+    if (with_floor && floor_first) timer.AddFloor(PairTimer::Time(floor));
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    if (with_floor && !floor_first) timer.AddFloor(PairTimer::Time(floor));
+    ++answers;
+    state.SetIterationTime(turn_span.real);
+    timer.AddTurn(turn_span);
+  }
+}
 
 // An answer from the key line that the input finds: the first key line
 // (the scan stops at once) or the last (every line is scanned first). The
@@ -156,17 +198,7 @@ void LookupTurn(benchmark::State& state, bool last) {
     floor();
   }
   PairTimer timer;
-  bool floor_first = false;
-  for (auto _ : state) {
-    dialogue.NewDialogue();  // else the same phrase would be a repeat
-    PairTimer::Span floor_span;
-    if (floor_first) floor_span = PairTimer::Time(floor);
-    const PairTimer::Span turn_span = PairTimer::Time(turn);
-    if (!floor_first) floor_span = PairTimer::Time(floor);
-    floor_first = !floor_first;
-    state.SetIterationTime(turn_span.real);
-    timer.Add(turn_span, floor_span);
-  }
+  TimeLookups(state, dialogue, turn, floor, timer);
   // Answered by the intended key line, and nothing learned: a turn that fell
   // through to the fallback would have learned from the second turn on.
   LineStore store(files.get());
@@ -189,6 +221,7 @@ void BM_StarterLookupTurn(benchmark::State& state) {
   static const fs::path root = [] {
     const fs::path folder = bench::MakeTemporaryFolder("besedka-bench-starter");
     fs::copy(fs::path(BESEDKA_SOURCE_DIR) / "data" / "Base", folder / "Base");
+    WaitUntilSettled();
     return folder;
   }();
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
@@ -213,13 +246,7 @@ void BM_StarterLookupTurn(benchmark::State& state) {
     turn();
   }
   PairTimer timer;
-  for (auto _ : state) {
-    dialogue.NewDialogue();
-    const PairTimer::Span turn_span = PairTimer::Time(turn);
-    const PairTimer::Span floor_span = PairTimer::Time(floor);
-    state.SetIterationTime(turn_span.real);
-    timer.Add(turn_span, floor_span);
-  }
+  TimeLookups(state, dialogue, turn, floor, timer);
   if (dialogue.State().reply.empty() || first.find(dialogue.State().reply) == std::string::npos) {
     state.SkipWithError("not answered by the starter key");
   }
