@@ -2,7 +2,7 @@
 #include "engine/key_index.h"
 
 #include <algorithm>
-#include <bit>
+#include <utility>
 
 #include "engine/key_line.h"
 
@@ -48,10 +48,12 @@ void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
   next_stamp_ = 0;
   std::size_t beginnings = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) beginnings += IndexedKey(lines[i]).size() + 1;
-  const std::size_t bits = std::bit_ceil(std::max<std::size_t>(
-      (beginnings + beginnings / 4 + 1024) * kBitsPerMark, 64 * 64));
-  filter_.assign(bits / 64, 0);
-  filter_mask_ = bits - 1;
+  // Bit numbers are scaled from 32 bits: a larger filter is no use.
+  constexpr std::size_t kMostWords = (std::size_t{1} << 32) / 64;
+  const std::size_t words = std::min(
+      kMostWords, ((beginnings + beginnings / 4 + 1024) * kBitsPerMark + 63) / 64);
+  filter_.assign(words, 0);
+  filter_bits_ = words * 64;
   marks_ = 0;
   stamps_.reserve(lines.size());
   keys_.reserve(lines.size());
@@ -99,10 +101,15 @@ void KeyIndex::Index(std::string_view line, std::uint64_t stamp) {
   keys_.emplace(hash, stamp);
 }
 
-void KeyIndex::Mark(std::uint64_t hash) {
+// The two bits of a hash: each 32-bit half of the mixed hash scaled to the
+// filter's size (a multiplication in place of a division).
+std::pair<std::uint64_t, std::uint64_t> KeyIndex::BitsOf(std::uint64_t hash) const {
   const std::uint64_t mixed = Mix(hash);
-  const std::uint64_t a = mixed & filter_mask_;
-  const std::uint64_t b = (mixed >> 32) & filter_mask_;
+  return {((mixed & 0xffffffffu) * filter_bits_) >> 32, ((mixed >> 32) * filter_bits_) >> 32};
+}
+
+void KeyIndex::Mark(std::uint64_t hash) {
+  const auto [a, b] = BitsOf(hash);
   filter_[a / 64] |= std::uint64_t{1} << (a % 64);
   filter_[b / 64] |= std::uint64_t{1} << (b % 64);
   ++marks_;
@@ -110,9 +117,7 @@ void KeyIndex::Mark(std::uint64_t hash) {
 
 bool KeyIndex::Marked(std::uint64_t hash) const {
   if (filter_.empty()) return false;
-  const std::uint64_t mixed = Mix(hash);
-  const std::uint64_t a = mixed & filter_mask_;
-  const std::uint64_t b = (mixed >> 32) & filter_mask_;
+  const auto [a, b] = BitsOf(hash);
   return (filter_[a / 64] >> (a % 64) & 1) != 0 && (filter_[b / 64] >> (b % 64) & 1) != 0;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace besedka {
@@ -37,7 +38,7 @@ class KeyIndex {
 
   // Whether the filter has grown so full since the last Rebuild that it
   // would let through many false hits: the owner then rebuilds.
-  bool Crowded() const { return marks_ * kBitsPerMark > filter_mask_ + 1; }
+  bool Crowded() const { return marks_ * kBitsPerMark > filter_bits_; }
 
   // Whether Candidates gives every line that may answer text.
   bool Covers(std::string_view text) const { return text.size() <= kLongestKey; }
@@ -57,6 +58,7 @@ class KeyIndex {
   static constexpr std::size_t kBitsPerMark = 10;
 
   void Index(std::string_view line, std::uint64_t stamp);
+  std::pair<std::uint64_t, std::uint64_t> BitsOf(std::uint64_t hash) const;
   void Mark(std::uint64_t hash);
   bool Marked(std::uint64_t hash) const;
   void Place(std::vector<std::uint64_t>& stamps, std::vector<int>* lines) const;
@@ -68,7 +70,7 @@ class KeyIndex {
   std::unordered_multimap<std::uint64_t, std::uint64_t> keys_;
   // A Bloom filter of the keys' beginnings and of the keys themselves.
   std::vector<std::uint64_t> filter_;
-  std::uint64_t filter_mask_ = 0;  // number of bits less one; a power of two
+  std::uint64_t filter_bits_ = 0;  // below 2^32
   std::size_t marks_ = 0;          // hashes marked since the filter was sized
 };
 
