@@ -14,8 +14,6 @@
 
 namespace besedka {
 
-class FileSystem;
-
 // A LineStore whose loads skip the read and the parse when they can. When the
 // store has not been changed since it last loaded or saved a file under that
 // name, and the file's stamp (size, time, identity; see FileStamp) is still
@@ -27,8 +25,13 @@ class FileSystem;
 // compare. A turn reloads the knowledge file right after saving it; this
 // makes those reloads cost a read at most instead of a parse, and no copy of
 // the file is kept. A file found changed is read a second time, and parsed
-// as it arrives. Failures are the line store's own, with its messages: a
-// failed load leaves the lines as they were.
+// as it arrives.
+//
+// The lines of the file held before are kept aside, unchanged, while another
+// file is loaded (the knowledge file while a turn draws from a short list,
+// one generic list while the other is loaded), and come back by the same
+// rules when their file is loaded again. Failures are the line store's own,
+// with its messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
   explicit PhraseBaseStore(FileSystem& files);
@@ -38,11 +41,11 @@ class PhraseBaseStore {
   void LoadFromFile(std::string_view name);
   void SaveToFile(std::string_view name);
 
-  int Count() const { return store_.Count(); }
-  const std::string& Get(int i) const { return store_.Get(i); }
+  int Count() const { return held_.store.Count(); }
+  const std::string& Get(int i) const { return held_.store.Get(i); }
   void Add(std::string_view text);
   void Delete(int i);
-  const std::vector<std::string>& Lines() const { return store_.Lines(); }
+  const std::vector<std::string>& Lines() const { return held_.store.Lines(); }
 
   // The line store itself, for a caller that changes it directly (the log
   // block); the store stops trusting its lines from then on.
@@ -53,18 +56,31 @@ class PhraseBaseStore {
   const KeyIndex& Keys();
 
  private:
+  // Lines, and what is known of the file they came from.
+  struct Held {
+    explicit Held(FileSystem& files) : store(&files) {}
+    LineStore store;
+    // The file whose content store holds, that content's digest, and the
+    // file's stamp taken before that content was read or after it was
+    // written; meaningful only while pristine.
+    std::string name;
+    ContentDigest digest;
+    FileStamp stamp;
+    bool pristine = false;
+    // Meaningful only while keys_valid.
+    KeyIndex keys;
+    bool keys_valid = false;
+  };
+
+  // Whether held still has the content of the file named name, whose stamp
+  // is now stamp; reads the file when the stamp cannot tell, and then takes
+  // stamp as the one to compare.
+  bool StillTheFile(Held& held, std::string_view name, const FileStamp& stamp);
+
   FileSystem& files_;
-  LineStore store_;
-  // The file whose content store_ holds, that content's digest, and the
-  // file's stamp taken before that content was read or after it was written;
-  // meaningful only while pristine_.
-  std::string source_name_;
-  ContentDigest source_digest_;
-  FileStamp source_stamp_;
-  // Meaningful only while keys_valid_.
-  KeyIndex keys_;
-  bool keys_valid_ = false;
-  bool pristine_ = false;
+  Held held_;
+  // The file held before, while pristine.
+  Held aside_;
 };
 
 }  // namespace besedka

@@ -106,6 +106,32 @@ TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
   EXPECT_EQ(store.Lines(), Lines({"Ae", "B"}));
 }
 
+// The file held before another is kept aside: loaded again unchanged, it
+// costs no read; changed meanwhile, it is parsed afresh; lines changed
+// before the other load are not kept.
+TEST(PhraseBaseStoreTest, TheFileHeldBeforeComesBackWithoutARead) {
+  MemoryFileSystem memory;
+  memory.Put("Base\\Words.Dat", "K^R;\r\n");
+  memory.Put("Base\\Pause.Dat", "P\r\n");
+  PhraseBaseStore store(memory);
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\Pause.Dat");
+  const int reads = memory.reads();
+  store.LoadFromFile("Base\\Words.dat");
+  store.LoadFromFile("Base\\Pause.Dat");
+  EXPECT_EQ(memory.reads(), reads);
+  EXPECT_EQ(store.Lines(), Lines({"P"}));
+
+  memory.Put("Base\\Words.Dat", "L^S;\r\n");
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"L^S;"}));
+
+  store.Add("M^");
+  store.LoadFromFile("Base\\Pause.Dat");
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"L^S;"}));
+}
+
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
   MemoryFileSystem memory;
   FaultFileSystem files(memory);
