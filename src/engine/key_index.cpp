@@ -47,7 +47,9 @@ void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
   keys_.clear();
   next_stamp_ = 0;
   std::size_t beginnings = 0;
-  for (std::size_t i = 1; i < lines.size(); ++i) beginnings += IndexedKey(lines[i]).size() + 1;
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    beginnings += std::min(IndexedKey(lines[i]).size(), kFilteredBeginning) + 1;
+  }
   // Bit numbers are scaled from 32 bits: a larger filter is no use.
   constexpr std::size_t kMostWords = (std::size_t{1} << 32) / 64;
   const std::size_t words = std::min(
@@ -93,9 +95,9 @@ void KeyIndex::Index(std::string_view line, std::uint64_t stamp) {
   const std::string_view key = IndexedKey(line);
   if (key.empty()) return;
   std::uint64_t hash = kHashStart;
-  for (const char byte : key) {
-    hash = HashStep(hash, byte);
-    Mark(hash);
+  for (std::size_t length = 1; length <= key.size(); ++length) {
+    hash = HashStep(hash, key[length - 1]);
+    if (length <= kFilteredBeginning) Mark(hash);
   }
   Mark(hash ^ kWholeKey);
   keys_.emplace(hash, stamp);
@@ -127,7 +129,8 @@ void KeyIndex::Candidates(std::string_view input, std::vector<int>* lines) const
     std::uint64_t hash = kHashStart;
     for (std::size_t end = start; end < input.size(); ++end) {
       hash = HashStep(hash, input[end]);
-      if (!Marked(hash)) break;  // no key begins so
+      // No key begins so: none goes on from here either.
+      if (end - start < kFilteredBeginning && !Marked(hash)) break;
       if (!Marked(hash ^ kWholeKey)) continue;
       auto [first, last] = keys_.equal_range(hash);
       for (auto it = first; it != last; ++it) stamps.push_back(it->second);

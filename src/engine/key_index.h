@@ -15,10 +15,13 @@ namespace besedka {
 // Every key the scanner finds in an input stands in it as a whole, so the
 // lines whose key may be found are among those whose key is a substring of
 // the input. The index holds a hash of every key (the text before the line's
-// caret) with the line's order stamp, and a filter of the hashes of every
-// key's beginnings: an input's substrings are hashed start by start, each
-// start given up as soon as the filter knows no key beginning so. False hits
-// cost a look only; a line whose key stands in the input is never missed.
+// caret) with the line's order stamp, and a filter (Bloom's) of the hashes of
+// the keys and of their beginnings of up to kFilteredBeginning characters: an
+// input's substrings are hashed start by start, each start given up as soon
+// as the filter knows no key beginning so, and only a substring that the
+// filter takes for a key is looked up. False hits cost a look only; a line
+// whose key stands in the input is never missed. Beginnings longer than a
+// few characters would sharpen the filter little and cost a mark each.
 //
 // Lines carry order stamps that only grow, so that the index need not
 // renumber anything when a line is removed: a line's place is found from its
@@ -56,6 +59,8 @@ class KeyIndex {
  private:
   // Bits of filter per hash marked, at most; about 2 % false hits.
   static constexpr std::size_t kBitsPerMark = 10;
+  // The longest beginning of a key that the filter holds.
+  static constexpr std::size_t kFilteredBeginning = 8;
 
   void Index(std::string_view line, std::uint64_t stamp);
   std::pair<std::uint64_t, std::uint64_t> BitsOf(std::uint64_t hash) const;
@@ -68,7 +73,7 @@ class KeyIndex {
   std::uint64_t next_stamp_ = 0;
   // Key hash to the stamps of the lines holding that key.
   std::unordered_multimap<std::uint64_t, std::uint64_t> keys_;
-  // A Bloom filter of the keys' beginnings and of the keys themselves.
+  // The filter of the keys' beginnings and of the keys themselves.
   std::vector<std::uint64_t> filter_;
   std::uint64_t filter_bits_ = 0;  // below 2^32
   std::size_t marks_ = 0;          // hashes marked since the filter was sized
