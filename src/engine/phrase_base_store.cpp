@@ -65,8 +65,12 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
   }
   held_.name.assign(name);
   held_.digest = digest.Digest();
-  // Taken after the rename; unsettled, so the next load reads once more.
+  // Taken right after the rename, of the new file that only this store has
+  // written, so trusted as settled: a same-size write by another program
+  // would go unseen only if it came within the same tick of the clock as
+  // the rename.
   held_.stamp = files_.StampOf(name);
+  held_.stamp.settled = true;
   held_.pristine = true;
 }
 

@@ -22,9 +22,9 @@ namespace besedka {
 // its bytes are those the store last loaded or saved (same length, same
 // 128-bit digest) the lines it holds are exactly what the parse would give,
 // so they stay, and the stamp taken before that read becomes the one to
-// compare. A turn reloads the knowledge file right after saving it; this
-// makes those reloads cost a read at most instead of a parse, and no copy of
-// the file is kept. A file found changed is read a second time, and parsed
+// compare. The stamp taken right after the store's own save is trusted. A
+// turn reloads the knowledge file right after saving it; this makes those
+// reloads cost nothing instead of a parse, and no copy of the file is kept. A file found changed is read a second time, and parsed
 // as it arrives.
 //
 // The lines of the file held before are kept aside, unchanged, while another

@@ -70,7 +70,8 @@ TEST(PhraseBaseStoreTest, ReadsAFileTwiceOnlyWhenItsHeldContentChanged) {
 // With the stamps of the file system: an unchanged settled stamp costs no
 // read; an unsettled one costs a read to be sure, after which the stamp is
 // trusted; any write gives a new stamp. A same-size write within one tick
-// keeps the stamp: it is seen only while stamps are unsettled.
+// keeps the stamp: it is seen only while stamps are unsettled. The stamp of
+// the store's own save is trusted.
 TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
   MemoryFileSystem memory;
   memory.Put("Base\\W1.Dat", "Ab\r\n");
@@ -95,8 +96,7 @@ TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
   store.LoadFromFile("Base\\W1.Dat");
   EXPECT_EQ(store.Get(0), "Ae") << "an unsettled stamp is not";
 
-  // A save's own stamp: the next load reads once to be sure, then trusts.
-  memory.SetUnsettled(false);
+  // A save's own stamp is trusted, unsettled though it is.
   store.Add("B");
   store.SaveToFile("Base\\W1.Dat");
   const int after_save = memory.reads();
