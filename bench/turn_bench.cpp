@@ -264,7 +264,7 @@ void BM_KeyIndexMemory(benchmark::State& state) {
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
     store.Raw();  // the index is made anew
-    index_bytes = store.Keys().MemoryBytes();
+    index_bytes = store.MakeKeys().MemoryBytes();
     const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
     state.SetIterationTime(spent.count());
   }

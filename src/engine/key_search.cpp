@@ -21,10 +21,12 @@ bool Answers(std::string_view line, std::string_view input) {
 }  // namespace
 
 int FirstAnsweringLine(PhraseBaseStore& store, std::string_view input) {
-  const KeyIndex& keys = store.Keys();
-  if (!keys.Covers(input)) return FirstAnsweringLineByScan(store.Lines(), input);
+  const KeyIndex* keys = store.Keys();
+  if (keys == nullptr || !keys->Covers(input)) {
+    return FirstAnsweringLineByScan(store.Lines(), input);
+  }
   std::vector<int> candidates;
-  keys.Candidates(input, &candidates);
+  keys->Candidates(input, &candidates);
   for (const int i : candidates) {
     if (Answers(store.Get(i), input)) return i;
   }
@@ -39,10 +41,10 @@ int FirstAnsweringLineByScan(const std::vector<std::string>& lines, std::string_
 }
 
 int FirstLineWithKey(PhraseBaseStore& store, std::string_view key) {
-  const KeyIndex& keys = store.Keys();
-  if (!keys.Covers(key)) return FirstLineWithKeyByScan(store.Lines(), key);
+  const KeyIndex* keys = store.Keys();
+  if (keys == nullptr || !keys->Covers(key)) return FirstLineWithKeyByScan(store.Lines(), key);
   std::vector<int> candidates;
-  keys.LinesWithKey(key, &candidates);
+  keys->LinesWithKey(key, &candidates);
   for (const int i : candidates) {
     if (KeyEquals(store.Get(i), key)) return i;
   }

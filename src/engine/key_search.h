@@ -2,7 +2,7 @@
 // and the line of a key. Each comes twice: through the store's key index,
 // and as the plain scan of every line, which gives the same line and is
 // taken where the index does not reach (an input or key longer than any key
-// it holds).
+// it holds) or is not worth making yet (see PhraseBaseStore::Keys).
 #pragma once
 
 #include <string>

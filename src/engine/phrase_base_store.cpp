@@ -48,6 +48,7 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   held_.stamp = stamp;
   held_.pristine = true;
   held_.keys_valid = false;
+  held_.searches_before_index = kSearchesBeforeIndex;
 }
 
 void PhraseBaseStore::SaveToFile(std::string_view name) {
@@ -95,7 +96,15 @@ LineStore& PhraseBaseStore::Raw() {
   return held_.store;
 }
 
-const KeyIndex& PhraseBaseStore::Keys() {
+const KeyIndex* PhraseBaseStore::Keys() {
+  if (!held_.keys_valid && held_.searches_before_index > 0) {
+    --held_.searches_before_index;
+    return nullptr;
+  }
+  return &MakeKeys();
+}
+
+const KeyIndex& PhraseBaseStore::MakeKeys() {
   if (!held_.keys_valid) {
     held_.keys.Rebuild(held_.store.Lines());
     held_.keys_valid = true;

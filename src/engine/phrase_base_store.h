@@ -51,9 +51,18 @@ class PhraseBaseStore {
   // block); the store stops trusting its lines from then on.
   LineStore& Raw();
 
-  // The index of the keys of the lines held (the knowledge file's), made on
-  // first use and kept up to date by Add and Delete until a load parses.
-  const KeyIndex& Keys();
+  // The index of the keys of the lines held (the knowledge file's), kept up
+  // to date by Add and Delete until a load parses; nullptr while it is not
+  // worth making: for the first kSearchesBeforeIndex searches after a load
+  // that parsed, which a plain scan serves at less cost than making the
+  // index. A turn searches at most three times, so a file that another
+  // program changes before every turn is scanned, as it is parsed, every
+  // turn; one that lasts into a second turn gets its index.
+  const KeyIndex* Keys();
+  static constexpr int kSearchesBeforeIndex = 3;
+
+  // The index, made now if it is not there.
+  const KeyIndex& MakeKeys();
 
  private:
   // Lines, and what is known of the file they came from.
@@ -70,6 +79,7 @@ class PhraseBaseStore {
     // Meaningful only while keys_valid.
     KeyIndex keys;
     bool keys_valid = false;
+    int searches_before_index = 0;
   };
 
   // Whether held still has the content of the file named name, whose stamp
