@@ -18,44 +18,46 @@ bool Answers(std::string_view line, std::string_view input) {
   return ScanInput(input, line.substr(0, static_cast<std::size_t>(caret)));
 }
 
+// The first line from line 1 that takes text (take(line, text)).
+template <typename Take>
+int FirstTakenByScan(const std::vector<std::string>& lines, std::string_view text, Take take) {
+  for (std::size_t i = 1; i < lines.size(); ++i) {
+    if (take(lines[i], text)) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+// The same, trying only the candidates that the index gives (gather), in
+// file order, where it can.
+using Gather = void (KeyIndex::*)(std::string_view, std::vector<int>*) const;
+template <typename Take>
+int FirstTaken(PhraseBaseStore& store, std::string_view text, Gather gather, Take take) {
+  const KeyIndex* keys = store.Keys();
+  if (keys == nullptr || !keys->Covers(text)) return FirstTakenByScan(store.Lines(), text, take);
+  std::vector<int> candidates;
+  (keys->*gather)(text, &candidates);
+  for (const int i : candidates) {
+    if (take(store.Get(i), text)) return i;
+  }
+  return -1;
+}
+
 }  // namespace
 
 int FirstAnsweringLine(PhraseBaseStore& store, std::string_view input) {
-  const KeyIndex* keys = store.Keys();
-  if (keys == nullptr || !keys->Covers(input)) {
-    return FirstAnsweringLineByScan(store.Lines(), input);
-  }
-  std::vector<int> candidates;
-  keys->Candidates(input, &candidates);
-  for (const int i : candidates) {
-    if (Answers(store.Get(i), input)) return i;
-  }
-  return -1;
+  return FirstTaken(store, input, &KeyIndex::Candidates, Answers);
 }
 
 int FirstAnsweringLineByScan(const std::vector<std::string>& lines, std::string_view input) {
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (Answers(lines[i], input)) return static_cast<int>(i);
-  }
-  return -1;
+  return FirstTakenByScan(lines, input, Answers);
 }
 
 int FirstLineWithKey(PhraseBaseStore& store, std::string_view key) {
-  const KeyIndex* keys = store.Keys();
-  if (keys == nullptr || !keys->Covers(key)) return FirstLineWithKeyByScan(store.Lines(), key);
-  std::vector<int> candidates;
-  keys->LinesWithKey(key, &candidates);
-  for (const int i : candidates) {
-    if (KeyEquals(store.Get(i), key)) return i;
-  }
-  return -1;
+  return FirstTaken(store, key, &KeyIndex::LinesWithKey, KeyEquals);
 }
 
 int FirstLineWithKeyByScan(const std::vector<std::string>& lines, std::string_view key) {
-  for (std::size_t i = 1; i < lines.size(); ++i) {
-    if (KeyEquals(lines[i], key)) return static_cast<int>(i);
-  }
-  return -1;
+  return FirstTakenByScan(lines, key, KeyEquals);
 }
 
 }  // namespace besedka
