@@ -54,12 +54,13 @@ class PhraseBaseStore {
   // The index of the keys of the lines held (the knowledge file's), kept up
   // to date by Add and Delete until a load parses; nullptr while it is not
   // worth making: for the first kSearchesBeforeIndex searches after a load
-  // that parsed, which a plain scan serves at less cost than making the
-  // index. A turn searches at most three times, so a file that another
-  // program changes before every turn is scanned, as it is parsed, every
-  // turn; one that lasts into a second turn gets its index.
+  // that parsed, which plain scans serve. Making the index costs about as
+  // much as ten scans, so it is made once about that much has been spent on
+  // scans of the same lines. A turn searches at most three times, so a file
+  // that another program changes before every turn is scanned, as it is
+  // parsed, every turn; one that lasts three turns gets its index.
   const KeyIndex* Keys();
-  static constexpr int kSearchesBeforeIndex = 3;
+  static constexpr int kSearchesBeforeIndex = 8;
 
   // The index, made now if it is not there.
   const KeyIndex& MakeKeys();
