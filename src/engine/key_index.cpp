@@ -44,7 +44,6 @@ std::string_view IndexedKey(std::string_view line) {
 
 void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
   stamps_.clear();
-  keys_.clear();
   next_stamp_ = 0;
   std::size_t beginnings = 0;
   for (std::size_t i = 1; i < lines.size(); ++i) {
@@ -58,7 +57,7 @@ void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
   filter_bits_ = words * 64;
   marks_ = 0;
   stamps_.reserve(lines.size());
-  keys_.reserve(lines.size());
+  keys_.Reset(lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::uint64_t stamp = next_stamp_++;
     stamps_.push_back(stamp);
@@ -79,13 +78,7 @@ void KeyIndex::Erasing(int i, std::string_view line) {
   const std::uint64_t stamp = stamps_[static_cast<std::size_t>(i)];
   const std::string_view key = IndexedKey(line);
   if (!key.empty()) {
-    auto [first, last] = keys_.equal_range(HashOf(key));
-    for (auto it = first; it != last; ++it) {
-      if (it->second == stamp) {
-        keys_.erase(it);
-        break;
-      }
-    }
+    keys_.Erase(HashOf(key), stamp);
   }
   stamps_.erase(stamps_.begin() + i);
   // The filter keeps the key's marks: a false hit at worst.
@@ -100,7 +93,7 @@ void KeyIndex::Index(std::string_view line, std::uint64_t stamp) {
     if (length <= kFilteredBeginning) Mark(hash);
   }
   Mark(hash ^ kWholeKey);
-  keys_.emplace(hash, stamp);
+  keys_.Insert(hash, stamp);
 }
 
 // The two bits of a hash: each 32-bit half of the mixed hash scaled to the
@@ -132,8 +125,7 @@ void KeyIndex::Candidates(std::string_view input, std::vector<int>* lines) const
       // No key begins so: none goes on from here either.
       if (end - start < kFilteredBeginning && !Marked(hash)) break;
       if (!Marked(hash ^ kWholeKey)) continue;
-      auto [first, last] = keys_.equal_range(hash);
-      for (auto it = first; it != last; ++it) stamps.push_back(it->second);
+      keys_.StampsOf(hash, &stamps);
     }
   }
   Place(stamps, lines);
@@ -141,8 +133,7 @@ void KeyIndex::Candidates(std::string_view input, std::vector<int>* lines) const
 
 void KeyIndex::LinesWithKey(std::string_view key, std::vector<int>* lines) const {
   std::vector<std::uint64_t> stamps;
-  auto [first, last] = keys_.equal_range(HashOf(key));
-  for (auto it = first; it != last; ++it) stamps.push_back(it->second);
+  keys_.StampsOf(HashOf(key), &stamps);
   Place(stamps, lines);
 }
 
@@ -159,11 +150,8 @@ void KeyIndex::Place(std::vector<std::uint64_t>& stamps, std::vector<int>* lines
 }
 
 std::size_t KeyIndex::MemoryBytes() const {
-  // A node of the multimap holds its link and its pair; the table an array
-  // of bucket pointers.
-  const std::size_t node = sizeof(void*) + sizeof(std::pair<std::uint64_t, std::uint64_t>);
   return stamps_.capacity() * sizeof(std::uint64_t) + filter_.capacity() * sizeof(std::uint64_t) +
-         keys_.size() * node + keys_.bucket_count() * sizeof(void*);
+         keys_.MemoryBytes();
 }
 
 }  // namespace besedka

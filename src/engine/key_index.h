@@ -6,9 +6,10 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "engine/key_table.h"
 
 namespace besedka {
 
@@ -72,7 +73,7 @@ class KeyIndex {
   std::vector<std::uint64_t> stamps_;
   std::uint64_t next_stamp_ = 0;
   // Key hash to the stamps of the lines holding that key.
-  std::unordered_multimap<std::uint64_t, std::uint64_t> keys_;
+  KeyTable keys_;
   // The filter of the keys' beginnings and of the keys themselves.
   std::vector<std::uint64_t> filter_;
   std::uint64_t filter_bits_ = 0;  // below 2^32
