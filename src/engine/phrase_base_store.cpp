@@ -28,7 +28,10 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // Stamps are taken before the read: a file written after the stamp shows
   // a new stamp next time, whatever this read saw.
   const FileStamp stamp = files_.StampOf(name);
+  const bool held_this_file = held_.pristine && SameFileName(name, held_.name);
   if (StillTheFile(held_, name, stamp)) return;
+  // Found changed: the lines are no longer the file's.
+  if (held_this_file) held_.pristine = false;
   if (StillTheFile(aside_, name, stamp)) {
     std::swap(held_, aside_);
     // Lines changed since their file was loaded are no file's: let them go.
@@ -41,7 +44,12 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   LineStore loaded(&files_);
   DigestSink digest;
   loaded.LoadFromFile(name, &digest);
-  if (held_.pristine) std::swap(held_, aside_);
+  // Kept aside only for a short file loaded over a long one (a short list
+  // over the knowledge file): two of like size (the generic lists) would
+  // hold twice the memory.
+  if (held_.pristine && stamp.known && stamp.size * kAsideShare <= held_.digest.length) {
+    std::swap(held_, aside_);
+  }
   held_.store = std::move(loaded);
   held_.name.assign(name);
   held_.digest = digest.Digest();
@@ -49,6 +57,8 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   held_.pristine = true;
   held_.keys_valid = false;
   held_.searches_before_index = kSearchesBeforeIndex;
+  // What was aside of this file, found changed above, is no longer it.
+  if (aside_.pristine && SameFileName(name, aside_.name)) aside_ = Held(files_);
 }
 
 void PhraseBaseStore::SaveToFile(std::string_view name) {

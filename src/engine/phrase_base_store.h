@@ -27,10 +27,10 @@ namespace besedka {
 // reloads cost nothing instead of a parse, and no copy of the file is kept. A file found changed is read a second time, and parsed
 // as it arrives.
 //
-// The lines of the file held before are kept aside, unchanged, while another
-// file is loaded (the knowledge file while a turn draws from a short list,
-// one generic list while the other is loaded), and come back by the same
-// rules when their file is loaded again. Failures are the line store's own,
+// The lines of the file held before are kept aside, unchanged, while a file
+// of at most 1/kAsideShare of its size is loaded (the knowledge file while a
+// turn draws from a short list), and come back by the same rules when their
+// file is loaded again. Failures are the line store's own,
 // with its messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
@@ -87,6 +87,8 @@ class PhraseBaseStore {
   // is now stamp; reads the file when the stamp cannot tell, and then takes
   // stamp as the one to compare.
   bool StillTheFile(Held& held, std::string_view name, const FileStamp& stamp);
+
+  static constexpr std::uint64_t kAsideShare = 8;
 
   FileSystem& files_;
   Held held_;

@@ -106,13 +106,14 @@ TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
   EXPECT_EQ(store.Lines(), Lines({"Ae", "B"}));
 }
 
-// The file held before another is kept aside: loaded again unchanged, it
-// costs no read; changed meanwhile, it is parsed afresh; lines changed
-// before the other load are not kept.
-TEST(PhraseBaseStoreTest, TheFileHeldBeforeComesBackWithoutARead) {
+// The file held before a short one is kept aside: loaded again unchanged,
+// it costs no read; changed meanwhile, it is parsed afresh; lines changed
+// before the other load are not kept. A file of like size is not kept.
+TEST(PhraseBaseStoreTest, TheFileHeldBeforeAShortOneComesBackWithoutARead) {
   MemoryFileSystem memory;
-  memory.Put("Base\\Words.Dat", "K^R;\r\n");
+  memory.Put("Base\\Words.Dat", "K^R;\r\nKEY^A reply of some length;\r\n");
   memory.Put("Base\\Pause.Dat", "P\r\n");
+  memory.Put("Base\\W1.Dat", "Another file of about the same size.\r\n");
   PhraseBaseStore store(memory);
   store.LoadFromFile("Base\\Words.Dat");
   store.LoadFromFile("Base\\Pause.Dat");
@@ -130,6 +131,13 @@ TEST(PhraseBaseStoreTest, TheFileHeldBeforeComesBackWithoutARead) {
   store.LoadFromFile("Base\\Pause.Dat");
   store.LoadFromFile("Base\\Words.Dat");
   EXPECT_EQ(store.Lines(), Lines({"L^S;"}));
+
+  memory.Put("Base\\Words.Dat", "K^R;\r\nKEY^A reply of some length;\r\n");
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\W1.Dat");
+  const int before_like_size = memory.reads();
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(memory.reads(), before_like_size + 1);
 }
 
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
