@@ -49,10 +49,9 @@ void KeyIndex::Rebuild(const std::vector<std::string>& lines) {
   for (std::size_t i = 1; i < lines.size(); ++i) {
     beginnings += std::min(IndexedKey(lines[i]).size(), kFilteredBeginning) + 1;
   }
-  // Bit numbers are scaled from 32 bits: a larger filter is no use.
-  constexpr std::size_t kMostWords = (std::size_t{1} << 32) / 64;
-  const std::size_t words = std::min(
-      kMostWords, ((beginnings + beginnings / 4 + 1024) * kBitsPerMark + 63) / 64);
+  const std::size_t words =
+      std::min<std::size_t>(kMostFilterBits / 64,
+                            ((beginnings + beginnings / 4 + 1024) * kBitsPerMark + 63) / 64);
   filter_.assign(words, 0);
   filter_bits_ = words * 64;
   marks_ = 0;

@@ -41,8 +41,11 @@ class KeyIndex {
   void Erasing(int i, std::string_view line);
 
   // Whether the filter has grown so full since the last Rebuild that it
-  // would let through many false hits: the owner then rebuilds.
-  bool Crowded() const { return marks_ * kBitsPerMark > filter_bits_; }
+  // would let through many false hits, and a rebuild would make it larger:
+  // the owner then rebuilds.
+  bool Crowded() const {
+    return marks_ * kBitsPerMark > filter_bits_ && filter_bits_ < kMostFilterBits;
+  }
 
   // Whether Candidates gives every line that may answer text.
   bool Covers(std::string_view text) const { return text.size() <= kLongestKey; }
@@ -62,6 +65,8 @@ class KeyIndex {
   static constexpr std::size_t kBitsPerMark = 10;
   // The longest beginning of a key that the filter holds.
   static constexpr std::size_t kFilteredBeginning = 8;
+  // Bit numbers are scaled from 32 bits: a larger filter is no use.
+  static constexpr std::uint64_t kMostFilterBits = std::uint64_t{1} << 32;
 
   void Index(std::string_view line, std::uint64_t stamp);
   std::pair<std::uint64_t, std::uint64_t> BitsOf(std::uint64_t hash) const;

@@ -1,7 +1,6 @@
 // The key table: open addressing with linear probing.
 #include "engine/key_table.h"
 
-#include <bit>
 #include <utility>
 
 namespace besedka {

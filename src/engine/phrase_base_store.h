@@ -24,14 +24,14 @@ namespace besedka {
 // so they stay, and the stamp taken before that read becomes the one to
 // compare. The stamp taken right after the store's own save is trusted. A
 // turn reloads the knowledge file right after saving it; this makes those
-// reloads cost nothing instead of a parse, and no copy of the file is kept. A file found changed is read a second time, and parsed
-// as it arrives.
+// reloads cost nothing instead of a parse, and no copy of the file is kept.
+// A file found changed is read a second time, and parsed as it arrives.
 //
 // The lines of the file held before are kept aside, unchanged, while a file
 // of at most 1/kAsideShare of its size is loaded (the knowledge file while a
 // turn draws from a short list), and come back by the same rules when their
-// file is loaded again. Failures are the line store's own,
-// with its messages: a failed load leaves the lines as they were.
+// file is loaded again. Failures are the line store's own, with its
+// messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
   explicit PhraseBaseStore(FileSystem& files);

@@ -71,9 +71,7 @@ ReadStatus FaultFileSystem::ReadFileInPieces(std::string_view name, ByteSink& si
   return status;
 }
 
-FileStamp FaultFileSystem::StampOf(std::string_view name) {
-  return forward_stamps_ ? FileSystemWrapper::StampOf(name) : FileStamp{};
-}
+FileStamp FaultFileSystem::StampOf(std::string_view) { return {}; }
 
 WriteStatus FaultFileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
   WriteStatus status = WriteStatus::kOk;

@@ -31,10 +31,9 @@ class FaultFileSystem : public FileSystemWrapper {
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override;
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override;
   std::unique_ptr<BaseLock> LockBase() override;
-  // Unknown, so that readers read every file and meet every read fault,
-  // unless ForwardStamps asks for the target's stamps.
+  // Always unknown, so that readers read every file and meet every read
+  // fault.
   FileStamp StampOf(std::string_view name) override;
-  void ForwardStamps(bool forward = true) { forward_stamps_ = forward; }
 
   // Every read of name fails with status once the next `after` reads of it
   // have gone through.
@@ -87,7 +86,6 @@ class FaultFileSystem : public FileSystemWrapper {
   bool fail_all_writes_ = false;
   Fault<WriteStatus> all_writes_fault_{WriteStatus::kOk, 0, false};
   bool refuse_lock_ = false;
-  bool forward_stamps_ = false;
   int locks_asked_ = 0;
   std::map<std::string, int> writes_;
   std::vector<std::string> calls_;
