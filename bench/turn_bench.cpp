@@ -217,13 +217,20 @@ void BM_LookupFirstTurn(benchmark::State& state) { LookupTurn(state, false); }
 // The baseline of a lookup at any size: an answer from the first key of the
 // starter base, the one a fresh installation has. The floor is that of the
 // other lookups: a read of its knowledge file.
+// The copy of the starter base, made on first use; removed at the end with
+// the generated ones.
+fs::path& StarterRoot() {
+  static fs::path root;
+  return root;
+}
+
 void BM_StarterLookupTurn(benchmark::State& state) {
-  static const fs::path root = [] {
-    const fs::path folder = bench::MakeTemporaryFolder("besedka-bench-starter");
-    fs::copy(fs::path(BESEDKA_SOURCE_DIR) / "data" / "Base", folder / "Base");
+  fs::path& root = StarterRoot();
+  if (root.empty()) {
+    root = bench::MakeTemporaryFolder("besedka-bench-starter");
+    fs::copy(fs::path(BESEDKA_SOURCE_DIR) / "data" / "Base", root / "Base");
     WaitUntilSettled();
-    return folder;
-  }();
+  }
   std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
   LineStore words(files.get());
   words.LoadFromFile("Base\\Words.Dat");
@@ -451,10 +458,9 @@ int main(int argc, char** argv) {
   besedka::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
-  for (auto& [size, base] : besedka::Bases()) {
-    std::error_code error;
-    std::filesystem::remove_all(base.root, error);
-  }
+  std::error_code error;
+  for (auto& [size, base] : besedka::Bases()) std::filesystem::remove_all(base.root, error);
+  if (!besedka::StarterRoot().empty()) std::filesystem::remove_all(besedka::StarterRoot(), error);
   benchmark::Shutdown();
   return 0;
 }
