@@ -15,6 +15,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/file_system.h"
@@ -22,6 +23,7 @@
 #include "base/line_store.h"
 #include "engine/dialogue.h"
 #include "engine/normalize.h"
+#include "engine/phrase_base_store.h"
 #include "engine/random_source.h"
 #include "fixed_date_time.h"
 #include "generated_base.h"
@@ -44,6 +46,13 @@ struct GeneratedBase {
   std::string prev_reply;        // shown form of the last key, with a "?"
 };
 
+// Files just written have unsettled stamps, which the working stores check
+// by reading them; a program's base has mostly been at rest for longer.
+void WaitUntilSettled() {
+  std::this_thread::sleep_for(std::chrono::nanoseconds(FileSystem::kSettledAfter) +
+                              std::chrono::milliseconds(500));
+}
+
 GeneratedBase Generate(int key_count) {
   const bench::BaseLines lines = bench::GenerateLines(key_count);
   GeneratedBase base;
@@ -55,6 +64,7 @@ GeneratedBase Generate(int key_count) {
   base.first_input = lines.first_input;
   base.last_input = lines.last_input;
   base.prev_reply = lines.last_shown;
+  WaitUntilSettled();
   return base;
 }
 
@@ -96,21 +106,32 @@ class PairTimer {
   }
 
   void Add(const Span& turn, const Span& floor) {
+    AddTurn(turn);
+    AddFloor(floor);
+  }
+  // For a turn far shorter than its floor, timed beside only some of them.
+  void AddTurn(const Span& turn) {
     turn_.real += turn.real;
     turn_.cpu += turn.cpu;
+    ++count_;
+  }
+  void AddFloor(const Span& floor) {
     floor_.real += floor.real;
     floor_.cpu += floor.cpu;
-    ++count_;
+    ++floor_count_;
   }
 
   void Report(benchmark::State& state, std::size_t file_bytes) const {
     if (count_ == 0) return;
-    state.counters["turn_ms"] = 1e3 * turn_.real / count_;
-    state.counters["turn_cpu_ms"] = 1e3 * turn_.cpu / count_;
-    state.counters["floor_ms"] = 1e3 * floor_.real / count_;
-    state.counters["floor_cpu_ms"] = 1e3 * floor_.cpu / count_;
-    state.counters["ratio"] = floor_.real > 0 ? turn_.real / floor_.real : 0;
-    state.counters["cpu_ratio"] = floor_.cpu > 0 ? turn_.cpu / floor_.cpu : 0;
+    const double turn_real = turn_.real / count_, turn_cpu = turn_.cpu / count_;
+    const double floor_real = floor_count_ > 0 ? floor_.real / floor_count_ : 0;
+    const double floor_cpu = floor_count_ > 0 ? floor_.cpu / floor_count_ : 0;
+    state.counters["turn_ms"] = 1e3 * turn_real;
+    state.counters["turn_cpu_ms"] = 1e3 * turn_cpu;
+    state.counters["floor_ms"] = 1e3 * floor_real;
+    state.counters["floor_cpu_ms"] = 1e3 * floor_cpu;
+    state.counters["ratio"] = floor_real > 0 ? turn_real / floor_real : 0;
+    state.counters["cpu_ratio"] = floor_cpu > 0 ? turn_cpu / floor_cpu : 0;
     state.counters["file_bytes"] = static_cast<double>(file_bytes);
   }
 
@@ -122,10 +143,32 @@ class PairTimer {
   }
 
   Span turn_, floor_;
-  int count_ = 0;
+  int count_ = 0, floor_count_ = 0;
 };
 
 // ---- The benchmarks --------------------------------------------------------
+
+// Times answers, each after a new dialogue (else the same phrase would be a
+// repeat). An answer through the key index takes microseconds at any size,
+// and its floor, a read of the whole file, up to tens of milliseconds: the
+// floor is timed beside every 64th answer only, before or after it in turn.
+template <typename Turn, typename Floor>
+void TimeLookups(benchmark::State& state, Dialogue& dialogue, Turn& turn, Floor& floor,
+                 PairTimer& timer) {
+  constexpr int kAnswersPerFloor = 64;
+  int answers = 0;
+  for (auto _ : state) {
+    dialogue.NewDialogue();
+    const bool with_floor = answers % kAnswersPerFloor == 0;
+    const bool floor_first = answers % (2 * kAnswersPerFloor) == 0;
+    if (with_floor && floor_first) timer.AddFloor(PairTimer::Time(floor));
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    if (with_floor && !floor_first) timer.AddFloor(PairTimer::Time(floor));
+    ++answers;
+    state.SetIterationTime(turn_span.real);
+    timer.AddTurn(turn_span);
+  }
+}
 
 // An answer from the key line that the input finds: the first key line
 // (the scan stops at once) or the last (every line is scanned first). The
@@ -155,17 +198,7 @@ void LookupTurn(benchmark::State& state, bool last) {
     floor();
   }
   PairTimer timer;
-  bool floor_first = false;
-  for (auto _ : state) {
-    dialogue.NewDialogue();  // else the same phrase would be a repeat
-    PairTimer::Span floor_span;
-    if (floor_first) floor_span = PairTimer::Time(floor);
-    const PairTimer::Span turn_span = PairTimer::Time(turn);
-    if (!floor_first) floor_span = PairTimer::Time(floor);
-    floor_first = !floor_first;
-    state.SetIterationTime(turn_span.real);
-    timer.Add(turn_span, floor_span);
-  }
+  TimeLookups(state, dialogue, turn, floor, timer);
   // Answered by the intended key line, and nothing learned: a turn that fell
   // through to the fallback would have learned from the second turn on.
   LineStore store(files.get());
@@ -180,6 +213,76 @@ void LookupTurn(benchmark::State& state, bool last) {
 }
 
 void BM_LookupFirstTurn(benchmark::State& state) { LookupTurn(state, false); }
+
+// The baseline of a lookup at any size: an answer from the first key of the
+// starter base, the one a fresh installation has. The floor is that of the
+// other lookups: a read of its knowledge file.
+// The copy of the starter base, made on first use; removed at the end with
+// the generated ones.
+fs::path& StarterRoot() {
+  static fs::path root;
+  return root;
+}
+
+void BM_StarterLookupTurn(benchmark::State& state) {
+  fs::path& root = StarterRoot();
+  if (root.empty()) {
+    root = bench::MakeTemporaryFolder("besedka-bench-starter");
+    fs::copy(fs::path(BESEDKA_SOURCE_DIR) / "data" / "Base", root / "Base");
+    WaitUntilSettled();
+  }
+  std::unique_ptr<FileSystem> files = MakeDiskFileSystem(root);
+  LineStore words(files.get());
+  words.LoadFromFile("Base\\Words.Dat");
+  const std::string& first = words.Get(1);
+  const std::string input = bench::Lowercase(first.substr(0, first.find('^')));
+  std::unique_ptr<RandomSource> random = MakeClockRandomSource();
+  test_support::FixedDateTime clock;
+  Dialogue dialogue(*files, *random, clock);
+  std::string buffer;
+  auto turn = [&] {
+    const SayOutcome outcome = dialogue.Say(input);
+    if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
+  };
+  auto floor = [&] {
+    ReadRawInto(root / "Base" / "Words.Dat", buffer);
+    benchmark::DoNotOptimize(buffer.data());
+  };
+  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
+    dialogue.NewDialogue();
+    turn();
+  }
+  PairTimer timer;
+  TimeLookups(state, dialogue, turn, floor, timer);
+  if (dialogue.State().reply.empty() || first.find(dialogue.State().reply) == std::string::npos) {
+    state.SkipWithError("not answered by the starter key");
+  }
+  timer.Report(state, buffer.size());
+}
+
+// The key index's memory against the decoded knowledge's: the bytes of the
+// lines and what each string costs beside them.
+void BM_KeyIndexMemory(benchmark::State& state) {
+  const GeneratedBase& base = BaseOfSize(static_cast<int>(state.range(0)));
+  std::unique_ptr<FileSystem> files = MakeDiskFileSystem(base.root);
+  PhraseBaseStore store(*files);
+  store.LoadFromFile("Base\\Words.Dat");
+  std::size_t index_bytes = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    store.Raw();  // the index is made anew
+    index_bytes = store.MakeKeys().MemoryBytes();
+    const std::chrono::duration<double> spent = std::chrono::steady_clock::now() - start;
+    state.SetIterationTime(spent.count());
+  }
+  std::size_t knowledge_bytes = store.Lines().capacity() * sizeof(std::string);
+  for (const std::string& line : store.Lines()) {
+    if (line.capacity() > std::string().capacity()) knowledge_bytes += line.capacity() + 1;
+  }
+  state.counters["index_mb"] = static_cast<double>(index_bytes) / 1e6;
+  state.counters["knowledge_mb"] = static_cast<double>(knowledge_bytes) / 1e6;
+  state.counters["ratio"] = static_cast<double>(index_bytes) / static_cast<double>(knowledge_bytes);
+}
 void BM_LookupLastTurn(benchmark::State& state) { LookupTurn(state, true); }
 
 // A learning turn: the phrase is filed into W1 (the previous reply asked a
@@ -269,6 +372,15 @@ void Million(benchmark::internal::Benchmark* b) {
   b->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(4);
 }
 
+// A base taught 1,000,000 lines of chat holds about 270,000 keys.
+constexpr int kTaughtKeys = 270000;
+void Taught(benchmark::internal::Benchmark* b) {
+  b->Arg(kTaughtKeys)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+}
+
+BENCHMARK(BM_StarterLookupTurn)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_LookupLastTurn)->Apply(Taught);
+BENCHMARK(BM_KeyIndexMemory)->Arg(kTaughtKeys)->Arg(1000000)->UseManualTime()->Iterations(2);
 BENCHMARK(BM_LookupFirstTurn)->Apply(Sizes);
 BENCHMARK(BM_LookupLastTurn)->Apply(Sizes);
 BENCHMARK(BM_LearningTurn)->Apply(Sizes);
@@ -297,6 +409,13 @@ class RatioReporter : public benchmark::ConsoleReporter {
   }
 
   void PrintRatios() const {
+    const Times starter = Get("BM_StarterLookupTurn/");
+    const Times taught = Get("BM_LookupLastTurn/" + std::to_string(kTaughtKeys));
+    std::printf("\nanswer from the last of %d keys / from a starter key: %.4f / %.4f ms = %.2fx\n",
+                kTaughtKeys, Value(taught, "turn_ms"), Value(starter, "turn_ms"),
+                Value(starter, "turn_ms") > 0
+                    ? Value(taught, "turn_ms") / Value(starter, "turn_ms")
+                    : 0.0);
     static constexpr const char* kTurns[][2] = {{"first key line", "BM_LookupFirstTurn"},
                                                 {"last key line", "BM_LookupLastTurn"},
                                                 {"learning", "BM_LearningTurn"}};
@@ -339,10 +458,9 @@ int main(int argc, char** argv) {
   besedka::RatioReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   reporter.PrintRatios();
-  for (auto& [size, base] : besedka::Bases()) {
-    std::error_code error;
-    std::filesystem::remove_all(base.root, error);
-  }
+  std::error_code error;
+  for (auto& [size, base] : besedka::Bases()) std::filesystem::remove_all(base.root, error);
+  if (!besedka::StarterRoot().empty()) std::filesystem::remove_all(besedka::StarterRoot(), error);
   benchmark::Shutdown();
   return 0;
 }

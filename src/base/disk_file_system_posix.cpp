@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -177,18 +178,6 @@ class DiskFileSystem : public FileSystem {
     return ReadStatus::kOk;
   }
 
-  std::optional<FileStamp> StampOf(std::string_view name) override {
-    struct stat status;
-    if (::stat(ResolveFileName(working_dir_, name).c_str(), &status) != 0 ||
-        S_ISDIR(status.st_mode)) {
-      return std::nullopt;
-    }
-    return FileStamp{static_cast<std::uint64_t>(status.st_size),
-                     static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1000000000 +
-                         status.st_mtim.tv_nsec,
-                     static_cast<std::uint64_t>(status.st_ino)};
-  }
-
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     write_failure_.clear();
     fs::path target = ResolveFileName(working_dir_, name);
@@ -254,6 +243,29 @@ class DiskFileSystem : public FileSystem {
 
   std::string WriteFailureReason() const override { return write_failure_; }
 
+  FileStamp StampOf(std::string_view name) override {
+    struct stat status;
+    const fs::path exact = ExactFileName(working_dir_, name);
+    if (::stat(exact.c_str(), &status) != 0) {
+      if (errno != ENOENT && errno != ENOTDIR) return {};
+      const fs::path path = ResolveFileName(working_dir_, name);
+      if (path == exact || ::stat(path.c_str(), &status) != 0) return {};
+    }
+    if (!S_ISREG(status.st_mode)) return {};
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.size = static_cast<std::uint64_t>(status.st_size);
+    stamp.modified = Nanoseconds(status.st_mtim);
+    stamp.changed = Nanoseconds(status.st_ctim);
+    stamp.device = static_cast<std::uint64_t>(status.st_dev);
+    stamp.identity = static_cast<std::uint64_t>(status.st_ino);
+    // A write sets both times to now: it is seen when either was older.
+    stamp.settled = Nanoseconds(now) - std::min(stamp.modified, stamp.changed) >= kSettledAfter;
+    return stamp;
+  }
+
   std::unique_ptr<BaseLock> LockBase() override {
     // The folder as the program spells it first, which is one call where it
     // exists so; else found ignoring case.
@@ -311,6 +323,10 @@ class DiskFileSystem : public FileSystem {
     const int fd = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (fd >= 0 || (errno != EACCES && errno != EROFS)) return fd;
     return ::open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+  }
+
+  static std::int64_t Nanoseconds(const timespec& time) {
+    return static_cast<std::int64_t>(time.tv_sec) * 1'000'000'000 + time.tv_nsec;
   }
 
   static bool SameTime(const timespec& a, const timespec& b) {

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -201,6 +202,16 @@ bool IsFolder(const fs::path& path) {
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
+// Sharing everything: others may read, write, rename and remove.
+constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A FILETIME in nanoseconds since 1601.
+std::int64_t Nanoseconds(const FILETIME& time) {
+  const std::uint64_t ticks =
+      (static_cast<std::uint64_t>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+  return static_cast<std::int64_t>(ticks) * 100;
+}
+
 class DiskFileSystem : public FileSystem {
  public:
   explicit DiskFileSystem(fs::path working_dir) : working_dir_(std::move(working_dir)) {}
@@ -226,23 +237,27 @@ class DiskFileSystem : public FileSystem {
     return ReadStatus::kOk;
   }
 
-  std::optional<FileStamp> StampOf(std::string_view name) override {
-    // Opened for no access, only to be looked at: no writer is kept waiting.
-    Handle file(CreateFileW(ResolveFileName(working_dir_, name).c_str(), 0,
-                            FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
-    BY_HANDLE_FILE_INFORMATION about;
-    if (!file.valid() || !GetFileInformationByHandle(file.get(), &about) ||
-        (about.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) {
-      return std::nullopt;
-    }
-    const auto join = [](DWORD high, DWORD low) {
-      return (static_cast<std::uint64_t>(high) << 32) | low;
-    };
-    return FileStamp{join(about.nFileSizeHigh, about.nFileSizeLow),
-                     static_cast<std::int64_t>(join(about.ftLastWriteTime.dwHighDateTime,
-                                                    about.ftLastWriteTime.dwLowDateTime)),
-                     join(about.nFileIndexHigh, about.nFileIndexLow)};
+  FileStamp StampOf(std::string_view name) override {
+    // Asking for no more than the attributes, with every sharing, lets others
+    // read, write and rename the file meanwhile.
+    Handle file(CreateFileW(ResolveFileName(working_dir_, name).c_str(), FILE_READ_ATTRIBUTES,
+                            kShareAll, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file.valid()) return {};
+    BY_HANDLE_FILE_INFORMATION information;
+    if (!GetFileInformationByHandle(file.get(), &information)) return {};
+    if (information.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) return {};
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    FileStamp stamp;
+    stamp.known = true;
+    stamp.size = (static_cast<std::uint64_t>(information.nFileSizeHigh) << 32) |
+                 information.nFileSizeLow;
+    stamp.modified = Nanoseconds(information.ftLastWriteTime);
+    stamp.device = information.dwVolumeSerialNumber;
+    stamp.identity = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
+                     information.nFileIndexLow;
+    stamp.settled = Nanoseconds(now) - stamp.modified >= kSettledAfter;
+    return stamp;
   }
 
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
@@ -325,7 +340,6 @@ class DiskFileSystem : public FileSystem {
     const fs::path folder = ResolveFileName(working_dir_, "Base");
     if (!IsFolder(folder)) return nullptr;
     const fs::path lock_path = folder / kLockFileName;
-    constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
     // Not inherited by programs the process starts: no security attributes
     // ask for it. Hidden, as on other systems a dot file is.
     Handle file(CreateFileW(lock_path.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll,

@@ -13,6 +13,8 @@ ReadStatus FileSystem::ReadFile(std::string_view name, std::string* content) {
   return status;
 }
 
+FileStamp FileSystem::StampOf(std::string_view) { return {}; }
+
 WriteStatus FileSystem::ReplaceFile(std::string_view name, std::string_view content) {
   return ReplaceFileFrom(name, [content](ByteSink& sink) { return sink.Write(content); });
 }

@@ -27,15 +27,34 @@ enum class WriteStatus {
   kWriteFailed,   // created, but writing or committing failed
 };
 
-// What tells, without reading a file, whether it changed: its size, the time
-// of its last change as the system keeps it, and, where the system numbers
-// its files, which file it is (a durable replace makes a new one). Equal
-// stamps mean the file is, as far as the system tells, the same.
+// What a file is now, as cheaply as the system tells it, without reading it:
+// its size, its modification time at the system's full resolution, and its
+// identity (device and inode on POSIX, volume and file index on Windows).
+// Every replacement by this program gives a new identity (the rename puts a
+// new file in place), so two equal stamps of a file taken under the base lock
+// mean that no program of ours wrote it in between. Another program that
+// writes the same number of bytes into the same file within one tick of the
+// modification time leaves the stamp as it was; `settled` says that can no
+// longer happen: the modification time (or, on POSIX, the status change time)
+// was at least kSettledAfter older than the moment the stamp was taken, so
+// any later write shows in the times.
+// Readers trust an unsettled stamp only after reading the file once more.
 struct FileStamp {
+  bool known = false;  // false: the file is missing, or the system cannot tell
   std::uint64_t size = 0;
-  std::int64_t modified = 0;  // in the system's own units
-  std::uint64_t identity = 0;  // 0 where the system gives none
-  friend bool operator==(const FileStamp&, const FileStamp&) = default;
+  std::int64_t modified = 0;  // nanoseconds since the system's epoch
+  // The last change of the file's status (POSIX), which no program can set
+  // back as it can the modification time; 0 where the system has none.
+  std::int64_t changed = 0;
+  std::uint64_t device = 0;
+  std::uint64_t identity = 0;
+  bool settled = false;
+  // Equal stamps describe the same file, unchanged; an unknown stamp equals
+  // nothing. Whether either was settled does not count.
+  friend bool operator==(const FileStamp& a, const FileStamp& b) {
+    return a.known && b.known && a.size == b.size && a.modified == b.modified &&
+           a.changed == b.changed && a.device == b.device && a.identity == b.identity;
+  }
 };
 
 // Held while it exists; destroying it releases the lock.
@@ -47,8 +66,9 @@ class BaseLock {
 // File names are the program's own, relative to the working directory, with
 // "\" or "/" between components: "Base\Words.Dat".
 //
-// Four calls make a file system: ReadFileInPieces, ReplaceFileFrom, StampOf
-// and LockBase. ReadFile and ReplaceFile are conveniences built on them.
+// Three calls make a file system: ReadFileInPieces, ReplaceFileFrom and
+// LockBase. ReadFile and ReplaceFile are conveniences built on them; StampOf
+// is an optional shortcut.
 class FileSystem {
  public:
   virtual ~FileSystem() = default;
@@ -76,10 +96,6 @@ class FileSystem {
   // (root included).
   virtual WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) = 0;
 
-  // The file's stamp, cheaply, without reading it; nothing when there is no
-  // such file (a folder is none) or it cannot be looked at.
-  virtual std::optional<FileStamp> StampOf(std::string_view name) = 0;
-
   // Takes the exclusive lock of the phrase base (an operating-system lock on
   // the file ".besedka.lock" in the folder Base), waiting while another
   // process holds it; released when the result is destroyed or the process
@@ -95,6 +111,15 @@ class FileSystem {
   // device"); empty when the system gave no reason (the writer refused) or
   // the file system knows none.
   virtual std::string WriteFailureReason() const { return {}; }
+
+  // How long after its modification a file's stamp is settled: more than the
+  // coarsest time resolution of the file systems a base lives on (FAT: 2 s).
+  static constexpr std::int64_t kSettledAfter = 3'000'000'000;
+
+  // The file's stamp now (see FileStamp), with the name found as
+  // ReadFileInPieces finds it. A file system that cannot tell gives an
+  // unknown stamp, and its readers then read the file to see what it is.
+  virtual FileStamp StampOf(std::string_view name);
 
   // Reads the whole file into *content, through ReadFileInPieces. On failure
   // *content is untouched.
@@ -122,11 +147,9 @@ class FileSystemWrapper : public FileSystem {
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     return target_.ReplaceFileFrom(name, write);
   }
-  std::optional<FileStamp> StampOf(std::string_view name) override {
-    return target_.StampOf(name);
-  }
   std::unique_ptr<BaseLock> LockBase() override { return target_.LockBase(); }
   std::string WriteFailureReason() const override { return target_.WriteFailureReason(); }
+  FileStamp StampOf(std::string_view name) override { return target_.StampOf(name); }
 
   FileSystem& target() const { return target_; }
 

@@ -1,25 +1,12 @@
 // Phrase learning: the phrase becomes a new key and is recorded as a reply
 // under the key equal to the program's previous reply.
 #include "base/base_files.h"
-#include "engine/key_line.h"
+#include "engine/key_search.h"
 #include "engine/normalize.h"
 #include "engine/phrase_base_store.h"
 #include "engine/stages.h"
 
 namespace besedka {
-namespace {
-
-// The first line from line 1 whose key equals target, or -1. Lines with no
-// caret at position 2 or later, empty lines among them, have no key and are
-// passed over.
-int FindKey(const PhraseBaseStore& store, const std::string& target) {
-  for (int i = 1; i < store.Count(); ++i) {
-    if (KeyEquals(store.Get(i), target)) return i;
-  }
-  return -1;
-}
-
-}  // namespace
 
 void LearnStage(TurnContext& context) {
   DialogueState& state = context.state;
@@ -33,7 +20,7 @@ void LearnStage(TurnContext& context) {
   // is the shown phrase uppercased. An input without end punctuation is
   // therefore never found here and adds one more identical key line on every
   // such turn.
-  if (FindKey(store, state.input_upper) >= 0) return;
+  if (FirstLineWithKey(store, state.input_upper) >= 0) return;
 
   store.Add(new_key + "^");
   store.SaveToFile(kWordsFile);
@@ -42,7 +29,7 @@ void LearnStage(TurnContext& context) {
   if (values.prev_reply_upper.empty()) return;
 
   // Scans the store as reloaded, so the key line just added can be the hit.
-  const int hit = FindKey(store, values.prev_reply_upper);
+  const int hit = FirstLineWithKey(store, values.prev_reply_upper);
   if (hit < 0) return;
 
   store.LoadFromFile(kWordsFile);

@@ -4,9 +4,9 @@
 
 #include "base/base_files.h"
 #include "engine/key_line.h"
+#include "engine/key_search.h"
 #include "engine/phrase_base_store.h"
 #include "engine/random_source.h"
-#include "engine/scanner.h"
 #include "engine/stages.h"
 
 namespace besedka {
@@ -29,19 +29,12 @@ std::string ChooseReply(const std::string& line, std::size_t caret, RandomSource
 bool LookupStage(TurnContext& context) {
   PhraseBaseStore& store = context.main_store;
   store.LoadFromFile(kWordsFile);
-  for (int i = 1; i < store.Count(); ++i) {
-    const std::string& line = store.Get(i);
-    const std::int32_t caret = CaretIndex(line);
-    // A line with no caret at position 2 or later (an empty line among them)
-    // has no key that could be taken apart: it is passed over.
-    if (caret < 0) continue;
-    // A caret as the last character: a key without replies yet.
-    if (static_cast<std::size_t>(caret) + 1 == line.size()) continue;
-    if (!ScanInput(context.state.input_upper, std::string_view(line).substr(0, caret))) continue;
-    context.state.reply = ChooseReply(line, static_cast<std::size_t>(caret), context.random);
-    return true;
-  }
-  return false;
+  const int found = FirstAnsweringLine(store, context.state.input_upper);
+  if (found < 0) return false;
+  const std::string& line = store.Get(found);
+  context.state.reply =
+      ChooseReply(line, static_cast<std::size_t>(CaretIndex(line)), context.random);
+  return true;
 }
 
 }  // namespace besedka

@@ -9,21 +9,29 @@
 
 #include "base/line_store.h"
 #include "base/content_digest.h"
+#include "base/file_system.h"
+#include "engine/key_index.h"
 
 namespace besedka {
 
-class FileSystem;
-
-// A LineStore whose loads skip the parse when they can: every LoadFromFile
-// reads the whole file afresh, as always, and when its bytes are those of the
-// file the store last loaded or saved under that name (same length, same
-// 128-bit digest), and the store has not been changed since, the lines it
-// holds are exactly what the parse would give, so they stay. A turn reloads
-// the knowledge file right after saving it; this makes those reloads cost a
-// read instead of a parse, and no copy of the file is kept. A file found
-// changed is read a second time, and parsed as it arrives. Failures are the
-// line store's own, with its messages: a failed load leaves the lines as they
-// were.
+// A LineStore whose loads skip the read and the parse when they can. When the
+// store has not been changed since it last loaded or saved a file under that
+// name, and the file's stamp (size, time, identity; see FileStamp) is still
+// the one taken then, and that stamp was settled, the file is as it was: the
+// lines stay and nothing is read. Otherwise the file is read afresh, and when
+// its bytes are those the store last loaded or saved (same length, same
+// 128-bit digest) the lines it holds are exactly what the parse would give,
+// so they stay, and the stamp taken before that read becomes the one to
+// compare. The stamp taken right after the store's own save is trusted. A
+// turn reloads the knowledge file right after saving it; this makes those
+// reloads cost nothing instead of a parse, and no copy of the file is kept.
+// A file found changed is read a second time, and parsed as it arrives.
+//
+// The lines of the file held before are kept aside, unchanged, while a file
+// of at most 1/kAsideShare of its size is loaded (the knowledge file while a
+// turn draws from a short list), and come back by the same rules when their
+// file is loaded again. Failures are the line store's own, with its
+// messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
   explicit PhraseBaseStore(FileSystem& files);
@@ -33,26 +41,61 @@ class PhraseBaseStore {
   void LoadFromFile(std::string_view name);
   void SaveToFile(std::string_view name);
 
-  int Count() const { return store_.Count(); }
-  const std::string& Get(int i) const { return store_.Get(i); }
+  int Count() const { return held_.store.Count(); }
+  const std::string& Get(int i) const { return held_.store.Get(i); }
   void Add(std::string_view text);
   void Delete(int i);
-  const std::vector<std::string>& Lines() const { return store_.Lines(); }
+  const std::vector<std::string>& Lines() const { return held_.store.Lines(); }
   // Files found cut that saves kept as they were (LineStore::TakeKeptCopies).
-  std::vector<KeptCopy> TakeKeptCopies() { return store_.TakeKeptCopies(); }
+  std::vector<KeptCopy> TakeKeptCopies() { return held_.store.TakeKeptCopies(); }
 
   // The line store itself, for a caller that changes it directly (the log
   // block); the store stops trusting its lines from then on.
   LineStore& Raw();
 
+  // The index of the keys of the lines held (the knowledge file's), kept up
+  // to date by Add and Delete until a load parses; nullptr while it is not
+  // worth making: for the first kSearchesBeforeIndex searches after a load
+  // that parsed, which plain scans serve. Making the index costs about as
+  // much as ten scans, so it is made once about that much has been spent on
+  // scans of the same lines. A turn searches at most three times, so a file
+  // that another program changes before every turn is scanned, as it is
+  // parsed, every turn; one that lasts three turns gets its index.
+  const KeyIndex* Keys();
+  static constexpr int kSearchesBeforeIndex = 8;
+
+  // The index, made now if it is not there.
+  const KeyIndex& MakeKeys();
+
  private:
+  // Lines, and what is known of the file they came from.
+  struct Held {
+    explicit Held(FileSystem& files) : store(&files) {}
+    LineStore store;
+    // The file whose content store holds, that content's digest, and the
+    // file's stamp taken before that content was read or after it was
+    // written; meaningful only while pristine.
+    std::string name;
+    ContentDigest digest;
+    FileStamp stamp;
+    bool pristine = false;
+    // Meaningful only while keys_valid.
+    KeyIndex keys;
+    bool keys_valid = false;
+    int searches_before_index = 0;
+  };
+
+  // Whether held still has the content of the file named name, whose stamp
+  // is now stamp; reads the file when the stamp cannot tell, and then takes
+  // stamp as the one to compare.
+  bool StillTheFile(Held& held, std::string_view name, const FileStamp& stamp);
+
+  static constexpr std::uint64_t kAsideShare = 8;
+
   FileSystem& files_;
-  LineStore store_;
-  // The file whose content store_ holds, and that content's digest;
-  // meaningful only while pristine_.
-  std::string source_name_;
-  ContentDigest source_digest_;
-  bool pristine_ = false;
+  Held held_;
+  // The file held before, while pristine.
+  Held aside_;
 };
 
 }  // namespace besedka

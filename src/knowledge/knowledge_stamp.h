@@ -3,17 +3,18 @@
 // teaching window, besedka-base.
 #pragma once
 
-#include <optional>
-
 #include "base/file_system.h"
 
 namespace besedka {
 
 // The stamps of the files the knowledge is made of. Equal stamps: nothing
-// changed, as far as the system tells.
+// changed, as far as the system tells; a file missing both times (or one the
+// system tells nothing of) counts as unchanged.
 struct KnowledgeStamp {
-  std::optional<FileStamp> words;  // Base\Words.Dat; nothing while it is missing
-  friend bool operator==(const KnowledgeStamp&, const KnowledgeStamp&) = default;
+  FileStamp words;  // Base\Words.Dat
+  friend bool operator==(const KnowledgeStamp& a, const KnowledgeStamp& b) {
+    return a.words.known == b.words.known && (!a.words.known || a.words == b.words);
+  }
 };
 
 KnowledgeStamp StampKnowledge(FileSystem& files);

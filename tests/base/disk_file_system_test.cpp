@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -66,22 +67,6 @@ TEST_F(DiskFileSystemTest, ReplaceCreatesAndReplacesFiles) {
   EXPECT_EQ(folder_.List("Base"), (std::set<std::string>{"W1.Dat"}));
 }
 
-TEST_F(DiskFileSystemTest, AStampTellsAReplacedFileFromTheSameFile) {
-  EXPECT_EQ(files_->StampOf("Base\\Words.Dat"), std::nullopt);
-  folder_.Write("base/words.dat", "first");
-  const std::optional<FileStamp> first = files_->StampOf("Base\\Words.Dat");
-  ASSERT_TRUE(first.has_value());
-  EXPECT_EQ(first->size, 5u);
-  EXPECT_EQ(files_->StampOf("Base\\Words.Dat"), first);
-  // Replaced at once with as many bytes: still told apart.
-  ASSERT_EQ(files_->ReplaceFile("Base\\Words.Dat", "other"), WriteStatus::kOk);
-  const std::optional<FileStamp> second = files_->StampOf("Base\\Words.Dat");
-  ASSERT_TRUE(second.has_value());
-  EXPECT_NE(second, first);
-  folder_.MakeFolder("Base/Sub.Dat");
-  EXPECT_EQ(files_->StampOf("Base\\Sub.Dat"), std::nullopt);
-}
-
 TEST_F(DiskFileSystemTest, ReplaceWritesOverTheFileAsSpelledOnDisk) {
   folder_.Write("base/words.dat", "old");
   ASSERT_EQ(files_->ReplaceFile("Base\\Words.Dat", "new"), WriteStatus::kOk);
@@ -100,6 +85,33 @@ TEST_F(DiskFileSystemTest, FolderWhereTheFileShouldBeIsRefused) {
 TEST_F(DiskFileSystemTest, MissingFolderIsRefusedAndNotMade) {
   EXPECT_EQ(files_->ReplaceFile("Base\\W1.Dat", "new"), WriteStatus::kCannotCreate);
   EXPECT_TRUE(folder_.List().empty());
+}
+
+// The stamp tells a file's size, time and identity without reading it: a
+// replacement gives a new one even with the same bytes, an old file's stamp
+// is settled and a fresh one's is not; a missing file or a folder has none.
+TEST_F(DiskFileSystemTest, StampsTellEveryReplacementAndWhenTheyAreSettled) {
+  folder_.Write("Base/Words.Dat", "same");
+  const fs::path path = folder_.path() / "Base" / "Words.Dat";
+  fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::hours(1));
+  const FileStamp old = files_->StampOf("base\\words.dat");
+  ASSERT_TRUE(old.known);
+  EXPECT_EQ(old.size, 4u);
+  EXPECT_TRUE(old.settled);
+  EXPECT_EQ(files_->StampOf("Base\\Words.Dat"), old);
+
+  ASSERT_EQ(files_->ReplaceFile("Base\\Words.Dat", "same"), WriteStatus::kOk);
+  const FileStamp replaced = files_->StampOf("Base\\Words.Dat");
+  ASSERT_TRUE(replaced.known);
+  EXPECT_FALSE(replaced == old);
+  EXPECT_FALSE(replaced.settled);
+
+  folder_.MakeFolder("Base/Sub.Dat");
+  for (const char* name : {"Base\\X.Dat", "Base\\Sub.Dat", "Nowhere\\X.Dat"}) {
+    const FileStamp none = files_->StampOf(name);
+    EXPECT_FALSE(none.known) << name;
+    EXPECT_FALSE(none == none) << name;
+  }
 }
 
 TEST_F(DiskFileSystemTest, LockExcludesOtherHoldersUntilReleased) {

@@ -119,5 +119,32 @@ TEST_F(LookupTest, KnowledgeFileIsReadAfreshOnEveryTurn) {
   EXPECT_EQ(LastReply(), "Светит."_w);
 }
 
+// Over a file system that tells stamps: answers read no file while the base
+// is unchanged, not even right after a turn saved what it learned; a change
+// by another program and what a turn learned are seen by the next turn.
+TEST_F(LookupTest, AnswersReadNothingWhileTheBaseIsUnchanged) {
+  Put("Base\\Words.Dat", W({"Фразы", "ЛУНА^Ночь.;", "НОЧЬ.^"}));
+  Dialogue stamped(memory, random, clock);
+  auto say = [&](std::string_view utf8) {
+    EXPECT_TRUE(stamped.Say(Utf8ToCp1251(utf8)).completed) << utf8;
+    return stamped.Chat().Get(stamped.Chat().Count() - 1);
+  };
+  EXPECT_EQ(say("луна"), "Ночь."_w);
+  int reads = memory.reads();
+  EXPECT_EQ(say("луна!"), "Ночь."_w);
+  EXPECT_EQ(say("ну луна"), "Ночь."_w);
+  EXPECT_EQ(memory.reads(), reads);
+
+  Put("Base\\Words.Dat", W({"Фразы", "ЛУНА^Светит.;", "СВЕТИТ.^"}));
+  EXPECT_EQ(say("луна"), "Светит."_w);
+
+  say("ярко.");  // learned under "СВЕТИТ.", whose line moves to the end
+  reads = memory.reads();
+  EXPECT_EQ(say("светит."), "Ярко."_w);
+  EXPECT_EQ(memory.reads(), reads);
+  EXPECT_EQ(FileLines("Base\\Words.Dat"),
+            W({"Фразы", "ЛУНА^Светит.;", "ЯРКО.^", "СВЕТИТ.^Ярко.;"}));
+}
+
 }  // namespace
 }  // namespace besedka::engine_test

@@ -67,6 +67,79 @@ TEST(PhraseBaseStoreTest, ReadsAFileTwiceOnlyWhenItsHeldContentChanged) {
   EXPECT_EQ(files.calls(), Lines({"read Base\\W2.Dat", "read Base\\W2.Dat"}));
 }
 
+// With the stamps of the file system: an unchanged settled stamp costs no
+// read; an unsettled one costs a read to be sure, after which the stamp is
+// trusted; any write gives a new stamp. A same-size write within one tick
+// keeps the stamp: it is seen only while stamps are unsettled. The stamp of
+// the store's own save is trusted.
+TEST(PhraseBaseStoreTest, ReadsOnlyWhenTheStampChangedOrWasNotSettled) {
+  MemoryFileSystem memory;
+  memory.Put("Base\\W1.Dat", "Ab\r\n");
+  PhraseBaseStore store(memory);
+  store.LoadFromFile("Base\\W1.Dat");
+  const int after_first = memory.reads();
+  store.LoadFromFile("Base\\w1.dat");
+  EXPECT_EQ(memory.reads(), after_first);
+
+  memory.Put("Base\\W1.Dat", "Ab\r\n");  // a new file, same bytes
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(memory.reads(), after_first + 1);
+
+  memory.PutKeepingStamp("Base\\W1.Dat", "Ac\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Get(0), "Ab") << "a settled stamp is trusted";
+
+  memory.SetUnsettled();
+  memory.Put("Base\\W1.Dat", "Ad\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  memory.PutKeepingStamp("Base\\W1.Dat", "Ae\r\n");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(store.Get(0), "Ae") << "an unsettled stamp is not";
+
+  // A save's own stamp is trusted, unsettled though it is.
+  store.Add("B");
+  store.SaveToFile("Base\\W1.Dat");
+  const int after_save = memory.reads();
+  store.LoadFromFile("Base\\W1.Dat");
+  store.LoadFromFile("Base\\W1.Dat");
+  EXPECT_EQ(memory.reads(), after_save);
+  EXPECT_EQ(store.Lines(), Lines({"Ae", "B"}));
+}
+
+// The file held before a short one is kept aside: loaded again unchanged,
+// it costs no read; changed meanwhile, it is parsed afresh; lines changed
+// before the other load are not kept. A file of like size is not kept.
+TEST(PhraseBaseStoreTest, TheFileHeldBeforeAShortOneComesBackWithoutARead) {
+  MemoryFileSystem memory;
+  memory.Put("Base\\Words.Dat", "K^R;\r\nKEY^A reply of some length;\r\n");
+  memory.Put("Base\\Pause.Dat", "P\r\n");
+  memory.Put("Base\\W1.Dat", "Another file of about the same size.\r\n");
+  PhraseBaseStore store(memory);
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\Pause.Dat");
+  const int reads = memory.reads();
+  store.LoadFromFile("Base\\Words.dat");
+  store.LoadFromFile("Base\\Pause.Dat");
+  EXPECT_EQ(memory.reads(), reads);
+  EXPECT_EQ(store.Lines(), Lines({"P"}));
+
+  memory.Put("Base\\Words.Dat", "L^S;\r\n");
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"L^S;"}));
+
+  store.Add("M^");
+  store.LoadFromFile("Base\\Pause.Dat");
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(store.Lines(), Lines({"L^S;"}));
+
+  memory.Put("Base\\Words.Dat", "K^R;\r\nKEY^A reply of some length;\r\n");
+  store.LoadFromFile("Base\\Words.Dat");
+  store.LoadFromFile("Base\\W1.Dat");
+  const int before_like_size = memory.reads();
+  store.LoadFromFile("Base\\Words.Dat");
+  EXPECT_EQ(memory.reads(), before_like_size + 1);
+}
+
 TEST(PhraseBaseStoreTest, FailedLoadsReportTheLineStoreErrorWithoutRetrying) {
   MemoryFileSystem memory;
   FaultFileSystem files(memory);

@@ -71,6 +71,10 @@ ReadStatus FaultFileSystem::ReadFileInPieces(std::string_view name, ByteSink& si
   return status;
 }
 
+FileStamp FaultFileSystem::StampOf(std::string_view name) {
+  return tell_stamps_ ? FileSystemWrapper::StampOf(name) : FileStamp{};
+}
+
 WriteStatus FaultFileSystem::ReplaceFileFrom(std::string_view name, const ContentWriter& write) {
   WriteStatus status = WriteStatus::kOk;
   bool fails = Strikes(write_faults_, name, &status);

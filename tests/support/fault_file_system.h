@@ -35,6 +35,12 @@ class FaultFileSystem : public FileSystemWrapper {
   // After a replace made to fail here, the reason set; else the target's.
   std::string WriteFailureReason() const override;
 
+  // Unknown unless TellStamps, so that readers read every file and meet
+  // every read fault.
+  FileStamp StampOf(std::string_view name) override;
+  // Stamps come from the target, for tests of what a stamp decides.
+  void TellStamps(bool tell = true) { tell_stamps_ = tell; }
+
   // Every read of name fails with status once the next `after` reads of it
   // have gone through.
   void FailRead(std::string_view name, ReadStatus status = ReadStatus::kCannotOpen,
@@ -89,6 +95,7 @@ class FaultFileSystem : public FileSystemWrapper {
   bool fail_all_writes_ = false;
   Fault<WriteStatus> all_writes_fault_{WriteStatus::kOk, 0, false};
   bool refuse_lock_ = false;
+  bool tell_stamps_ = false;
   std::string write_failure_reason_;
   bool last_write_failed_here_ = false;
   int locks_asked_ = 0;

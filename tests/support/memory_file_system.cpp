@@ -40,14 +40,8 @@ WriteStatus MemoryFileSystem::ReplaceFileFrom(std::string_view name, const Conte
   File& file = files_[FileKey(name)];
   file.content = std::move(collected.content);
   file.exists = true;
-  ++file.changes;
+  Renew(file);
   return WriteStatus::kOk;
-}
-
-std::optional<FileStamp> MemoryFileSystem::StampOf(std::string_view name) {
-  auto it = files_.find(FileKey(name));
-  if (it == files_.end() || !it->second.exists) return std::nullopt;
-  return FileStamp{it->second.content.size(), it->second.changes, 0};
 }
 
 std::unique_ptr<BaseLock> MemoryFileSystem::LockBase() {
@@ -58,7 +52,25 @@ void MemoryFileSystem::Put(std::string_view name, std::string_view content) {
   File& file = files_[FileKey(name)];
   file.content.assign(content);
   file.exists = true;
-  ++file.changes;
+  Renew(file);
+}
+
+void MemoryFileSystem::PutKeepingStamp(std::string_view name, std::string_view content) {
+  File& file = files_.at(FileKey(name));
+  file.content.assign(content);
+}
+
+FileStamp MemoryFileSystem::StampOf(std::string_view name) {
+  auto it = files_.find(FileKey(name));
+  if (it == files_.end() || !it->second.exists) return {};
+  FileStamp stamp;
+  stamp.known = true;
+  stamp.size = it->second.content.size();
+  // A time that moves on with every write, as the identity does.
+  stamp.modified = static_cast<std::int64_t>(it->second.identity);
+  stamp.identity = it->second.identity;
+  stamp.settled = !unsettled_;
+  return stamp;
 }
 
 void MemoryFileSystem::Remove(std::string_view name) {
@@ -66,7 +78,6 @@ void MemoryFileSystem::Remove(std::string_view name) {
   if (it != files_.end()) {
     it->second.exists = false;
     it->second.content.clear();
-    ++it->second.changes;
   }
 }
 

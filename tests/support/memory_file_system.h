@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -25,9 +26,10 @@ class MemoryFileSystem : public FileSystem {
   // The writer's pieces are collected aside; the file changes only when the
   // writer has finished without refusal, as a durable replace does.
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override;
-  // The content's size, and as its time the count of changes made to it.
-  std::optional<FileStamp> StampOf(std::string_view name) override;
   std::unique_ptr<BaseLock> LockBase() override;
+  // Every write and Put gives the file a new identity and a later time, as a
+  // replacement on disk does; stamps are settled unless SetUnsettled.
+  FileStamp StampOf(std::string_view name) override;
 
   // Puts a file in place, as another program would.
   void Put(std::string_view name, std::string_view content);
@@ -36,6 +38,13 @@ class MemoryFileSystem : public FileSystem {
   std::optional<std::string> Contents(std::string_view name) const;
   // Makes an existing or future file refuse writes, as a read-only file does.
   void SetReadOnly(std::string_view name, bool read_only = true);
+  // Changes the content in place keeping the stamp (size, time, identity):
+  // another program that writes the same number of bytes within one tick of
+  // the clock. The content must keep its size.
+  void PutKeepingStamp(std::string_view name, std::string_view content);
+  // Whether stamps from now on are unsettled (taken within the time
+  // resolution of the file's last change).
+  void SetUnsettled(bool unsettled = true) { unsettled_ = unsettled; }
   // The size of the pieces that reads hand out from now on (at least 1).
   void SetPieceSize(std::size_t size) { piece_size_ = size == 0 ? 1 : size; }
 
@@ -48,8 +57,12 @@ class MemoryFileSystem : public FileSystem {
     std::string content;
     bool exists = false;
     bool read_only = false;
-    std::int64_t changes = 0;
+    std::uint64_t identity = 0;  // 0 while it has never existed
   };
+  // Gives the file the next identity, as a new file in its place.
+  void Renew(File& file) { file.identity = ++last_identity_; }
+  std::uint64_t last_identity_ = 0;
+  bool unsettled_ = false;
   std::map<std::string, File> files_;
   std::size_t piece_size_ = kDefaultPieceSize;
   int reads_ = 0;

@@ -40,6 +40,8 @@ CorrectionControls Controls(bool remove_reply, bool change_reply, bool remove_ke
 class CorrectionModelTest : public ::testing::Test {
  protected:
   CorrectionModelTest() : faults_(memory_) {
+    // What the window decides from a file's stamp is tested here.
+    faults_.TellStamps();
     test_support::PutKnownAnswersBase(memory_);
     PutWords({"Заголовок", "КАК ДЕЛА?^Хорошо.;Глупость какая.;Отлично.;",
               "ГЛУПОСТЬ^Сам такой.;", "НУ; ЛАДНО^Пока.;Ага.;", "ЗДРАВСТВУЙ^Привет.;"});

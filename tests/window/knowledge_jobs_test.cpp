@@ -46,7 +46,7 @@ class DiskWithLockHook : public FileSystem {
   WriteStatus ReplaceFileFrom(std::string_view name, const ContentWriter& write) override {
     return disk_->ReplaceFileFrom(name, write);
   }
-  std::optional<FileStamp> StampOf(std::string_view name) override {
+  FileStamp StampOf(std::string_view name) override {
     return disk_->StampOf(name);
   }
   std::unique_ptr<BaseLock> LockBase() override {
