@@ -61,8 +61,8 @@ TEST_F(ConversationsTest, AGroupAnswersOnlyWhatIsAddressedToIt) {
     EXPECT_EQ(Cp1251ToUtf8(conversation->second.dialogue.transcript.Get(0)),
               std::string("USER:     ") + c.said);
   }
-  // Nothing said around it was learned.
-  EXPECT_EQ(FileLines("Base\\W2.Dat"), Lines({"Ответ."_w}));
+  // Only the answer to the bot's message was learned; nothing said around it.
+  EXPECT_EQ(FileLines("Base\\W2.Dat"), Lines({"Ответ."_w, "Ну и ну."_w}));
 }
 
 TEST_F(ConversationsTest, AReplyToTheBotInAGroupIsLearnedAsAnAnswerToThatMessage) {
