@@ -86,6 +86,8 @@ void ChatService::TakeUpdates(const std::vector<IncomingMessage>& messages, Serv
     Take(message, now);
     Save();
   }
+  // A save that failed before is tried again.
+  Save();
 }
 
 void ChatService::Take(const IncomingMessage& message, ServiceTime now) {
@@ -142,7 +144,7 @@ std::string_view ChatService::Forget(const IncomingMessage& message) {
     try {
       corrections.Load();
     } catch (const StoreError& error) {
-      ReportError("cannot forget a reply: " + Cp1251ToUtf8(error.what()));
+      ReportError(Failing::kForget, "cannot forget a reply: " + Cp1251ToUtf8(error.what()));
       return service_texts::kForgetFailed;
     }
     const KnowledgeMatches matches =
@@ -164,7 +166,7 @@ std::string_view ChatService::Forget(const IncomingMessage& message) {
       return service_texts::kForgotten;
     }
     if (saved.status == CorrectionSaveResult::Status::kFailed) {
-      ReportError("cannot forget a reply: " + Cp1251ToUtf8(saved.error));
+      ReportError(Failing::kForget, "cannot forget a reply: " + Cp1251ToUtf8(saved.error));
       return service_texts::kForgetFailed;
     }
   }
@@ -189,10 +191,10 @@ void ChatService::Turn(const IncomingMessage& message, ServiceTime now) {
   const SayOutcome outcome = dialogue_.Say(conversation.dialogue, line);
   if (!outcome.completed) {
     dialogue.prev_reply = prev_reply;
-    ReportError("a turn failed: " + Cp1251ToUtf8(outcome.error));
+    ReportError(Failing::kTurn, "a turn failed: " + Cp1251ToUtf8(outcome.error));
     return;
   }
-  last_error_.clear();
+  Recovered(Failing::kTurn);
   KeepLastChatLines(conversation.dialogue.chat);
   conversation.last_heard = now;
   conversation.last_reply = now;
@@ -208,10 +210,11 @@ bool ChatService::Close(const ConversationKey& key, ServiceTime now) {
   changed_ = true;
   if (!outcome.ok()) {
     // The conversation goes on and is tried again after another silence.
-    ReportError("cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
+    ReportError(Failing::kLogBlock, "cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
     found->second.last_heard = now;
     return false;
   }
+  Recovered(Failing::kLogBlock);
   state_.conversations.erase(found);
   return true;
 }
@@ -237,9 +240,10 @@ void ChatService::Tick(ServiceTime now) {
         std::min<long long>(seconds, std::numeric_limits<std::int32_t>::max()) - 1);
     const IdleOutcome outcome = dialogue_.IdleTick(conversation.dialogue);
     if (!outcome.error.empty()) {
-      ReportError("cannot make a remark: " + Cp1251ToUtf8(outcome.error));
+      ReportError(Failing::kRemark, "cannot make a remark: " + Cp1251ToUtf8(outcome.error));
       continue;
     }
+    Recovered(Failing::kRemark);
     if (!outcome.remarked) continue;
     conversation.remarked = true;
     KeepLastChatLines(conversation.dialogue.chat);
@@ -289,7 +293,7 @@ void ChatService::ChatGone(std::int64_t chat_id) {
   for (const ConversationKey& key : keys) {
     const CommandOutcome outcome = dialogue_.Exit(state_.conversations[key].dialogue);
     if (!outcome.ok()) {
-      ReportError("cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
+      ReportError(Failing::kLogBlock, "cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
     }
     state_.conversations.erase(key);
   }
@@ -318,10 +322,11 @@ bool ChatService::Save() {
   if (!changed_) return true;
   const WriteStatus status = files_.ReplaceFile(kServiceStateFile, WriteServiceState(state_));
   if (status != WriteStatus::kOk) {
-    ReportError("cannot save " + std::string(kServiceStateFile) +
+    ReportError(Failing::kSave, "cannot save " + std::string(kServiceStateFile) +
                 "; replies wait until it can be saved");
     return false;
   }
+  Recovered(Failing::kSave);
   changed_ = false;
   saved_before_ = state_.next_reply_id;
   return true;
@@ -349,9 +354,10 @@ bool ChatService::IsAdmin(std::int64_t user_id) const {
   return std::ranges::find(settings_.admins, user_id) != settings_.admins.end();
 }
 
-void ChatService::ReportError(const std::string& utf8) {
-  if (utf8 == last_error_) return;
-  last_error_ = utf8;
+void ChatService::ReportError(Failing what, const std::string& utf8) {
+  std::string& last = last_errors_[static_cast<int>(what)];
+  if (utf8 == last) return;
+  last = utf8;
   log_(utf8);
 }
 

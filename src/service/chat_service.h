@@ -100,8 +100,11 @@ class ChatService {
   void EnqueueAnswer(const IncomingMessage& message, std::string_view utf8);
   bool Allowed(std::int64_t chat_id) const;
   bool IsAdmin(std::int64_t user_id) const;
-  // Logs an error once, until another one or a success comes.
-  void ReportError(const std::string& utf8);
+  // What can fail again and again: each is logged when its error changes,
+  // not at every retry.
+  enum class Failing { kTurn, kSave, kRemark, kLogBlock, kForget, kCount };
+  void ReportError(Failing what, const std::string& utf8);
+  void Recovered(Failing what) { last_errors_[static_cast<int>(what)].clear(); }
 
   FileSystem& files_;
   Dialogue dialogue_;
@@ -114,7 +117,7 @@ class ChatService {
   // Replies with a smaller id are saved and may go out.
   std::uint64_t saved_before_ = 1;
   bool changed_ = false;
-  std::string last_error_;
+  std::string last_errors_[static_cast<int>(Failing::kCount)];
 };
 
 }  // namespace besedka

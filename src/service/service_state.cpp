@@ -132,7 +132,7 @@ std::string WriteServiceState(const ServiceState& state) {
 ServiceState ReadServiceState(std::string_view text) {
   ServiceState state;
   LineReader reader(text);
-  if (!reader.Next() || reader.Words() != 4 || reader.Word(0) != "besedka-bot" ||
+  if (!reader.Next() || reader.Words() != 3 || reader.Word(0) != "besedka-bot" ||
       reader.Word(1) != "state" || reader.Word(2) != "1") {
     reader.Fail();
   }
