@@ -21,6 +21,9 @@ enum class ChatKind {
 
 struct IncomingMessage {
   std::int64_t update_id = 0;
+  // An update of no interest (another kind of update, a channel's post):
+  // only taken, so that it is not fetched again.
+  bool passed_over = false;
   std::int64_t chat_id = 0;
   ChatKind chat_kind = ChatKind::kPrivate;
   std::int64_t sender_id = 0;

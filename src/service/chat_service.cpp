@@ -94,6 +94,7 @@ void ChatService::Take(const IncomingMessage& message, ServiceTime now) {
   if (message.update_id < state_.next_update_id) return;
   state_.next_update_id = message.update_id + 1;
   changed_ = true;
+  if (message.passed_over) return;
   if (message.migrate_to_chat_id != 0) {
     ChatMigrated(message.chat_id, message.migrate_to_chat_id);
     return;
