@@ -49,10 +49,13 @@ besedka_need_packages() {
     apt-get install -y --no-install-recommends "${missing[@]}" </dev/null
 }
 
-# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON and
-# libedit (the line editor of besedka-term).
+# What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON,
+# libedit (the line editor of besedka-term), and for besedka-bot libcurl, toml++ and
+# pkg-config (which finds toml++); python3 and openssl run its end-to-end tests (a Bot API
+# stand-in, a certificate authority made at test time).
 BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapidjson-dev
-                        libedit-dev)
+                        libedit-dev libcurl4-openssl-dev libtomlplusplus-dev pkg-config
+                        python3 openssl)
 
 # What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
 # compiler, Wine with its fonts and its preloader (see cmake/windows.cmake), NSIS for the

@@ -12,6 +12,7 @@
 #include "base/line_store.h"
 #include "bot/bot_settings.h"
 #include "bot/bot_token.h"
+#include "bot/starter_base.h"
 #include "engine/random_source.h"
 #include "log/date_time_source.h"
 #include "net/http_client.h"
@@ -61,6 +62,11 @@ bool Prepare(const std::filesystem::path& config, Prepared& prepared) {
     return false;
   }
   const std::filesystem::path& folder = prepared.settings.base_folder;
+  std::string problem;
+  if (!GiveStarterBase(folder, problem)) {
+    Say(problem);
+    return false;
+  }
   prepared.files = MakeDiskFileSystem(folder);
   try {
     prepared.learned = static_cast<int>(CountFileLines(*prepared.files, kWordsFile) - 1);
@@ -92,6 +98,12 @@ int Check(const Prepared& prepared) {
     return 1;
   }
   std::cout << "Telegram: @" << check.identity.username << " (" << check.identity.id << ")\n";
+  if (!check.identity.reads_all_group_messages) {
+    std::cout << "Groups: privacy mode is on, so only replies to its messages and commands "
+                 "addressed to it reach it there; for mentions (@"
+              << check.identity.username
+              << ") too, turn it off with @BotFather (/setprivacy) or make the bot an admin\n";
+  }
   return 0;
 }
 

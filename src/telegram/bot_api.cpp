@@ -144,6 +144,8 @@ ApiAnswer ReadGetMe(const HttpResponse& response, BotIdentity& identity) {
     identity.id = IntegerOf(result, "id");
     if (username == nullptr || !username->IsString() || identity.id == 0) return false;
     identity.username = username->GetString();
+    const Value* reads_all = Member(result, "can_read_all_group_messages");
+    identity.reads_all_group_messages = reads_all != nullptr && reads_all->IsBool() && reads_all->GetBool();
     return true;
   });
 }

@@ -33,6 +33,8 @@ struct ApiAnswer {
 struct BotIdentity {
   std::int64_t id = 0;
   std::string username;  // without "@"
+  // Privacy mode is off: every group message reaches the bot, mentions too.
+  bool reads_all_group_messages = false;
 };
 
 std::string GetUpdatesBody(std::int64_t offset, int timeout_seconds);

@@ -1,6 +1,9 @@
 """besedka-bot end to end: the real program against the Bot API stand-in on loopback.
 
-Run by ctest as: python3 bot_end_to_end_test.py BESEDKA_BOT BESEDKA_BASE [unittest arguments].
+Run by ctest as: python3 bot_end_to_end_test.py BESEDKA_BOT BESEDKA_BASE STARTER_HELPER
+STARTER_REL STARTER_BASE [unittest arguments]: the programs, the configured
+besedka-starter-base, where an installation keeps the starter base (relative to its bin
+folder) and the starter base itself.
 Every test starts its own stand-in and its own bot in a temporary folder, is bounded in time
 and stops what it started.
 """
@@ -18,7 +21,7 @@ import unittest
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from bot_api_stand_in import BOT_ID, BOT_USERNAME, StandIn  # noqa: E402
 
-BOT = BASE_TOOL = None
+BOT = BASE_TOOL = STARTER_HELPER = STARTER_REL = STARTER_BASE = None
 TOKEN = "123456:TEST-token_of_the_tests"
 
 # A base in which every reply is known in advance.
@@ -229,6 +232,27 @@ class SecurityAndSettingsTest(BotTest):
         self.assertNotIn(b"another-token", check.stdout + check.stderr)
 
 
+    def test_a_folder_without_base_gets_the_starter_base(self):
+        api = self.start_stand_in()
+        # An installation as the package lays it out: the programs, the starter base.
+        bin_folder = os.path.join(self.folder, "prefix", "bin")
+        os.makedirs(bin_folder)
+        for program in (BOT, STARTER_HELPER):
+            shutil.copy(program, bin_folder)
+        shutil.copytree(STARTER_BASE, os.path.normpath(os.path.join(bin_folder, STARTER_REL)))
+        fresh = os.path.join(self.folder, "fresh")
+        config = os.path.join(self.folder, "fresh.toml")
+        with open(config, "w") as f:
+            f.write('base = "%s"\n[telegram]\ntoken_file = "%s"\napi_url = "%s"\n'
+                    % (fresh, self.token_file, api.url()))
+        check = subprocess.run([os.path.join(bin_folder, "besedka-bot"), "--check", "--config",
+                                config], capture_output=True, timeout=60)
+        self.assertEqual(check.returncode, 0, check.stdout + check.stderr)
+        with open(os.path.join(STARTER_BASE, "Words.Dat"), "rb") as a, \
+                open(os.path.join(fresh, "Base", "Words.Dat"), "rb") as b:
+            self.assertEqual(a.read(), b.read())
+
+
 class NetworkFaultsTest(BotTest):
     def test_faults_are_waited_out_and_logged_once(self):
         api = self.start_stand_in()
@@ -328,5 +352,5 @@ class KillTest(BotTest):
 
 
 if __name__ == "__main__":
-    BOT, BASE_TOOL = sys.argv[1], sys.argv[2]
-    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
+    BOT, BASE_TOOL, STARTER_HELPER, STARTER_REL, STARTER_BASE = sys.argv[1:6]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[6:])

@@ -77,6 +77,10 @@ TEST(BotApiTest, GetMeGivesTheBotsName) {
                         identity).ok());
   EXPECT_EQ(identity.id, 42);
   EXPECT_EQ(identity.username, "besedka_bot");
+  EXPECT_FALSE(identity.reads_all_group_messages);
+  ASSERT_TRUE(ReadGetMe(Answer(200, R"({"ok":true,"result":{"id":42,"username":"b","can_read_all_group_messages":true}})"),
+                        identity).ok());
+  EXPECT_TRUE(identity.reads_all_group_messages);
 }
 
 TEST(BotApiTest, AReplyMarksTheMessageItAnswersInAGroup) {
