@@ -23,6 +23,9 @@ namespace {
 constexpr int kFirstRemarkSecond = 60;
 // Turns a save that finds the knowledge changed meanwhile is tried again.
 constexpr int kForgetAttempts = 3;
+// The whole state is written anew once the changes since it pass an eighth
+// of it, or this many bytes.
+constexpr std::size_t kLeastChangesBeforeWhole = 64 * 1024;
 
 // A message's text held to the input line's rules, as a line typed into
 // the terminal is: line breaks become blanks, controls go, at most 255
@@ -66,17 +69,29 @@ ChatService::ChatService(FileSystem& files, RandomSource& random, DateTimeSource
       pacing_(settings_.pacing) {}
 
 void ChatService::Restore() {
-  std::string text;
-  const ReadStatus status = files_.ReadFile(kServiceStateFile, &text);
-  if (status == ReadStatus::kCannotOpen) return;
-  if (status != ReadStatus::kOk) {
-    throw ServiceStateError("cannot read " + std::string(kServiceStateFile));
-  }
-  try {
+  // Reads one of the two files into state_; false when it is not there.
+  const auto read = [this](std::string_view name, const auto& take) {
+    std::string text;
+    const ReadStatus status = files_.ReadFile(name, &text);
+    if (status == ReadStatus::kCannotOpen) return false;
+    if (status != ReadStatus::kOk) throw ServiceStateError("cannot read " + std::string(name));
+    try {
+      take(text);
+    } catch (const ServiceStateError& error) {
+      throw ServiceStateError(std::string(name) + ": " + error.what());
+    }
+    return true;
+  };
+  state_ = ServiceState();
+  read(kServiceStateFile, [this](const std::string& text) {
     state_ = ReadServiceState(text);
-  } catch (const ServiceStateError& error) {
-    throw ServiceStateError(std::string(kServiceStateFile) + ": " + error.what());
-  }
+    whole_size_ = text.size();
+  });
+  read(kServiceChangesFile, [this](const std::string& text) {
+    // The changes file is replaced whole by the next save: the whole state
+    // takes them up first.
+    if (ApplyServiceChanges(text, state_)) whole_due_ = true;
+  });
   saved_before_ = state_.next_reply_id;
   in_flight_.clear();
 }
@@ -181,6 +196,7 @@ void ChatService::Turn(const IncomingMessage& message, ServiceTime now) {
   if (line.empty()) return;
   const ConversationKey key = KeyOf(message);
   Conversation& conversation = state_.conversations[key];
+  Changed(key);
   conversation.kind = message.chat_kind;
   DialogueState& dialogue = conversation.dialogue.state;
   const std::string prev_reply = dialogue.prev_reply;
@@ -213,10 +229,12 @@ bool ChatService::Close(const ConversationKey& key, ServiceTime now) {
     // The conversation goes on and is tried again after another silence.
     ReportError(Failing::kLogBlock, "cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
     found->second.last_heard = now;
+    Changed(key);
     return false;
   }
   Recovered(Failing::kLogBlock);
   state_.conversations.erase(found);
+  Closed(key);
   return true;
 }
 
@@ -247,6 +265,7 @@ void ChatService::Tick(ServiceTime now) {
     Recovered(Failing::kRemark);
     if (!outcome.remarked) continue;
     conversation.remarked = true;
+    Changed(key);
     KeepLastChatLines(conversation.dialogue.chat);
     Enqueue(key.chat_id, conversation.kind, 0, Cp1251ToUtf8(conversation.dialogue.state.reply));
   }
@@ -297,6 +316,7 @@ void ChatService::ChatGone(std::int64_t chat_id) {
       ReportError(Failing::kLogBlock, "cannot write a conversation's log block: " + Cp1251ToUtf8(outcome.error));
     }
     state_.conversations.erase(key);
+    Closed(key);
   }
   changed_ = true;
   Save();
@@ -312,7 +332,9 @@ void ChatService::ChatMigrated(std::int64_t from, std::int64_t to) {
       continue;
     }
     auto node = state_.conversations.extract(it++);
+    Closed(node.key());
     node.key().chat_id = to;
+    Changed(node.key());
     state_.conversations.insert(std::move(node));
   }
   changed_ = true;
@@ -320,14 +342,31 @@ void ChatService::ChatMigrated(std::int64_t from, std::int64_t to) {
 }
 
 bool ChatService::Save() {
-  if (!changed_) return true;
-  const WriteStatus status = files_.ReplaceFile(kServiceStateFile, WriteServiceState(state_));
+  if (!changed_ && !whole_due_) return true;
+  std::string text;
+  if (!whole_due_) {
+    text = WriteServiceChanges(state_, changed_keys_, closed_keys_);
+    whole_due_ = text.size() > std::max(kLeastChangesBeforeWhole, whole_size_ / 8);
+  }
+  if (whole_due_) {
+    ++state_.generation;
+    text = WriteServiceState(state_);
+  }
+  const std::string_view name = whole_due_ ? kServiceStateFile : kServiceChangesFile;
+  const WriteStatus status = files_.ReplaceFile(name, text);
   if (status != WriteStatus::kOk) {
-    ReportError(Failing::kSave, "cannot save " + std::string(kServiceStateFile) +
+    if (whole_due_) --state_.generation;
+    ReportError(Failing::kSave, "cannot save " + std::string(name) +
                 "; replies wait until it can be saved");
     return false;
   }
   Recovered(Failing::kSave);
+  if (whole_due_) {
+    whole_size_ = text.size();
+    changed_keys_.clear();
+    closed_keys_.clear();
+    whole_due_ = false;
+  }
   changed_ = false;
   saved_before_ = state_.next_reply_id;
   return true;
@@ -345,6 +384,17 @@ void ChatService::EnqueueAnswer(const IncomingMessage& message, std::string_view
   // In a group a reply marks the message it answers.
   Enqueue(message.chat_id, message.chat_kind,
           message.chat_kind == ChatKind::kGroup ? message.message_id : 0, utf8);
+}
+
+void ChatService::Changed(const ConversationKey& key) {
+  changed_keys_.insert(key);
+  changed_ = true;
+}
+
+void ChatService::Closed(const ConversationKey& key) {
+  changed_keys_.erase(key);
+  closed_keys_.insert(key);
+  changed_ = true;
 }
 
 bool ChatService::Allowed(std::int64_t chat_id) const {

@@ -80,8 +80,10 @@ class ChatService {
   // under the new id.
   void ChatMigrated(std::int64_t from, std::int64_t to);
 
-  // Saves the state when it changed since the last save; false when the
-  // save failed (the replies made since then wait).
+  // Saves the state when it changed since the last save, as the changes
+  // since the whole state was last written, or, once those have grown past
+  // a share of it, as the whole state; false when the save failed (the
+  // replies made since then wait).
   bool Save();
 
   const ServiceState& State() const { return state_; }
@@ -98,6 +100,9 @@ class ChatService {
   void Enqueue(std::int64_t chat_id, ChatKind kind, std::int64_t reply_to,
                std::string_view utf8);
   void EnqueueAnswer(const IncomingMessage& message, std::string_view utf8);
+  // A conversation changed, or was closed, since the whole state was written.
+  void Changed(const ConversationKey& key);
+  void Closed(const ConversationKey& key);
   bool Allowed(std::int64_t chat_id) const;
   bool IsAdmin(std::int64_t user_id) const;
   // What can fail again and again: each is logged when its error changes,
@@ -117,6 +122,10 @@ class ChatService {
   // Replies with a smaller id are saved and may go out.
   std::uint64_t saved_before_ = 1;
   bool changed_ = false;
+  std::set<ConversationKey> changed_keys_;
+  std::set<ConversationKey> closed_keys_;
+  std::size_t whole_size_ = 0;  // of the whole state as last written
+  bool whole_due_ = false;
   std::string last_errors_[static_cast<int>(Failing::kCount)];
 };
 

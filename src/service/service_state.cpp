@@ -3,13 +3,15 @@
 
 #include <charconv>
 #include <cstddef>
+#include <set>
 #include <sstream>
 #include <vector>
 
 namespace besedka {
 namespace {
 
-constexpr std::string_view kHeader = "besedka-bot state 1";
+constexpr std::string_view kStateKind = "state";
+constexpr std::string_view kChangesKind = "changes";
 constexpr std::string_view kEnd = "end";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
@@ -99,48 +101,60 @@ class LineReader {
   int number_ = 0;
 };
 
-}  // namespace
 
-std::string WriteServiceState(const ServiceState& state) {
-  std::ostringstream out;
-  out << kHeader << '\n';
+void WriteConversation(std::ostringstream& out, const ConversationKey& key,
+                       const Conversation& conversation) {
+  const DialogueState& dialogue = conversation.dialogue.state;
+  out << "conversation " << key.chat_id << ' ' << key.user_id << ' '
+      << KindLetter(conversation.kind) << ' ' << conversation.last_heard.count() << ' '
+      << conversation.last_reply.count() << ' ' << (conversation.remarked ? 1 : 0) << ' '
+      << dialogue.idle_ticks << ' ' << Hex(dialogue.prev_reply) << ' '
+      << Hex(dialogue.input_upper) << ' ' << Hex(dialogue.reply) << '\n';
+  for (const ChatLine& line : conversation.dialogue.chat.Lines()) {
+    out << "chat " << (line.speaker == Speaker::kUser ? 'u' : 'b') << ' ' << Hex(line.text)
+        << '\n';
+  }
+  for (const std::string& line : conversation.dialogue.transcript.Lines()) {
+    out << "transcript " << Hex(line) << '\n';
+  }
+}
+
+// The lines both files start with: which file, its generation, the
+// counters and every reply not sent yet.
+void WriteHead(std::ostringstream& out, std::string_view kind, const ServiceState& state) {
+  out << "besedka-bot " << kind << " 1\n";
+  out << "generation " << state.generation << '\n';
   out << "next_update " << state.next_update_id << '\n';
   out << "next_reply " << state.next_reply_id << '\n';
   for (const OutgoingReply& reply : state.replies) {
     out << "reply " << reply.id << ' ' << reply.chat_id << ' ' << KindLetter(reply.chat_kind)
         << ' ' << reply.reply_to_message_id << ' ' << Hex(reply.text) << '\n';
   }
-  for (const auto& [key, conversation] : state.conversations) {
-    const DialogueState& dialogue = conversation.dialogue.state;
-    out << "conversation " << key.chat_id << ' ' << key.user_id << ' '
-        << KindLetter(conversation.kind) << ' ' << conversation.last_heard.count() << ' '
-        << conversation.last_reply.count() << ' ' << (conversation.remarked ? 1 : 0) << ' '
-        << dialogue.idle_ticks << ' ' << Hex(dialogue.prev_reply) << ' '
-        << Hex(dialogue.input_upper) << ' ' << Hex(dialogue.reply) << '\n';
-    for (const ChatLine& line : conversation.dialogue.chat.Lines()) {
-      out << "chat " << (line.speaker == Speaker::kUser ? 'u' : 'b') << ' ' << Hex(line.text)
-          << '\n';
-    }
-    for (const std::string& line : conversation.dialogue.transcript.Lines()) {
-      out << "transcript " << Hex(line) << '\n';
-    }
-  }
-  out << kEnd << '\n';
-  return std::move(out).str();
 }
 
-ServiceState ReadServiceState(std::string_view text) {
+// Either file as written: the state, and for the changes the conversations
+// they close.
+struct StateText {
   ServiceState state;
+  std::vector<ConversationKey> closed;
+};
+
+StateText ReadStateText(std::string_view text, std::string_view kind) {
+  StateText read;
+  ServiceState& state = read.state;
   LineReader reader(text);
   if (!reader.Next() || reader.Words() != 3 || reader.Word(0) != "besedka-bot" ||
-      reader.Word(1) != "state" || reader.Word(2) != "1") {
+      reader.Word(1) != kind || reader.Word(2) != "1") {
     reader.Fail();
   }
+  const bool changes = kind == kChangesKind;
   Conversation* conversation = nullptr;
   bool ended = false;
   while (reader.Next()) {
     if (ended) reader.Fail();
-    if (reader.Is("next_update", 2)) {
+    if (reader.Is("generation", 2)) {
+      state.generation = reader.NumberAt<std::uint64_t>(1);
+    } else if (reader.Is("next_update", 2)) {
       state.next_update_id = reader.NumberAt<std::int64_t>(1);
     } else if (reader.Is("next_reply", 2)) {
       state.next_reply_id = reader.NumberAt<std::uint64_t>(1);
@@ -168,6 +182,8 @@ ServiceState ReadServiceState(std::string_view text) {
                                       speaker == "u" ? Speaker::kUser : Speaker::kProgram);
     } else if (reader.Is("transcript", 2) && conversation != nullptr) {
       conversation->dialogue.transcript.Add(reader.TextAt(1));
+    } else if (changes && reader.Is("closed", 3)) {
+      read.closed.push_back({reader.NumberAt<std::int64_t>(1), reader.NumberAt<std::int64_t>(2)});
     } else if (reader.Is(kEnd, 1)) {
       ended = true;
     } else {
@@ -177,7 +193,52 @@ ServiceState ReadServiceState(std::string_view text) {
   // A file without its last line was cut short: never the case after a
   // durable replace, so it is someone else's.
   if (!ended) reader.Fail();
-  return state;
+  return read;
+}
+
+}  // namespace
+
+std::string WriteServiceState(const ServiceState& state) {
+  std::ostringstream out;
+  WriteHead(out, kStateKind, state);
+  for (const auto& [key, conversation] : state.conversations) {
+    WriteConversation(out, key, conversation);
+  }
+  out << kEnd << '\n';
+  return std::move(out).str();
+}
+
+ServiceState ReadServiceState(std::string_view text) {
+  return std::move(ReadStateText(text, kStateKind).state);
+}
+
+std::string WriteServiceChanges(const ServiceState& state,
+                                const std::set<ConversationKey>& changed,
+                                const std::set<ConversationKey>& closed) {
+  std::ostringstream out;
+  WriteHead(out, kChangesKind, state);
+  for (const ConversationKey& key : changed) {
+    const auto found = state.conversations.find(key);
+    if (found != state.conversations.end()) WriteConversation(out, key, found->second);
+  }
+  for (const ConversationKey& key : closed) {
+    out << "closed " << key.chat_id << ' ' << key.user_id << '\n';
+  }
+  out << kEnd << '\n';
+  return std::move(out).str();
+}
+
+bool ApplyServiceChanges(std::string_view text, ServiceState& state) {
+  StateText changes = ReadStateText(text, kChangesKind);
+  if (changes.state.generation != state.generation) return false;
+  for (const ConversationKey& key : changes.closed) state.conversations.erase(key);
+  for (auto& [key, conversation] : changes.state.conversations) {
+    state.conversations[key] = std::move(conversation);
+  }
+  state.next_update_id = changes.state.next_update_id;
+  state.next_reply_id = changes.state.next_reply_id;
+  state.replies = std::move(changes.state.replies);
+  return true;
 }
 
 }  // namespace besedka

@@ -24,6 +24,7 @@ class StandIn:
         self.next_update_id = 1000
         self.next_message_id = 1
         self.sent = []  # sendMessage bodies, in the order received
+        self.sent_times = []  # when each came, by time.monotonic()
         self.faults = []  # [method, status, body or None, parameters, times]
         self.blocked_chats = set()
         self.migrated = {}  # chat id -> new id
@@ -194,5 +195,6 @@ class StandIn:
                        "text": text}
             self.next_message_id += 1
             self.sent.append(request)
+            self.sent_times.append(time.monotonic())
             self.lock.notify_all()
             return 200, {"ok": True, "result": message}

@@ -10,7 +10,7 @@ using namespace std::chrono_literals;
 class DurabilityTest : public ServiceTest {};
 
 TEST_F(DurabilityTest, RepliesWaitUntilTheStateIsSaved) {
-  files.FailWrite(std::string(kServiceStateFile));
+  files.FailWrite(std::string(kServiceChangesFile));
   EXPECT_EQ(Say({Private(1, "привет")}), std::vector<Sent>{});
   EXPECT_EQ(Say({Private(2, "привет")}), std::vector<Sent>{});
   EXPECT_EQ(log.size(), 1u);  // reported once
@@ -40,6 +40,33 @@ TEST_F(DurabilityTest, ANewRunGoesOnWithEveryConversationAndEveryUnsentReply) {
   IncomingMessage old = Private(1, "что-то");
   old.update_id = next_update - 1;
   EXPECT_EQ(Say({old}), std::vector<Sent>{});
+}
+
+TEST_F(DurabilityTest, ATurnSavesWhatItChangedAndNowAndThenTheWholeState) {
+  // Many conversations, each with a long transcript; every reply goes at once.
+  settings.pacing.all_per_second = 1000;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<IncomingMessage> messages;
+    for (int chat = 1; chat <= 200; ++chat) messages.push_back(Private(chat, "раз два три"));
+    now += 2s;
+    Say(messages);
+  }
+  const std::size_t whole = memory.Contents(kServiceStateFile).value_or("").size();
+  ASSERT_GT(whole, 80'000u);
+  // One more turn writes its own conversation only, not the whole.
+  const int whole_writes = files.writes_of(kServiceStateFile);
+  now += 2s;
+  EXPECT_EQ(Say({Private(7, "четыре")}), (std::vector<Sent>{{7, 0, "Ответ."}}));
+  EXPECT_EQ(files.writes_of(kServiceStateFile), whole_writes);
+  EXPECT_LT(memory.Contents(kServiceChangesFile).value_or("").size(), 10'000u);
+  // A new run has it all: the whole state and the changes since.
+  Restart();
+  EXPECT_EQ(Service().State().conversations.size(), 200u);
+  EXPECT_EQ(Service().State().conversations.at({7, 0}).dialogue.transcript.Count(), 8);
+  now += 2s;
+  EXPECT_EQ(Say({Private(7, "четыре")}), (std::vector<Sent>{{7, 0, "Повтор."}}));
+  // Which first wrote the whole state anew, so that the changes file can start again.
+  EXPECT_EQ(files.writes_of(kServiceStateFile), whole_writes + 1);
 }
 
 TEST_F(DurabilityTest, AStateFileThatIsNotTheServicesStopsTheStart) {

@@ -37,6 +37,31 @@ TEST(ServiceStateTest, EveryPartOfTheStateIsReadBackAsWritten) {
   EXPECT_EQ(back.last_reply, ServiceTime(1700000000456));
 }
 
+TEST(ServiceStateTest, ChangesApplyToTheWholeStateTheyFollowOnly) {
+  ServiceState state;
+  state.generation = 4;
+  state.conversations[{1, 0}].dialogue.state.prev_reply = "a";
+  state.conversations[{2, 0}].dialogue.state.prev_reply = "b";
+  state.conversations[{3, 0}];
+  ServiceState now = ReadServiceState(WriteServiceState(state));
+  now.next_update_id = 77;
+  now.replies.push_back({9, 3, ChatKind::kPrivate, 0, "x"});
+  now.conversations[{2, 0}].dialogue.state.prev_reply = "c";
+  now.conversations.erase({3, 0});
+  now.conversations[{4, 5}].kind = ChatKind::kGroup;
+  const std::string changes = WriteServiceChanges(now, {{2, 0}, {4, 5}}, {{3, 0}});
+
+  ServiceState applied = ReadServiceState(WriteServiceState(state));
+  ASSERT_TRUE(ApplyServiceChanges(changes, applied));
+  EXPECT_EQ(WriteServiceState(applied), WriteServiceState(now));
+  // Changes of an older whole state are in the newer one already.
+  ServiceState newer = ReadServiceState(WriteServiceState(state));
+  newer.generation = 5;
+  EXPECT_FALSE(ApplyServiceChanges(changes, newer));
+  EXPECT_EQ(newer.conversations.size(), 3u);
+  EXPECT_THROW(ApplyServiceChanges(WriteServiceState(state), applied), ServiceStateError);
+}
+
 TEST(ServiceStateTest, AFileThatIsNotTheServicesNamesItsLine) {
   const struct {
     const char* text;
