@@ -8,6 +8,7 @@ it is reached from outside the machine.
 
 import http.server
 import json
+import socket
 import ssl
 import threading
 import time
@@ -38,6 +39,12 @@ class StandIn:
 
             def log_message(self, *args):
                 pass
+
+            def setup(self):
+                super().setup()
+                # The headers and the body go in two writes: without this the body would
+                # wait for the bot's delayed acknowledgement of the headers.
+                self.connection.setsockopt(socket.IPPROTO_TCP, socket.TCP_NODELAY, 1)
 
             def do_POST(self):
                 length = int(self.headers.get("Content-Length", "0"))

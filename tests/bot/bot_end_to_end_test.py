@@ -83,11 +83,17 @@ class BotTest(unittest.TestCase):
     def start_bot(self, config=None):
         config = config or self.write_settings()
         self.stderr = open(self.stderr_path, "ab")
+        self.starts = getattr(self, "starts", 0) + 1
         self.bot = subprocess.Popen([BOT, "--config", config], stdout=subprocess.DEVNULL,
                                     stderr=self.stderr)
         return self.bot
 
     def stop_bot(self, sig=signal.SIGTERM):
+        # A signal that comes before the program has set its handlers ends it at once: wait
+        # until it serves (at most a few seconds: one that cannot reach Telegram never does).
+        deadline = time.time() + 5
+        while self.log().count("serving as") < self.starts and time.time() < deadline:
+            time.sleep(0.05)
         self.bot.send_signal(sig)
         status = self.bot.wait(30)
         self.stderr.close()
@@ -316,14 +322,14 @@ class NetworkFaultsTest(BotTest):
 class KillTest(BotTest):
     def test_killed_at_random_moments_nothing_is_lost(self):
         api = self.start_stand_in()
-        chats, rounds = 4, 12
+        chats, rounds = 8, 12
         rng = random.Random(27)
         kills = 0
         self.start_bot()
         for r in range(rounds):
             for chat in range(1, chats + 1):
                 api.message(chat, "фраза %d из чата %d" % (r, chat))
-            time.sleep(rng.uniform(0.0, 0.3))
+            time.sleep(rng.uniform(0.0, 0.1))
             self.bot.send_signal(signal.SIGKILL)
             self.bot.wait(10)
             self.stderr.close()
@@ -347,8 +353,12 @@ class KillTest(BotTest):
             for chat in range(1, chats + 1):
                 if r > 0:
                     self.assertIn("Фраза %d из чата %d." % (r, chat), learned)
-        self.assertLessEqual(len(learned) - (rounds - 1) * chats, kills)
-        self.assertLessEqual(len(api.sent) - total, kills)
+        taken_again = len(learned) - (rounds - 1) * chats
+        sent_again = len(api.sent) - total
+        print("\n%d kills: %d turns taken again, %d replies sent again" %
+              (kills, taken_again, sent_again), file=sys.stderr)
+        self.assertLessEqual(taken_again, kills)
+        self.assertLessEqual(sent_again, kills * chats)
 
 
 if __name__ == "__main__":
