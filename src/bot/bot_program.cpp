@@ -91,8 +91,9 @@ int Check(const Prepared& prepared) {
   std::cout << "Settings: ok\n"
             << "Base: " << prepared.settings.base_folder.string() << ", " << prepared.learned
             << " learned phrases\n";
-  const IdentityCheck check =
-      CheckIdentity(*MakeClient(prepared, false), MethodPrefix(prepared.settings.telegram.api_url, prepared.token));
+  const std::unique_ptr<HttpClient> http = MakeClient(prepared, false);
+  const std::string prefix = MethodPrefix(prepared.settings.telegram.api_url, prepared.token);
+  const IdentityCheck check = CheckIdentity(*http, prefix);
   if (!check.ok()) {
     std::cout << "Telegram: " << WithoutSecret(check.problem, prepared.token) << "\n";
     return 1;
@@ -103,6 +104,11 @@ int Check(const Prepared& prepared) {
                  "addressed to it reach it there; for mentions (@"
               << check.identity.username
               << ") too, turn it off with @BotFather (/setprivacy) or make the bot an admin\n";
+  }
+  const std::string webhook = WebhookProblem(*http, prefix);
+  if (!webhook.empty()) {
+    std::cout << "Telegram: " << WithoutSecret(webhook, prepared.token) << "\n";
+    return 1;
   }
   return 0;
 }

@@ -173,6 +173,15 @@ ApiAnswer ReadUpdates(const HttpResponse& response, std::int64_t bot_id,
   });
 }
 
+ApiAnswer ReadWebhookInfo(const HttpResponse& response, bool& webhook_set) {
+  return ReadAnswer(response, [&](const Value& result) {
+    const Value* url = Member(result, "url");
+    if (url == nullptr || !url->IsString()) return false;
+    webhook_set = url->GetStringLength() > 0;
+    return true;
+  });
+}
+
 ApiAnswer ReadSent(const HttpResponse& response) {
   return ReadAnswer(response, [](const Value& result) { return result.IsObject(); });
 }

@@ -48,6 +48,10 @@ ApiAnswer ReadGetMe(const HttpResponse& response, BotIdentity& identity);
 ApiAnswer ReadUpdates(const HttpResponse& response, std::int64_t bot_id,
                       std::vector<IncomingMessage>& messages);
 
+// The answer of getWebhookInfo: whether a webhook is set, which keeps
+// getUpdates from working (409).
+ApiAnswer ReadWebhookInfo(const HttpResponse& response, bool& webhook_set);
+
 // The answer of sendMessage.
 ApiAnswer ReadSent(const HttpResponse& response);
 

@@ -60,6 +60,14 @@ std::string ConflictExplained(std::string_view description) {
   return "another copy of this bot polls with the same token (409 Conflict); stop the other copy";
 }
 
+std::string WebhookProblem(HttpClient& http, const std::string& method_prefix) {
+  bool webhook_set = false;
+  const ApiAnswer answer = ReadWebhookInfo(
+      http.PostJson(method_prefix + "getWebhookInfo", "{}", kSendTimeout), webhook_set);
+  if (!answer.ok()) return "getWebhookInfo failed: " + Describe(answer);
+  return webhook_set ? ConflictExplained("webhook") : std::string();
+}
+
 IdentityCheck CheckIdentity(HttpClient& http, const std::string& method_prefix) {
   IdentityCheck check;
   const ApiAnswer answer =

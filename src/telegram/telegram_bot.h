@@ -31,6 +31,10 @@ struct IdentityCheck {
 };
 IdentityCheck CheckIdentity(HttpClient& http, const std::string& method_prefix);
 
+// Whether a webhook is set for the bot: a line for a person when one is (or
+// when that could not be asked), empty otherwise.
+std::string WebhookProblem(HttpClient& http, const std::string& method_prefix);
+
 // What a 409 from getUpdates means, for a person.
 std::string ConflictExplained(std::string_view description);
 

@@ -155,6 +155,9 @@ class StandIn:
             return 200, {"ok": True, "result": {"id": BOT_ID, "is_bot": True,
                                                 "first_name": "Беседка",
                                                 "username": BOT_USERNAME}}
+        if method == "getWebhookInfo":
+            return 200, {"ok": True, "result": {"url": "https://example.org/hook" if self.webhook
+                                                else "", "pending_update_count": 0}}
         if method == "getUpdates":
             return self.get_updates(request)
         if method == "sendMessage":

@@ -297,6 +297,10 @@ class NetworkFaultsTest(BotTest):
             time.sleep(0.1)
         self.assertEqual(self.stop_bot(), 0)
         self.assertEqual(self.log().count("webhook is set"), 1)
+        check = subprocess.run([BOT, "--check", "--config", self.write_settings()],
+                               capture_output=True, timeout=60)
+        self.assertEqual(check.returncode, 1)
+        self.assertIn(b"a webhook is set", check.stdout)
 
     def test_a_revoked_token_ends_with_status_1(self):
         api = self.start_stand_in()

@@ -83,6 +83,15 @@ TEST(BotApiTest, GetMeGivesTheBotsName) {
   EXPECT_TRUE(identity.reads_all_group_messages);
 }
 
+TEST(BotApiTest, WebhookInfoSaysWhetherOneIsSet) {
+  bool webhook_set = false;
+  ASSERT_TRUE(ReadWebhookInfo(Answer(200, R"({"ok":true,"result":{"url":"https://x/y","pending_update_count":0}})"),
+                              webhook_set).ok());
+  EXPECT_TRUE(webhook_set);
+  ASSERT_TRUE(ReadWebhookInfo(Answer(200, R"({"ok":true,"result":{"url":""}})"), webhook_set).ok());
+  EXPECT_FALSE(webhook_set);
+}
+
 TEST(BotApiTest, AReplyMarksTheMessageItAnswersInAGroup) {
   EXPECT_EQ(SendMessageBody({1, 5, ChatKind::kPrivate, 0, "Да \"так\"\n\\"}),
             R"({"chat_id":5,"text":"Да \"так\"\n\\"})");
