@@ -31,7 +31,10 @@ std::atomic<bool> stop_requested{false};
 
 extern "C" void RequestStop(int) { stop_requested = true; }
 
-void Say(std::string_view line) { std::cerr << "besedka-bot: " << line << std::endl; }
+// One write a line: the polling thread logs too.
+void Say(std::string_view line) {
+  std::cerr << ("besedka-bot: " + std::string(line) + "\n") << std::flush;
+}
 
 // The folder the window uses: ${XDG_DATA_HOME:-$HOME/.local/share}/besedka.
 std::filesystem::path WindowDataFolder() {
