@@ -202,7 +202,7 @@ TelegramBot::TelegramBot(ChatService& service, HttpClient& polling, HttpClient& 
   service_.SetUsername(identity_.username);
 }
 
-int TelegramBot::Run(const std::atomic<bool>& stop) {
+int TelegramBot::Run(std::atomic<bool>& stop) {
   ServiceTime last_tick = clock_();
   {
     Poller poller(*this, stop);
@@ -219,6 +219,7 @@ int TelegramBot::Run(const std::atomic<bool>& stop) {
       }
       SendDue(now);
     }
+    if (token_refused_.load()) stop = true;
   }
   service_.Save();
   return token_refused_.load() ? 1 : 0;

@@ -53,8 +53,9 @@ class TelegramBot {
               WallClock clock = SystemWallClock, TelegramTimings timings = {});
 
   // Serves until stop becomes true, then saves what it took; returns 0, or
-  // 1 when Telegram refused the token.
-  int Run(const std::atomic<bool>& stop);
+  // 1 when Telegram refused the token, which also sets stop (the flag the
+  // polling client's requests end on, so that the poll in progress ends).
+  int Run(std::atomic<bool>& stop);
 
  private:
   class Poller;
