@@ -288,6 +288,18 @@ class NetworkFaultsTest(BotTest):
         self.assertIn("USER:     Привет.", self.base("Log.Tovrel"))
         self.assertIn("refuses the bot", self.log())
 
+    def test_a_reply_to_a_group_that_became_a_supergroup_goes_to_the_new_id(self):
+        api = self.start_stand_in()
+        api.migrated[-100] = -1000100
+        self.start_bot()
+        api.message(-100, "@%s привет" % BOT_USERNAME, user_id=5, chat_type="group")
+        sent = api.wait_sent(1)
+        self.assertEqual(sent[0]["chat_id"], -1000100)
+        # The conversation went with it: the same phrase in the supergroup is a repeat.
+        api.message(-1000100, "@%s привет" % BOT_USERNAME, user_id=5, chat_type="supergroup")
+        self.assertEqual(self.texts(2)[1], "Повтор.")
+        self.assertEqual(self.stop_bot(), 0)
+
     def test_a_webhook_is_said_plainly(self):
         api = self.start_stand_in()
         api.webhook = True
