@@ -50,10 +50,13 @@ besedka_need_packages() {
 }
 
 # What every build needs: compiler, CMake, the Qt Widgets headers, XXH3, RapidJSON, zlib
-# (the chat text of a .zip export), libedit (the line editor of besedka-term) and OpenSSL
-# (TLS to IRC servers).
+# (the chat text of a .zip export), libedit (the line editor of besedka-term), OpenSSL
+# (TLS to IRC servers), and for besedka-bot libcurl, toml++ and pkg-config (which finds
+# toml++); python3 and openssl run its end-to-end tests (a Bot API stand-in, a
+# certificate authority made at test time).
 BESEDKA_BUILD_PACKAGES=(cmake g++ make qt6-base-dev libgl-dev libxxhash-dev rapidjson-dev
-                        zlib1g-dev libedit-dev libssl-dev)
+                        zlib1g-dev libedit-dev libssl-dev libcurl4-openssl-dev
+                        libtomlplusplus-dev pkg-config python3 openssl)
 
 # What building the Windows programs and testing them under Wine needs: the MinGW-w64 cross
 # compiler, Wine with its fonts and its preloader (see cmake/windows.cmake), NSIS for the

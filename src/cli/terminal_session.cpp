@@ -39,19 +39,6 @@ std::string ForTerminal(std::string_view utf8) {
   return shown;
 }
 
-// The code points of a typed line; a byte that starts no well-formed UTF-8
-// character stands for U+FFFD, which the engine gets as "?".
-std::u32string CodePointsOf(std::string_view utf8) {
-  std::u32string code_points;
-  code_points.reserve(utf8.size());
-  while (!utf8.empty()) {
-    const Utf8Character decoded = DecodeUtf8Character(utf8);
-    code_points.push_back(decoded.length > 0 ? decoded.code_point : U'\uFFFD');
-    utf8.remove_prefix(decoded.length > 0 ? decoded.length : 1);
-  }
-  return code_points;
-}
-
 bool IsLatinLetter(char32_t c) { return (c >= U'a' && c <= U'z') || (c >= U'A' && c <= U'Z'); }
 
 std::u32string_view WithoutEndBlanks(std::u32string_view text) {
@@ -99,7 +86,7 @@ void TerminalSession::SetStatus(StatusPanel, std::string_view text) {
 void TerminalSession::HandleLine(std::string_view utf8_line) {
   if (finished_) return;
   if (!utf8_line.empty() && utf8_line.back() == '\r') utf8_line.remove_suffix(1);
-  std::u32string typed = CodePointsOf(utf8_line);
+  std::u32string typed = Utf8CodePoints(utf8_line);
   // "//" says a phrase that starts with "/".
   const bool escaped = typed.starts_with(U"//");
   if (escaped) typed.erase(0, 1);

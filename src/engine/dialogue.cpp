@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 #include "base/file_system.h"
 #include "base/base_files.h"
@@ -143,6 +144,42 @@ std::vector<KeptCopy> Dialogue::TakeKeptCopies() {
   std::vector<KeptCopy> kept = main_store_.TakeKeptCopies();
   for (KeptCopy& copy : second_store_.TakeKeptCopies()) kept.push_back(std::move(copy));
   return kept;
+}
+
+// Swaps a conversation's part in for the lifetime of the object.
+class Dialogue::ConversationSwap {
+ public:
+  ConversationSwap(Dialogue& dialogue, ConversationState& conversation)
+      : dialogue_(dialogue), conversation_(conversation) {
+    Swap();
+  }
+  ~ConversationSwap() { Swap(); }
+  ConversationSwap(const ConversationSwap&) = delete;
+  ConversationSwap& operator=(const ConversationSwap&) = delete;
+
+ private:
+  void Swap() {
+    std::swap(dialogue_.state_, conversation_.state);
+    std::swap(dialogue_.chat_, conversation_.chat);
+    std::swap(dialogue_.transcript_, conversation_.transcript);
+  }
+  Dialogue& dialogue_;
+  ConversationState& conversation_;
+};
+
+SayOutcome Dialogue::Say(ConversationState& conversation, std::string_view input_line) {
+  const ConversationSwap swap(*this, conversation);
+  return Say(input_line);
+}
+
+IdleOutcome Dialogue::IdleTick(ConversationState& conversation) {
+  const ConversationSwap swap(*this, conversation);
+  return IdleTick();
+}
+
+CommandOutcome Dialogue::Exit(ConversationState& conversation) {
+  const ConversationSwap swap(*this, conversation);
+  return Exit();
 }
 
 }  // namespace besedka

@@ -8,6 +8,7 @@
 
 #include "base/line_store.h"
 #include "engine/chat_view.h"
+#include "engine/conversation_state.h"
 #include "engine/dialogue_state.h"
 #include "engine/phrase_base_store.h"
 
@@ -81,12 +82,21 @@ class Dialogue {
   // end closes; on failure it stays open.
   CommandOutcome Exit();
 
+  // The same commands for a conversation held outside the dialogue: its
+  // state, chat view and transcript stand in for the dialogue's own during
+  // the call, and hold what the call left in them afterwards.
+  SayOutcome Say(ConversationState& conversation, std::string_view input_line);
+  IdleOutcome IdleTick(ConversationState& conversation);
+  CommandOutcome Exit(ConversationState& conversation);
+
   const ChatView& Chat() const { return chat_; }
   const LineStore& Transcript() const { return transcript_; }
   const DialogueState& State() const { return state_; }
   DialogueState& MutableState() { return state_; }
 
  private:
+  class ConversationSwap;
+
   FileSystem& files_;
   RandomSource& random_;
   DateTimeSource& clock_;

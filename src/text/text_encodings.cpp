@@ -52,6 +52,17 @@ bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
 
 }  // namespace
 
+std::u32string Utf8CodePoints(std::string_view utf8) {
+  std::u32string code_points;
+  code_points.reserve(utf8.size());
+  while (!utf8.empty()) {
+    const Utf8Character decoded = DecodeUtf8Character(utf8);
+    code_points.push_back(decoded.length > 0 ? decoded.code_point : U'\uFFFD');
+    utf8.remove_prefix(decoded.length > 0 ? decoded.length : 1);
+  }
+  return code_points;
+}
+
 void AppendUtf8(char32_t code_point, std::string& out) {
   if (code_point < 0x80) {
     out.push_back(static_cast<char>(code_point));

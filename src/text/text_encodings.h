@@ -19,6 +19,11 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8Character(std::string_view text);
 
+// The code points of UTF-8 text, such as a line a person typed; a byte that
+// starts no well-formed UTF-8 character stands for U+FFFD, which
+// CodePointsToCp1251 turns into "?".
+std::u32string Utf8CodePoints(std::string_view utf8);
+
 // Appends the UTF-8 form of a code point (at most U+10FFFF) to out.
 void AppendUtf8(char32_t code_point, std::string& out);
 

@@ -22,7 +22,7 @@ if ! "$cmake" --install "$build" --prefix "$prefix" >"$work/install.log" 2>&1; t
     exit 1
 fi
 
-programs="besedka-term besedka-base besedka-launch"
+programs="besedka-term besedka-base besedka-launch besedka-bot"
 [ "$window" = ON ] && programs="besedka $programs"
 for program in $programs; do
     check "bin/$program is installed and executable" [ -x "$prefix/bin/$program" ]

@@ -23,7 +23,8 @@ make_prefix() {
     prefix=$1
     mkdir -p "$prefix/bin"
     cp "$launcher_src" "$prefix/bin/besedka-launch"
-    chmod 755 "$prefix/bin/besedka-launch"
+    cp "$(dirname "$launcher_src")/besedka-starter-base" "$prefix/bin/besedka-starter-base"
+    chmod 755 "$prefix/bin/besedka-launch" "$prefix/bin/besedka-starter-base"
     for program in besedka-term $2; do
         cat >"$prefix/bin/$program" <<EOF
 #!/bin/sh
