@@ -35,8 +35,8 @@ TEST_F(CommandsTest, StartAndHelpAnswerWithoutATurn) {
 
 TEST_F(CommandsTest, ForgetRemovesTheReplyFromEveryKeyAtAnAdminsWord) {
   EXPECT_EQ(Answer(ReplyingTo(Private(kAdmin, "/forget"), "Глупость.")), texts::kForgotten);
-  EXPECT_EQ(FileLines("Base\\Words.Dat"),
-            Lines({"СЛОВА"_w, "КАК ДЕЛА^Хорошо.;"_w, "ЧТО ДЕЛАЕШЬ^"_w}));
+  // A key left with no reply goes with it: it could answer nothing.
+  EXPECT_EQ(FileLines("Base\\Words.Dat"), Lines({"СЛОВА"_w, "КАК ДЕЛА^Хорошо.;"_w}));
   EXPECT_EQ(memory.locks_held(), 0);
   EXPECT_EQ(Answer(ReplyingTo(Private(kAdmin, "/forget"), "Глупость.")), texts::kNotInKnowledge);
   EXPECT_EQ(log.size(), 1u);
