@@ -19,6 +19,9 @@ import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+# The tests' one way of making a certificate authority and a server's certificate.
+MAKE_CERTIFICATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
+                                 "make-test-certificates")
 from bot_api_stand_in import BOT_ID, BOT_USERNAME, StandIn  # noqa: E402
 
 BOT = BASE_TOOL = STARTER_HELPER = STARTER_REL = STARTER_BASE = None
@@ -189,19 +192,8 @@ class ConversationsTest(BotTest):
 
 class SecurityAndSettingsTest(BotTest):
     def test_tls_with_a_certificate_authority_made_for_the_test(self):
-        ca_key, ca, key, cert = (os.path.join(self.folder, n) for n in
-                                 ("ca.key", "ca.pem", "server.key", "server.pem"))
-        run = lambda *args: subprocess.run(args, check=True, capture_output=True, timeout=60)
-        run("openssl", "req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", ca_key,
-            "-out", ca, "-days", "1", "-subj", "/CN=besedka test CA")
-        csr = os.path.join(self.folder, "server.csr")
-        run("openssl", "req", "-newkey", "rsa:2048", "-nodes", "-keyout", key, "-out", csr,
-            "-subj", "/CN=localhost")
-        ext = os.path.join(self.folder, "ext.cnf")
-        with open(ext, "w") as f:
-            f.write("subjectAltName=DNS:localhost,IP:127.0.0.1\n")
-        run("openssl", "x509", "-req", "-in", csr, "-CA", ca, "-CAkey", ca_key,
-            "-CAcreateserial", "-out", cert, "-days", "1", "-extfile", ext)
+        ca, key, cert = (os.path.join(self.folder, n) for n in ("ca.pem", "server.key", "server.pem"))
+        subprocess.run([MAKE_CERTIFICATES, self.folder], check=True, capture_output=True, timeout=60)
         api = self.start_stand_in(certificate=cert, key=key)
         # Not trusted without the authority.
         config = self.write_settings(api_url=api.url("https"))
