@@ -155,8 +155,8 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     default:
       break;
   }
-  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, window_, message, wparam,
-                                                              lparam)) {
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, window_, message,
+                                                              wparam, lparam)) {
     return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -236,8 +236,7 @@ void CorrectionWindow::OpenCorrection() {
   FollowDesktop(GetDpiForWindow(owner_));
   CentreOver(window_, owner_);
   ShowWindow(window_, SW_SHOWNORMAL);
-  SetForegroundWindow(window_);
-  SetFocus(Control(kSearchId));
+  focus_.Opened(window_, Control(kSearchId));
 }
 
 void CorrectionWindow::RaiseCorrection() {
@@ -247,6 +246,7 @@ void CorrectionWindow::RaiseCorrection() {
 }
 
 void CorrectionWindow::CloseCorrection() {
+  focus_.Hidden();
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
 }
 

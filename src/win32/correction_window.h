@@ -83,6 +83,7 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HFONT bold_font_ = nullptr;
+  FormFocus focus_;
   // Set while the view itself changes the controls, whose notifications
   // are then not the person's.
   bool drawing_ = false;

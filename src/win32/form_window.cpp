@@ -68,9 +68,12 @@ void StopJobTimer(HWND form) {
   if (form != nullptr) KillTimer(form, kJobTimerId);
 }
 
-std::optional<LRESULT> AnswerFormMessage(FormEvents& form, HWND& window, UINT message,
-                                         WPARAM wparam, LPARAM lparam) {
+std::optional<LRESULT> AnswerFormMessage(FormEvents& form, FormFocus& focus, HWND& window,
+                                         UINT message, WPARAM wparam, LPARAM lparam) {
   switch (message) {
+    case WM_ACTIVATE:
+      focus.OnActivate(window, wparam, lparam);
+      return 0;
     case WM_DPICHANGED: {
       // Moved to a monitor of another DPI: the layout at that DPI, where
       // the system suggests.
@@ -89,6 +92,7 @@ std::optional<LRESULT> AnswerFormMessage(FormEvents& form, HWND& window, UINT me
       return 0;
     case WM_TIMER:
       if (wparam == kJobTimerId) form.OnJobTick();
+      focus.OnTimer(window, wparam);
       return 0;
     case WM_CLOSE:
       form.OnCloseAsked();

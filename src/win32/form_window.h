@@ -9,6 +9,7 @@
 #include <optional>
 #include <string_view>
 
+#include "win32/form_focus.h"
 #include "window/geometry.h"
 #include "window/window_texts.h"
 
@@ -92,10 +93,11 @@ void StopJobTimer(HWND form);
 
 // Answers the messages every form answers alike for form, whose handle is
 // window (cleared once the window is gone): a move to a monitor of another
-// DPI, a change of the desktop's font, the mnemonics' focus moves, the job
-// timer, the close box and the window's end. Nothing for other messages.
-std::optional<LRESULT> AnswerFormMessage(FormEvents& form, HWND& window, UINT message,
-                                         WPARAM wparam, LPARAM lparam);
+// DPI, a change of the desktop's font, the activation and the focus kept
+// by focus, the mnemonics' focus moves, the job timer, the close box and
+// the window's end. Nothing for other messages.
+std::optional<LRESULT> AnswerFormMessage(FormEvents& form, FormFocus& focus, HWND& window,
+                                         UINT message, WPARAM wparam, LPARAM lparam);
 
 // WM_NEXTDLGCTL, which IsDialogMessage sends for a label's mnemonic and
 // which only dialogs handle by themselves: the focus to the control it

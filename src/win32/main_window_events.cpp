@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/correction_window.h"
+#include "win32/form_focus.h"
 #include "win32/input_line_edit.h"
 #include "win32/status_bar.h"
 #include "win32/teaching_window.h"
@@ -17,6 +18,7 @@ namespace besedka {
 
 bool MainWindow::TranslateKey(MSG& msg) {
   if (!IsWindow(window_)) return false;
+  NoteSwitchingInput(msg);
   if (teaching_->TranslateKey(msg) || correction_->TranslateKey(msg)) return true;
   return TranslateAcceleratorW(window_, accelerators_, &msg) != 0;
 }

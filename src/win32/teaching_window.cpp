@@ -134,8 +134,8 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, window_, message, wparam,
-                                                              lparam)) {
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, window_, message,
+                                                              wparam, lparam)) {
     return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -160,8 +160,7 @@ void TeachingWindow::OpenTeaching() {
     CentreOver(window_, owner_);
   }
   ShowWindow(window_, SW_SHOWNORMAL);
-  SetForegroundWindow(window_);
-  SetFocus(Button());
+  focus_.Opened(window_, Button());
 }
 
 void TeachingWindow::SetTeachingStage(std::string_view text) { SetText(Stage(), text); }
@@ -194,10 +193,12 @@ void TeachingWindow::ShowTeachingResult(std::string_view text) {
   SetText(Button(), texts::kTeachingClose);
   Name(Button(), texts::kTeachingCloseAccessible);
   EnableWindow(Button(), TRUE);
-  if (IsWindowVisible(window_)) SetFocus(Button());
+  // Not taken from the chat when the person went on there meanwhile.
+  if (IsWindowVisible(window_)) focus_.Focus(window_, Button());
 }
 
 void TeachingWindow::CloseTeaching() {
+  focus_.Hidden();
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
 }
 

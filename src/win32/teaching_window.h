@@ -73,6 +73,7 @@ class TeachingWindow final : public TeachingView, private FormEvents {
   QuestionAsker ask_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  FormFocus focus_;
   bool ended_ = false;  // the result shows, and the button is "Закрыть"
   TeachingModel model_;
   // Last, so that a job still running is stopped before the rest goes.

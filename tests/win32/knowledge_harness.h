@@ -71,7 +71,7 @@ struct KnowledgeHarness {
     KnowledgeWiring wiring;
     wiring.make_files = [dir = folder.path()] { return MakeDiskFileSystem(dir); };
     wiring.choose_files = [this](HWND) { return chosen; };
-    wiring.ask = questions.Asker();
+    wiring.ask = real_boxes ? QuestionAsker(AskInBox) : questions.Asker();
     window = std::make_unique<MainWindow>(*dialogue, errors, GetModuleHandleW(nullptr),
                                           std::move(wiring));
     KillTimer(window->Handle(), MainWindow::TimerId(WindowTimer::kIdleSecond));
@@ -127,6 +127,7 @@ struct KnowledgeHarness {
   std::unique_ptr<Dialogue> dialogue;
   RecordingErrorBox errors;
   ScriptedQuestions questions;
+  bool real_boxes = false;  // the question boxes themselves, not the script
   std::vector<std::string> chosen;  // what the open dialog gives
   std::unique_ptr<MainWindow> window;
 };
