@@ -16,24 +16,31 @@ namespace {
 
 namespace texts = window_texts;
 
-// The designed client area and places, at scale 1.
-constexpr int kClientWidth = 580;
-constexpr int kClientHeight = 430;
-constexpr Box kSearchLabelPlace{12, 15, 70, 18};
-constexpr Box kSearchPlace{84, 12, 484, 22};
-constexpr Box kMatchesLabelPlace{12, 42, 300, 18};
-constexpr Box kMatchesPlace{12, 60, 410, 216};
+// The designed client area and places, at scale 1, and the least area. The
+// field, the lists and the status line as wide as the window, the buttons
+// at its right; of the height beyond the designed one, the matches get
+// three fifths and the changes waiting two.
+constexpr Size kDesignedSize{580, 430};
+constexpr Size kLeastSize{440, 360};
 constexpr int kButtonsLeft = 432;
 constexpr int kButtonWidth = 136;
 constexpr int kButtonHeight = 26;
-constexpr Box kRemoveReplyPlace{kButtonsLeft, 60, kButtonWidth, kButtonHeight};
-constexpr Box kChangeReplyPlace{kButtonsLeft, 92, kButtonWidth, kButtonHeight};
-constexpr Box kRemoveKeyPlace{kButtonsLeft, 124, kButtonWidth, kButtonHeight};
-constexpr Box kSavePlace{kButtonsLeft, 172, kButtonWidth, kButtonHeight};
-constexpr Box kPendingLabelPlace{12, 284, 300, 18};
-constexpr Box kPendingPlace{12, 302, 556, 80};
-constexpr Box kStatusPlace{12, 394, 420, 30};
-constexpr Box kClosePlace{kButtonsLeft, 394, kButtonWidth, kButtonHeight};
+constexpr double kMatchesShare = 0.6;
+constexpr Anchor kRightColumn{1, 0, 0, 0};
+constexpr ControlPlace kPlaces[] = {
+    {CorrectionWindow::kSearchLabelId, {12, 15, 70, 18}},
+    {CorrectionWindow::kSearchId, {84, 12, 484, 22}, {0, 1, 0, 0}},
+    {CorrectionWindow::kMatchesLabelId, {12, 42, 300, 18}},
+    {CorrectionWindow::kMatchesId, {12, 60, 410, 216}, {0, 1, 0, kMatchesShare}},
+    {CorrectionWindow::kRemoveReplyId, {kButtonsLeft, 60, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kChangeReplyId, {kButtonsLeft, 92, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kRemoveKeyId, {kButtonsLeft, 124, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kSaveId, {kButtonsLeft, 172, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kPendingLabelId, {12, 284, 300, 18}, {0, 0, kMatchesShare, 0}},
+    {CorrectionWindow::kPendingId, {12, 302, 556, 80}, {0, 1, kMatchesShare, 1 - kMatchesShare}},
+    {CorrectionWindow::kStatusId, {12, 394, 420, 30}, {0, 1, 1, 0}},
+    {CorrectionWindow::kCloseId, {kButtonsLeft, 394, kButtonWidth, kButtonHeight}, {1, 0, 1, 0}},
+};
 
 std::wstring TextOfControl(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -44,13 +51,16 @@ std::wstring TextOfControl(HWND control) {
 
 }  // namespace
 
-CorrectionWindow::CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask)
-    : owner_(owner), ask_(std::move(ask)), model_(*this, std::move(make_files)) {
+CorrectionWindow::CorrectionWindow(ChatWindowParts chat, FileSystemMaker make_files,
+                                 QuestionAsker ask)
+    : chat_(chat), ask_(std::move(ask)),
+      layout_(kPlaces, std::size(kPlaces), kDesignedSize, kLeastSize),
+      model_(*this, std::move(make_files)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterFormClass(instance, kClassName, &CorrectionWindow::Proc);
   window_ = CreateWindowExW(0, kClassName, Utf8ToWide(texts::kCorrectionTitle).c_str(),
-                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                            owner_, nullptr, instance, this);
+                            WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            this);
   if (window_ != nullptr) Build();
 }
 
@@ -90,16 +100,7 @@ void CorrectionWindow::Build() {
 }
 
 void CorrectionWindow::FollowDesktop(unsigned dpi) {
-  static constexpr ControlPlace kPlaces[] = {
-      {kSearchLabelId, kSearchLabelPlace}, {kSearchId, kSearchPlace},
-      {kMatchesLabelId, kMatchesLabelPlace}, {kMatchesId, kMatchesPlace},
-      {kRemoveReplyId, kRemoveReplyPlace}, {kChangeReplyId, kChangeReplyPlace},
-      {kRemoveKeyId, kRemoveKeyPlace},     {kSaveId, kSavePlace},
-      {kPendingLabelId, kPendingLabelPlace}, {kPendingId, kPendingPlace},
-      {kStatusId, kStatusPlace},           {kCloseId, kClosePlace},
-  };
-  const FormLook look =
-      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  const FormLook look = layout_.Follow(window_, dpi);
   if (font_ != nullptr) DeleteObject(font_);
   if (bold_font_ != nullptr) DeleteObject(bold_font_);
   font_ = look.font;
@@ -155,8 +156,8 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     default:
       break;
   }
-  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, window_, message,
-                                                              wparam, lparam)) {
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, layout_, window_,
+                                                              message, wparam, lparam)) {
     return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -232,9 +233,9 @@ void CorrectionWindow::OpenCorrection() {
   SendMessageW(Control(kPendingId), LB_RESETCONTENT, 0, 0);
   drawing_ = false;
   focus_back_ = nullptr;
-  // At the main window's DPI, over it.
-  FollowDesktop(GetDpiForWindow(owner_));
-  CentreOver(window_, owner_);
+  // At the main window's DPI, beside it.
+  FollowDesktop(GetDpiForWindow(chat_.window));
+  PlaceBeside(window_, chat_);
   ShowWindow(window_, SW_SHOWNORMAL);
   focus_.Opened(window_, Control(kSearchId));
 }

@@ -34,8 +34,8 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   static constexpr WORD kStatusId = 511;
   static constexpr WORD kCloseId = 512;
 
-  // owner is the main window, which must outlive this one.
-  CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask);
+  // chat is the main window, which must outlive this one.
+  CorrectionWindow(ChatWindowParts chat, FileSystemMaker make_files, QuestionAsker ask);
   ~CorrectionWindow() override;
   CorrectionWindow(const CorrectionWindow&) = delete;
   CorrectionWindow& operator=(const CorrectionWindow&) = delete;
@@ -78,12 +78,13 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   // A row of the list of matches: bold when it holds the searched text.
   void DrawMatch(const DRAWITEMSTRUCT& item);
 
-  HWND owner_;
+  ChatWindowParts chat_;
   QuestionAsker ask_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HFONT bold_font_ = nullptr;
   FormFocus focus_;
+  FormLayout layout_;
   // Set while the view itself changes the controls, whose notifications
   // are then not the person's.
   bool drawing_ = false;

@@ -113,6 +113,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
+      // The knowledge windows, not owned by this one, go with it.
+      ShowWindow(teaching_->Handle(), SW_HIDE);
+      ShowWindow(correction_->Handle(), SW_HIDE);
       model_.OnClosed();
       PostQuitMessage(0);
       return 0;
