@@ -165,7 +165,9 @@ class QuestionBox {
                            WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
                            {margin, top, inner, Px(kLineHeight)}, kQuestionFieldId, look_.font,
                            question_.field_accessible);
-      SendMessageW(field_, EM_SETSEL, 0, -1);
+      // Selected whole with the caret at its start, so that the field
+      // shows the text from its first letter.
+      SendMessageW(field_, EM_SETSEL, static_cast<WPARAM>(Utf8ToWide(question_.line).size()), 0);
       top += Px(kLineHeight) + Px(kGap);
     } else if (question_.field == Question::Field::kList) {
       const int height = Px(kListRows * 16 + 4);
