@@ -4,6 +4,7 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -47,6 +48,29 @@ std::wstring TextOfControl(HWND control) {
   text.resize(static_cast<std::size_t>(
       GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
   return text;
+}
+
+// Room to scroll to the end of the longest row of a list in font, and none
+// (no scroll bar) when every row fits or there is none.
+void FitScrollWidth(HWND list, HFONT font) {
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, font);
+  LONG widest = 0;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
+    std::wstring text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    widest = std::max(widest, extent.cx);
+  }
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  // The row's margin and the focus frame.
+  constexpr LONG kRowMargin = 6;
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? widest + kRowMargin : 0, 0);
 }
 
 }  // namespace
@@ -119,9 +143,8 @@ void CorrectionWindow::FollowDesktop(unsigned dpi) {
   SelectObject(dc, old);
   ReleaseDC(matches, dc);
   SendMessageW(matches, LB_SETITEMHEIGHT, 0, metrics.tmHeight + 2);
-  SendMessageW(matches, LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1200, 0}, look.scale).width, 0);
-  SendMessageW(Control(kPendingId), LB_SETHORIZONTALEXTENT,
-               Scaled({0, 0, 1600, 0}, look.scale).width, 0);
+  FitScrollWidth(matches, bold_font_);
+  FitScrollWidth(Control(kPendingId), font_);
 }
 
 bool CorrectionWindow::TranslateKey(MSG& msg) {
@@ -268,6 +291,7 @@ void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
   }
   SendMessageW(list, LB_SETCURSEL, selected ? static_cast<WPARAM>(*selected) : static_cast<WPARAM>(-1),
                0);
+  FitScrollWidth(list, bold_font_);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
   drawing_ = false;
@@ -279,6 +303,7 @@ void CorrectionWindow::ShowPending(const std::vector<std::string>& changes) {
   for (const std::string& change : changes) {
     SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(change).c_str()));
   }
+  FitScrollWidth(list, font_);
 }
 
 void CorrectionWindow::EnableControls(const CorrectionControls& controls) {
