@@ -79,6 +79,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       teaching_->Model().OnFilesDropped(paths);
       return 0;
     }
+    case WM_INITMENUPOPUP:
+      FollowKnowledgeMenu();
+      break;
     case WM_PAINT:
       DrawFrames();
       return 0;
@@ -127,6 +130,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void MainWindow::FollowKnowledgeMenu() {
+  // No second run while one goes on.
+  const bool running = teaching_->Model().Running();
+  EnableMenuItem(GetMenu(window_), kTeachFromFileCommand,
+                 MF_BYCOMMAND | (running ? MF_GRAYED : MF_ENABLED));
 }
 
 void MainWindow::OnCommand(WORD id, WORD code, HWND control) {

@@ -19,16 +19,6 @@ namespace {
 namespace texts = window_texts;
 using Window = CorrectionWindow;
 
-// A dialogue long enough that teaching it is still under way when the
-// first keys come.
-std::string LongDialogue() {
-  std::string text;
-  for (int line = 0; line < 300000; ++line) {
-    text += "Куда ты поедешь этим летом, номер " + std::to_string(line) + "?\n";
-  }
-  return text;
-}
-
 TEST(KnowledgeFocusTest, TheTeachingWindowOpensActiveAndTakesTheKeysAtOnce) {
   KnowledgeHarness h;
   h.Show();

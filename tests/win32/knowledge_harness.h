@@ -138,4 +138,14 @@ inline constexpr const char* kSmallDialogue =
     "Куда ты поедешь этим летом?\n"
     "На море, к бабушке в Анапу.\n";
 
+// A dialogue long enough that teaching it is still under way when the
+// test looks at the window.
+inline std::string LongDialogue() {
+  std::string text;
+  for (int line = 0; line < 300000; ++line) {
+    text += "Куда ты поедешь этим летом, номер " + std::to_string(line) + "?\n";
+  }
+  return text;
+}
+
 }  // namespace besedka::win32_test

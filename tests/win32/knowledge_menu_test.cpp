@@ -61,6 +61,26 @@ TEST(KnowledgeMenuTest, EachItemOpensItsWindow) {
   EXPECT_FALSE(IsWindowVisible(correction));
 }
 
+TEST(KnowledgeMenuTest, TeachingFromAFileIsGreyedWhileARunGoesOn) {
+  KnowledgeHarness h;
+  h.Show();
+  HMENU knowledge = GetSubMenu(GetMenu(h.window->Handle()), 1);
+  const auto greyed = [&] {
+    // What the menu's opening does.
+    SendMessageW(h.window->Handle(), WM_INITMENUPOPUP, reinterpret_cast<WPARAM>(knowledge), 1);
+    return (GetMenuState(knowledge, kTeachFromFileCommand, MF_BYCOMMAND) & MF_GRAYED) != 0;
+  };
+  EXPECT_FALSE(greyed());
+  h.chosen = {h.WriteFile("long.txt", LongDialogue())};
+  h.Command(kTeachFromFileCommand);
+  ASSERT_TRUE(h.Teaching().Model().Running());
+  EXPECT_TRUE(greyed());
+  ASSERT_TRUE(h.PumpUntil([&] { return !h.Teaching().Model().Running(); }));
+  EXPECT_FALSE(greyed()) << "the summary shows, and another run may start";
+  EXPECT_FALSE(
+      (GetMenuState(knowledge, kFindAndCorrectCommand, MF_BYCOMMAND) & MF_GRAYED) != 0);
+}
+
 bool Overlap(const Box& a, const Box& b) {
   return a.left < b.Right() && b.left < a.Right() && a.top < b.Bottom() && b.top < a.Bottom();
 }
