@@ -11,6 +11,7 @@
 
 #include "text/wide_text.h"
 #include "win32/form_window.h"
+#include "win32/text_widths.h"
 
 namespace besedka {
 namespace {
@@ -50,27 +51,18 @@ std::wstring TextOfControl(HWND control) {
   return text;
 }
 
-// Room to scroll to the end of the longest row of a list in font, and none
-// (no scroll bar) when every row fits or there is none.
-void FitScrollWidth(HWND list, HFONT font) {
-  HDC dc = GetDC(list);
-  HGDIOBJ old = SelectObject(dc, font);
-  LONG widest = 0;
+// The widest row of a list as widths draws it.
+int WidestRow(HWND list, const TextWidths& widths) {
+  int widest = 0;
   const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
   for (LRESULT row = 0; row < count; ++row) {
     const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
     std::wstring text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
     text.resize(static_cast<std::size_t>(
         SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
-    SIZE extent{};
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    widest = std::max(widest, extent.cx);
+    widest = std::max(widest, widths.Width(text));
   }
-  SelectObject(dc, old);
-  ReleaseDC(list, dc);
-  // The row's margin and the focus frame.
-  constexpr LONG kRowMargin = 6;
-  SendMessageW(list, LB_SETHORIZONTALEXTENT, widest > 0 ? widest + kRowMargin : 0, 0);
+  return widest;
 }
 
 }  // namespace
@@ -143,8 +135,11 @@ void CorrectionWindow::FollowDesktop(unsigned dpi) {
   SelectObject(dc, old);
   ReleaseDC(matches, dc);
   SendMessageW(matches, LB_SETITEMHEIGHT, 0, metrics.tmHeight + 2);
-  FitScrollWidth(matches, bold_font_);
-  FitScrollWidth(Control(kPendingId), font_);
+  // Every row measured as bold, the wider.
+  matches_widths_.Follow(matches, bold_font_);
+  pending_widths_.Follow(Control(kPendingId), font_);
+  FitScrollWidth(matches, WidestRow(matches, matches_widths_));
+  FitScrollWidth(Control(kPendingId), WidestRow(Control(kPendingId), pending_widths_));
 }
 
 bool CorrectionWindow::TranslateKey(MSG& msg) {
@@ -284,14 +279,17 @@ void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
   drawing_ = true;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_INITSTORAGE, rows.size(), rows.size() * 64 * sizeof(wchar_t));
+  int widest = 0;
   for (const CorrectionRow& row : rows) {
-    const LRESULT index =
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(row.text).c_str()));
+    const std::wstring text = Utf8ToWide(row.text);
+    const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), row.holds_text ? 1 : 0);
+    widest = std::max(widest, matches_widths_.Width(text));
   }
   SendMessageW(list, LB_SETCURSEL, selected ? static_cast<WPARAM>(*selected) : static_cast<WPARAM>(-1),
                0);
-  FitScrollWidth(list, bold_font_);
+  FitScrollWidth(list, widest);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
   drawing_ = false;
@@ -300,10 +298,13 @@ void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
 void CorrectionWindow::ShowPending(const std::vector<std::string>& changes) {
   HWND list = Control(kPendingId);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  int widest = 0;
   for (const std::string& change : changes) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(change).c_str()));
+    const std::wstring text = Utf8ToWide(change);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    widest = std::max(widest, pending_widths_.Width(text));
   }
-  FitScrollWidth(list, font_);
+  FitScrollWidth(list, widest);
 }
 
 void CorrectionWindow::EnableControls(const CorrectionControls& controls) {

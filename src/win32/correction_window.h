@@ -11,6 +11,7 @@
 
 #include "win32/form_window.h"
 #include "win32/question_box.h"
+#include "win32/text_widths.h"
 #include "window/correction_model.h"
 #include "window/correction_view.h"
 #include "window/job_thread.h"
@@ -83,6 +84,9 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HFONT bold_font_ = nullptr;
+  // How wide the rows of the two lists are drawn, for their scroll width.
+  TextWidths matches_widths_;
+  TextWidths pending_widths_;
   FormFocus focus_;
   FormLayout layout_;
   // Set while the view itself changes the controls, whose notifications
