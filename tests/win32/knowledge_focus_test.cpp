@@ -52,10 +52,7 @@ TEST(KnowledgeFocusTest, TheWindowManagersMoveIsUndoneAndThePersonsClickIsNot) {
     SCOPED_TRACE(example.name);
     KnowledgeHarness h;
     h.Show();
-    h.Command(kFindAndCorrectCommand);
-    CorrectionWindow& correction = h.Correction();
-    ASSERT_TRUE(h.PumpUntil(
-        [&] { return correction.Model().CurrentStep() == CorrectionModel::Step::kReady; }));
+    CorrectionWindow& correction = h.OpenCorrection();
     HWND search = correction.Control(Window::kSearchId);
     ASSERT_EQ(GetForegroundWindow(), correction.Handle());
     // The chat uncovered, to be clicked.
@@ -149,10 +146,7 @@ TEST(KnowledgeFocusTest, TheFieldAskedAgainAfterARefusalIsFocusedAndTypedOver) {
   KnowledgeHarness h;
   h.real_boxes = true;
   h.Show();
-  h.Command(kFindAndCorrectCommand);
-  CorrectionWindow& correction = h.Correction();
-  ASSERT_TRUE(h.PumpUntil(
-      [&] { return correction.Model().CurrentStep() == CorrectionModel::Step::kReady; }));
+  CorrectionWindow& correction = h.OpenCorrection();
   Type(correction.Control(Window::kSearchId), L"как у тебя");
   HWND matches = correction.Control(Window::kMatchesId);
   // The row of the reply "Хорошо." under the key.

@@ -89,6 +89,15 @@ struct KnowledgeHarness {
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
   }
 
+  // "Найти и исправить" opened from the menu, with its knowledge loaded.
+  CorrectionWindow& OpenCorrection() {
+    Command(kFindAndCorrectCommand);
+    EXPECT_TRUE(PumpUntil(
+        [this] { return Correction().Model().CurrentStep() == CorrectionModel::Step::kReady; }))
+        << "the knowledge never loaded";
+    return Correction();
+  }
+
   // Lets the events run until done() holds, for at most rounds rounds of
   // 10 ms; false when it never held, so that a test fails instead of hanging.
   bool PumpUntil(const std::function<bool()>& done, int rounds = 1000) {

@@ -70,10 +70,7 @@ TEST(KnowledgeKeyboardTest, TabGoesRoundTheTeachingWindowAndEscapeClosesIt) {
 TEST(KnowledgeKeyboardTest, TabGoesRoundTheCorrectionWindowAndEscapeClosesIt) {
   KnowledgeHarness h;
   h.Show();
-  h.Command(kFindAndCorrectCommand);
-  CorrectionWindow& correction = h.Correction();
-  ASSERT_TRUE(h.PumpUntil(
-      [&] { return correction.Model().CurrentStep() == CorrectionModel::Step::kReady; }));
+  CorrectionWindow& correction = h.OpenCorrection();
   HWND search = correction.Control(Window::kSearchId);
   HWND matches = correction.Control(Window::kMatchesId);
   ASSERT_EQ(GetFocus(), search);

@@ -76,6 +76,13 @@ TEST(KnowledgeLayoutTest, BothWindowsFollowTheMonitorsDpi) {
   teaching.CloseTeaching();
 }
 
+// The window shown with both knowledge windows open.
+void OpenBoth(KnowledgeHarness& h) {
+  h.Show();
+  h.Command(kFindAndCorrectCommand);
+  h.Teaching().OpenTeaching();
+}
+
 Place ClientOf(HWND window) {
   RECT rect{};
   GetClientRect(window, &rect);
@@ -92,10 +99,8 @@ void Grow(HWND window, int dx, int dy) {
 
 TEST(KnowledgeLayoutTest, BothWindowsResizeAndTheirControlsFollow) {
   KnowledgeHarness h;
-  h.Show();
-  h.Command(kFindAndCorrectCommand);
+  OpenBoth(h);
   TeachingWindow& teaching = h.Teaching();
-  teaching.OpenTeaching();
   CorrectionWindow& correction = h.Correction();
 
   // A sizing border: the bottom right corner drags.
@@ -132,10 +137,8 @@ TEST(KnowledgeLayoutTest, BothWindowsResizeAndTheirControlsFollow) {
 
 TEST(KnowledgeLayoutTest, NeitherWindowShrinksBelowItsLeastSizeAndEachKeepsItsSize) {
   KnowledgeHarness h;
-  h.Show();
-  h.Command(kFindAndCorrectCommand);
+  OpenBoth(h);
   TeachingWindow& teaching = h.Teaching();
-  teaching.OpenTeaching();
   CorrectionWindow& correction = h.Correction();
 
   SetWindowPos(correction.Handle(), nullptr, 0, 0, 10, 10, SWP_NOMOVE | SWP_NOZORDER);
