@@ -1,5 +1,5 @@
 // The window "Найти и исправить" on Windows: a thin view over the
-// correction model, a modeless window owned by the main window. Its search
+// correction model, a window of its own beside the main window. Its search
 // field, the list of matches (the rows holding the searched text in bold),
 // the changes waiting to be saved, the status line and the buttons; the
 // model's questions in boxes of their own; its jobs on a thread of its own.

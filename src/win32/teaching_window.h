@@ -1,5 +1,5 @@
 // The teaching window on Windows: a thin view over the teaching model, a
-// modeless window owned by the main window, so that the conversation goes
+// window of its own beside the main window, so that the conversation goes
 // on while it is open. It shows the stage, the progress and the result,
 // asks the model's questions in boxes of their own and runs its jobs.
 #pragma once
