@@ -4,36 +4,45 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
 #include <iterator>
 #include <string>
 #include <utility>
 
 #include "text/wide_text.h"
 #include "win32/form_window.h"
+#include "win32/text_widths.h"
 
 namespace besedka {
 namespace {
 
 namespace texts = window_texts;
 
-// The designed client area and places, at scale 1.
-constexpr int kClientWidth = 580;
-constexpr int kClientHeight = 430;
-constexpr Box kSearchLabelPlace{12, 15, 70, 18};
-constexpr Box kSearchPlace{84, 12, 484, 22};
-constexpr Box kMatchesLabelPlace{12, 42, 300, 18};
-constexpr Box kMatchesPlace{12, 60, 410, 216};
+// The designed client area and places, at scale 1, and the least area. The
+// field, the lists and the status line as wide as the window, the buttons
+// at its right; of the height beyond the designed one, the matches get
+// three fifths and the changes waiting two.
+constexpr Size kDesignedSize{580, 430};
+constexpr Size kLeastSize{440, 360};
 constexpr int kButtonsLeft = 432;
 constexpr int kButtonWidth = 136;
 constexpr int kButtonHeight = 26;
-constexpr Box kRemoveReplyPlace{kButtonsLeft, 60, kButtonWidth, kButtonHeight};
-constexpr Box kChangeReplyPlace{kButtonsLeft, 92, kButtonWidth, kButtonHeight};
-constexpr Box kRemoveKeyPlace{kButtonsLeft, 124, kButtonWidth, kButtonHeight};
-constexpr Box kSavePlace{kButtonsLeft, 172, kButtonWidth, kButtonHeight};
-constexpr Box kPendingLabelPlace{12, 284, 300, 18};
-constexpr Box kPendingPlace{12, 302, 556, 80};
-constexpr Box kStatusPlace{12, 394, 420, 30};
-constexpr Box kClosePlace{kButtonsLeft, 394, kButtonWidth, kButtonHeight};
+constexpr double kMatchesShare = 0.6;
+constexpr Anchor kRightColumn{1, 0, 0, 0};
+constexpr ControlPlace kPlaces[] = {
+    {CorrectionWindow::kSearchLabelId, {12, 15, 70, 18}},
+    {CorrectionWindow::kSearchId, {84, 12, 484, 22}, {0, 1, 0, 0}},
+    {CorrectionWindow::kMatchesLabelId, {12, 42, 300, 18}},
+    {CorrectionWindow::kMatchesId, {12, 60, 410, 216}, {0, 1, 0, kMatchesShare}},
+    {CorrectionWindow::kRemoveReplyId, {kButtonsLeft, 60, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kChangeReplyId, {kButtonsLeft, 92, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kRemoveKeyId, {kButtonsLeft, 124, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kSaveId, {kButtonsLeft, 172, kButtonWidth, kButtonHeight}, kRightColumn},
+    {CorrectionWindow::kPendingLabelId, {12, 284, 300, 18}, {0, 0, kMatchesShare, 0}},
+    {CorrectionWindow::kPendingId, {12, 302, 556, 80}, {0, 1, kMatchesShare, 1 - kMatchesShare}},
+    {CorrectionWindow::kStatusId, {12, 394, 420, 30}, {0, 1, 1, 0}},
+    {CorrectionWindow::kCloseId, {kButtonsLeft, 394, kButtonWidth, kButtonHeight}, {1, 0, 1, 0}},
+};
 
 std::wstring TextOfControl(HWND control) {
   std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(control)) + 1, L'\0');
@@ -42,15 +51,32 @@ std::wstring TextOfControl(HWND control) {
   return text;
 }
 
+// The widest row of a list as widths draws it.
+int WidestRow(HWND list, const TextWidths& widths) {
+  int widest = 0;
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  for (LRESULT row = 0; row < count; ++row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, row, 0);
+    std::wstring text(static_cast<std::size_t>(length < 0 ? 0 : length) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        SendMessageW(list, LB_GETTEXT, row, reinterpret_cast<LPARAM>(text.data()))));
+    widest = std::max(widest, widths.Width(text));
+  }
+  return widest;
+}
+
 }  // namespace
 
-CorrectionWindow::CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask)
-    : owner_(owner), ask_(std::move(ask)), model_(*this, std::move(make_files)) {
+CorrectionWindow::CorrectionWindow(ChatWindowParts chat, FileSystemMaker make_files,
+                                 QuestionAsker ask)
+    : chat_(chat), ask_(std::move(ask)),
+      layout_(kPlaces, std::size(kPlaces), kDesignedSize, kLeastSize),
+      model_(*this, std::move(make_files)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterFormClass(instance, kClassName, &CorrectionWindow::Proc);
   window_ = CreateWindowExW(0, kClassName, Utf8ToWide(texts::kCorrectionTitle).c_str(),
-                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                            owner_, nullptr, instance, this);
+                            WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            this);
   if (window_ != nullptr) Build();
 }
 
@@ -90,16 +116,7 @@ void CorrectionWindow::Build() {
 }
 
 void CorrectionWindow::FollowDesktop(unsigned dpi) {
-  static constexpr ControlPlace kPlaces[] = {
-      {kSearchLabelId, kSearchLabelPlace}, {kSearchId, kSearchPlace},
-      {kMatchesLabelId, kMatchesLabelPlace}, {kMatchesId, kMatchesPlace},
-      {kRemoveReplyId, kRemoveReplyPlace}, {kChangeReplyId, kChangeReplyPlace},
-      {kRemoveKeyId, kRemoveKeyPlace},     {kSaveId, kSavePlace},
-      {kPendingLabelId, kPendingLabelPlace}, {kPendingId, kPendingPlace},
-      {kStatusId, kStatusPlace},           {kCloseId, kClosePlace},
-  };
-  const FormLook look =
-      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  const FormLook look = layout_.Follow(window_, dpi);
   if (font_ != nullptr) DeleteObject(font_);
   if (bold_font_ != nullptr) DeleteObject(bold_font_);
   font_ = look.font;
@@ -118,9 +135,11 @@ void CorrectionWindow::FollowDesktop(unsigned dpi) {
   SelectObject(dc, old);
   ReleaseDC(matches, dc);
   SendMessageW(matches, LB_SETITEMHEIGHT, 0, metrics.tmHeight + 2);
-  SendMessageW(matches, LB_SETHORIZONTALEXTENT, Scaled({0, 0, 1200, 0}, look.scale).width, 0);
-  SendMessageW(Control(kPendingId), LB_SETHORIZONTALEXTENT,
-               Scaled({0, 0, 1600, 0}, look.scale).width, 0);
+  // Every row measured as bold, the wider.
+  matches_widths_.Follow(matches, bold_font_);
+  pending_widths_.Follow(Control(kPendingId), font_);
+  FitScrollWidth(matches, WidestRow(matches, matches_widths_));
+  FitScrollWidth(Control(kPendingId), WidestRow(Control(kPendingId), pending_widths_));
 }
 
 bool CorrectionWindow::TranslateKey(MSG& msg) {
@@ -155,8 +174,8 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     default:
       break;
   }
-  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, window_, message, wparam,
-                                                              lparam)) {
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, layout_, window_,
+                                                              message, wparam, lparam)) {
     return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -232,12 +251,11 @@ void CorrectionWindow::OpenCorrection() {
   SendMessageW(Control(kPendingId), LB_RESETCONTENT, 0, 0);
   drawing_ = false;
   focus_back_ = nullptr;
-  // At the main window's DPI, over it.
-  FollowDesktop(GetDpiForWindow(owner_));
-  CentreOver(window_, owner_);
+  // At the main window's DPI, beside it.
+  FollowDesktop(GetDpiForWindow(chat_.window));
+  PlaceBeside(window_, chat_);
   ShowWindow(window_, SW_SHOWNORMAL);
-  SetForegroundWindow(window_);
-  SetFocus(Control(kSearchId));
+  focus_.Opened(window_, Control(kSearchId));
 }
 
 void CorrectionWindow::RaiseCorrection() {
@@ -247,6 +265,7 @@ void CorrectionWindow::RaiseCorrection() {
 }
 
 void CorrectionWindow::CloseCorrection() {
+  focus_.Hidden();
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
 }
 
@@ -260,13 +279,17 @@ void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
   drawing_ = true;
   SendMessageW(list, WM_SETREDRAW, FALSE, 0);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  SendMessageW(list, LB_INITSTORAGE, rows.size(), rows.size() * 64 * sizeof(wchar_t));
+  int widest = 0;
   for (const CorrectionRow& row : rows) {
-    const LRESULT index =
-        SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(row.text).c_str()));
+    const std::wstring text = Utf8ToWide(row.text);
+    const LRESULT index = SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
     SendMessageW(list, LB_SETITEMDATA, static_cast<WPARAM>(index), row.holds_text ? 1 : 0);
+    widest = std::max(widest, matches_widths_.Width(text));
   }
   SendMessageW(list, LB_SETCURSEL, selected ? static_cast<WPARAM>(*selected) : static_cast<WPARAM>(-1),
                0);
+  FitScrollWidth(list, widest);
   SendMessageW(list, WM_SETREDRAW, TRUE, 0);
   InvalidateRect(list, nullptr, TRUE);
   drawing_ = false;
@@ -275,9 +298,13 @@ void CorrectionWindow::ShowMatches(const std::vector<CorrectionRow>& rows,
 void CorrectionWindow::ShowPending(const std::vector<std::string>& changes) {
   HWND list = Control(kPendingId);
   SendMessageW(list, LB_RESETCONTENT, 0, 0);
+  int widest = 0;
   for (const std::string& change : changes) {
-    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(Utf8ToWide(change).c_str()));
+    const std::wstring text = Utf8ToWide(change);
+    SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));
+    widest = std::max(widest, pending_widths_.Width(text));
   }
+  FitScrollWidth(list, widest);
 }
 
 void CorrectionWindow::EnableControls(const CorrectionControls& controls) {

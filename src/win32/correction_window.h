@@ -1,5 +1,5 @@
 // The window "Найти и исправить" on Windows: a thin view over the
-// correction model, a modeless window owned by the main window. Its search
+// correction model, a window of its own beside the main window. Its search
 // field, the list of matches (the rows holding the searched text in bold),
 // the changes waiting to be saved, the status line and the buttons; the
 // model's questions in boxes of their own; its jobs on a thread of its own.
@@ -11,6 +11,7 @@
 
 #include "win32/form_window.h"
 #include "win32/question_box.h"
+#include "win32/text_widths.h"
 #include "window/correction_model.h"
 #include "window/correction_view.h"
 #include "window/job_thread.h"
@@ -34,8 +35,8 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   static constexpr WORD kStatusId = 511;
   static constexpr WORD kCloseId = 512;
 
-  // owner is the main window, which must outlive this one.
-  CorrectionWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask);
+  // chat is the main window, which must outlive this one.
+  CorrectionWindow(ChatWindowParts chat, FileSystemMaker make_files, QuestionAsker ask);
   ~CorrectionWindow() override;
   CorrectionWindow(const CorrectionWindow&) = delete;
   CorrectionWindow& operator=(const CorrectionWindow&) = delete;
@@ -78,11 +79,16 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   // A row of the list of matches: bold when it holds the searched text.
   void DrawMatch(const DRAWITEMSTRUCT& item);
 
-  HWND owner_;
+  ChatWindowParts chat_;
   QuestionAsker ask_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
   HFONT bold_font_ = nullptr;
+  // How wide the rows of the two lists are drawn, for their scroll width.
+  TextWidths matches_widths_;
+  TextWidths pending_widths_;
+  FormFocus focus_;
+  FormLayout layout_;
   // Set while the view itself changes the controls, whose notifications
   // are then not the person's.
   bool drawing_ = false;

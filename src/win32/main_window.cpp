@@ -130,8 +130,11 @@ void MainWindow::BuildAccelerators() {
 }
 
 void MainWindow::BuildKnowledgeWindows() {
-  teaching_ = std::make_unique<TeachingWindow>(window_, knowledge_.make_files, knowledge_.ask);
-  correction_ = std::make_unique<CorrectionWindow>(window_, knowledge_.make_files, knowledge_.ask);
+  // Windows of their own, not owned by this one (an owned window stays
+  // above its owner and would cover the chat); they close with it.
+  const ChatWindowParts chat{window_, InputLine(), SayButton()};
+  teaching_ = std::make_unique<TeachingWindow>(chat, knowledge_.make_files, knowledge_.ask);
+  correction_ = std::make_unique<CorrectionWindow>(chat, knowledge_.make_files, knowledge_.ask);
   // A file dropped onto the window is taught from, after a question.
   DragAcceptFiles(window_, TRUE);
 }

@@ -100,6 +100,8 @@ class MainWindow : private WindowView {
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
   LRESULT OnMessage(UINT message, WPARAM wparam, LPARAM lparam);
   void OnCommand(WORD id, WORD code, HWND control);
+  // The menu "Знания" about to open: its items as the knowledge windows allow.
+  void FollowKnowledgeMenu();
 
   // The builders, in the order the window is put together.
   void BuildWindow();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "win32/correction_window.h"
+#include "win32/form_focus.h"
 #include "win32/input_line_edit.h"
 #include "win32/status_bar.h"
 #include "win32/teaching_window.h"
@@ -17,6 +18,7 @@ namespace besedka {
 
 bool MainWindow::TranslateKey(MSG& msg) {
   if (!IsWindow(window_)) return false;
+  NoteSwitchingInput(msg);
   if (teaching_->TranslateKey(msg) || correction_->TranslateKey(msg)) return true;
   return TranslateAcceleratorW(window_, accelerators_, &msg) != 0;
 }
@@ -77,6 +79,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       teaching_->Model().OnFilesDropped(paths);
       return 0;
     }
+    case WM_INITMENUPOPUP:
+      FollowKnowledgeMenu();
+      break;
     case WM_PAINT:
       DrawFrames();
       return 0;
@@ -111,6 +116,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       DestroyWindow(window_);
       return 0;
     case WM_DESTROY:
+      // The knowledge windows, not owned by this one, go with it.
+      ShowWindow(teaching_->Handle(), SW_HIDE);
+      ShowWindow(correction_->Handle(), SW_HIDE);
       model_.OnClosed();
       PostQuitMessage(0);
       return 0;
@@ -122,6 +130,13 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
       break;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
+}
+
+void MainWindow::FollowKnowledgeMenu() {
+  // No second run while one goes on.
+  const bool running = teaching_->Model().Running();
+  EnableMenuItem(GetMenu(window_), kTeachFromFileCommand,
+                 MF_BYCOMMAND | (running ? MF_GRAYED : MF_ENABLED));
 }
 
 void MainWindow::OnCommand(WORD id, WORD code, HWND control) {

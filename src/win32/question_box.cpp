@@ -42,7 +42,7 @@ class QuestionBox {
     const bool owner_enabled = owner_ != nullptr && IsWindowEnabled(owner_);
     if (owner_enabled) EnableWindow(owner_, FALSE);
     ShowWindow(box_, SW_SHOW);
-    SetFocus(first_focus_);
+    focus_.Opened(box_, first_focus_);
     MSG msg;
     while (!done_) {
       const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
@@ -51,6 +51,7 @@ class QuestionBox {
         if (got == 0) PostQuitMessage(static_cast<int>(msg.wParam));
         break;
       }
+      NoteSwitchingInput(msg);
       if (IsDialogMessageW(box_, &msg)) continue;
       TranslateMessage(&msg);
       DispatchMessageW(&msg);
@@ -74,6 +75,12 @@ class QuestionBox {
           return MAKELRESULT(kFirstAnswerId, DC_HASDEFID);
         case WM_NEXTDLGCTL:
           MoveFocusAsDialogs(window, wparam, lparam);
+          return 0;
+        case WM_ACTIVATE:
+          self->focus_.OnActivate(window, wparam, lparam);
+          return 0;
+        case WM_TIMER:
+          self->focus_.OnTimer(window, wparam);
           return 0;
         case WM_CLOSE:
           self->Finish(std::nullopt);
@@ -104,6 +111,7 @@ class QuestionBox {
     if (done_) return;
     done_ = true;
     answer_.button = button;
+    focus_.Hidden();
     if (question_.field == Question::Field::kLine) {
       std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(field_)) + 1, L'\0');
       text.resize(static_cast<std::size_t>(
@@ -157,7 +165,9 @@ class QuestionBox {
                            WS_BORDER | WS_TABSTOP | ES_AUTOHSCROLL,
                            {margin, top, inner, Px(kLineHeight)}, kQuestionFieldId, look_.font,
                            question_.field_accessible);
-      SendMessageW(field_, EM_SETSEL, 0, -1);
+      // Selected whole with the caret at its start, so that the field
+      // shows the text from its first letter.
+      SendMessageW(field_, EM_SETSEL, static_cast<WPARAM>(Utf8ToWide(question_.line).size()), 0);
       top += Px(kLineHeight) + Px(kGap);
     } else if (question_.field == Question::Field::kList) {
       const int height = Px(kListRows * 16 + 4);
@@ -202,6 +212,7 @@ class QuestionBox {
   HWND box_ = nullptr;
   HWND field_ = nullptr;
   HWND first_focus_ = nullptr;
+  FormFocus focus_;
   bool done_ = false;
   Answer answer_;
 };

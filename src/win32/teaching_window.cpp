@@ -17,13 +17,17 @@ namespace {
 
 namespace texts = window_texts;
 
-// The designed client area and places, at scale 1.
-constexpr int kClientWidth = 460;
-constexpr int kClientHeight = 300;
-constexpr Box kStagePlace{12, 12, 436, 20};
-constexpr Box kProgressPlace{12, 40, 436, 18};
-constexpr Box kResultPlace{12, 12, 436, 236};
-constexpr Box kButtonPlace{358, 260, 90, 26};
+// The designed client area and places, at scale 1, and the least area:
+// the stage and the bar as wide as the window, the result filling it, the
+// button at the bottom right.
+constexpr Size kDesignedSize{460, 300};
+constexpr Size kLeastSize{340, 180};
+constexpr ControlPlace kPlaces[] = {
+    {TeachingWindow::kStageId, {12, 12, 436, 20}, {0, 1, 0, 0}},
+    {TeachingWindow::kProgressId, {12, 40, 436, 18}, {0, 1, 0, 0}},
+    {TeachingWindow::kResultId, {12, 12, 436, 236}, {0, 1, 0, 1}},
+    {TeachingWindow::kButtonId, {358, 260, 90, 26}, {1, 0, 1, 0}},
+};
 
 // The result, one line a paragraph, with the line ends an Edit shows.
 std::wstring EditLines(std::string_view text) {
@@ -54,13 +58,16 @@ LRESULT CALLBACK ResultProc(HWND control, UINT message, WPARAM wparam, LPARAM lp
 
 }  // namespace
 
-TeachingWindow::TeachingWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask)
-    : owner_(owner), ask_(std::move(ask)), model_(*this, std::move(make_files)) {
+TeachingWindow::TeachingWindow(ChatWindowParts chat, FileSystemMaker make_files,
+                                 QuestionAsker ask)
+    : chat_(chat), ask_(std::move(ask)),
+      layout_(kPlaces, std::size(kPlaces), kDesignedSize, kLeastSize),
+      model_(*this, std::move(make_files)) {
   HINSTANCE instance = GetModuleHandleW(nullptr);
   RegisterFormClass(instance, kClassName, &TeachingWindow::Proc);
   window_ = CreateWindowExW(0, kClassName, Utf8ToWide(texts::kTeachingTitle).c_str(),
-                            WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX, 0, 0, 0, 0,
-                            owner_, nullptr, instance, this);
+                            WS_OVERLAPPEDWINDOW, 0, 0, 0, 0, nullptr, nullptr, instance,
+                            this);
   if (window_ != nullptr) Build();
 }
 
@@ -87,20 +94,13 @@ void TeachingWindow::Build() {
 }
 
 void TeachingWindow::FollowDesktop(unsigned dpi) {
-  static constexpr ControlPlace kPlaces[] = {
-      {kStageId, kStagePlace},
-      {kProgressId, kProgressPlace},
-      {kResultId, kResultPlace},
-      {kButtonId, kButtonPlace},
-  };
-  const FormLook look =
-      LayOutForm(window_, dpi, kPlaces, std::size(kPlaces), kClientWidth, kClientHeight);
+  const FormLook look = layout_.Follow(window_, dpi);
   if (font_ != nullptr) DeleteObject(font_);
   font_ = look.font;
 }
 
 HWND TeachingWindow::QuestionOwner() const {
-  return window_ != nullptr && IsWindowVisible(window_) ? window_ : owner_;
+  return window_ != nullptr && IsWindowVisible(window_) ? window_ : chat_.window;
 }
 
 bool TeachingWindow::TranslateKey(MSG& msg) {
@@ -134,8 +134,8 @@ LRESULT TeachingWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     default:
       break;
   }
-  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, window_, message, wparam,
-                                                              lparam)) {
+  if (const std::optional<LRESULT> answer = AnswerFormMessage(*this, focus_, layout_, window_,
+                                                              message, wparam, lparam)) {
     return *answer;
   }
   return DefWindowProcW(window_, message, wparam, lparam);
@@ -155,13 +155,12 @@ void TeachingWindow::OpenTeaching() {
   EnableWindow(Button(), TRUE);
   SetTeachingProgress(0);
   if (!IsWindowVisible(window_)) {
-    // At the main window's DPI, over it.
-    FollowDesktop(GetDpiForWindow(owner_));
-    CentreOver(window_, owner_);
+    // At the main window's DPI, beside it.
+    FollowDesktop(GetDpiForWindow(chat_.window));
+    PlaceBeside(window_, chat_);
   }
   ShowWindow(window_, SW_SHOWNORMAL);
-  SetForegroundWindow(window_);
-  SetFocus(Button());
+  focus_.Opened(window_, Button());
 }
 
 void TeachingWindow::SetTeachingStage(std::string_view text) { SetText(Stage(), text); }
@@ -194,10 +193,12 @@ void TeachingWindow::ShowTeachingResult(std::string_view text) {
   SetText(Button(), texts::kTeachingClose);
   Name(Button(), texts::kTeachingCloseAccessible);
   EnableWindow(Button(), TRUE);
-  if (IsWindowVisible(window_)) SetFocus(Button());
+  // Not taken from the chat when the person went on there meanwhile.
+  if (IsWindowVisible(window_)) focus_.Focus(window_, Button());
 }
 
 void TeachingWindow::CloseTeaching() {
+  focus_.Hidden();
   if (window_ != nullptr) ShowWindow(window_, SW_HIDE);
 }
 

@@ -1,5 +1,5 @@
 // The teaching window on Windows: a thin view over the teaching model, a
-// modeless window owned by the main window, so that the conversation goes
+// window of its own beside the main window, so that the conversation goes
 // on while it is open. It shows the stage, the progress and the result,
 // asks the model's questions in boxes of their own and runs its jobs.
 #pragma once
@@ -25,8 +25,8 @@ class TeachingWindow final : public TeachingView, private FormEvents {
   static constexpr WORD kResultId = 403;
   static constexpr WORD kButtonId = 404;
 
-  // owner is the main window, which must outlive this one.
-  TeachingWindow(HWND owner, FileSystemMaker make_files, QuestionAsker ask);
+  // chat is the main window, which must outlive this one.
+  TeachingWindow(ChatWindowParts chat, FileSystemMaker make_files, QuestionAsker ask);
   ~TeachingWindow() override;
   TeachingWindow(const TeachingWindow&) = delete;
   TeachingWindow& operator=(const TeachingWindow&) = delete;
@@ -69,10 +69,12 @@ class TeachingWindow final : public TeachingView, private FormEvents {
   // The window a question stands over: this one when shown, else the main.
   HWND QuestionOwner() const;
 
-  HWND owner_;
+  ChatWindowParts chat_;
   QuestionAsker ask_;
   HWND window_ = nullptr;
   HFONT font_ = nullptr;
+  FormFocus focus_;
+  FormLayout layout_;
   bool ended_ = false;  // the result shows, and the button is "Закрыть"
   TeachingModel model_;
   // Last, so that a job still running is stopped before the rest goes.

@@ -176,5 +176,32 @@ TEST(CorrectionWindowTest, ClosingWithChangesAsksAndEscapeStays) {
   EXPECT_EQ(h.Bytes("Base/Words.Dat"), before);
 }
 
+bool ShowsHorizontalScrollBar(HWND list) {
+  SCROLLBARINFO info{};
+  info.cbSize = sizeof info;
+  GetScrollBarInfo(list, OBJID_HSCROLL, &info);
+  return (info.rgstate[0] & STATE_SYSTEM_INVISIBLE) == 0;
+}
+
+// A horizontal scroll bar only where a row is wider than its list.
+TEST(CorrectionWindowTest, ListsScrollSidewaysOnlyWhenARowIsWiderThanThem) {
+  CorrectionHarness h;
+  HWND matches = h.Control(Window::kMatchesId);
+  HWND pending = h.Control(Window::kPendingId);
+  EXPECT_FALSE(ShowsHorizontalScrollBar(matches));
+  EXPECT_FALSE(ShowsHorizontalScrollBar(pending));
+
+  Type(h.Control(Window::kSearchId), L"как у тебя");
+  ASSERT_GT(SendMessageW(matches, LB_GETCOUNT, 0, 0), 0);
+  EXPECT_FALSE(ShowsHorizontalScrollBar(matches)) << "every row fits";
+  // A reply wider than the list, as the change gives it.
+  h.Select(Reply("Хорошо."));
+  h.questions.answers.push_back(
+      Answer{0, std::string(120, 'a') + " - очень длинный ответ, шире списка.", {}});
+  h.Click(Window::kChangeReplyId);
+  EXPECT_TRUE(ShowsHorizontalScrollBar(matches));
+  EXPECT_TRUE(ShowsHorizontalScrollBar(pending));
+}
+
 }  // namespace
 }  // namespace besedka::win32_test

@@ -71,7 +71,7 @@ struct KnowledgeHarness {
     KnowledgeWiring wiring;
     wiring.make_files = [dir = folder.path()] { return MakeDiskFileSystem(dir); };
     wiring.choose_files = [this](HWND) { return chosen; };
-    wiring.ask = questions.Asker();
+    wiring.ask = real_boxes ? QuestionAsker(AskInBox) : questions.Asker();
     window = std::make_unique<MainWindow>(*dialogue, errors, GetModuleHandleW(nullptr),
                                           std::move(wiring));
     KillTimer(window->Handle(), MainWindow::TimerId(WindowTimer::kIdleSecond));
@@ -87,6 +87,15 @@ struct KnowledgeHarness {
 
   void Command(WORD command) {
     SendMessageW(window->Handle(), WM_COMMAND, MAKEWPARAM(command, 0), 0);
+  }
+
+  // "Найти и исправить" opened from the menu, with its knowledge loaded.
+  CorrectionWindow& OpenCorrection() {
+    Command(kFindAndCorrectCommand);
+    EXPECT_TRUE(PumpUntil(
+        [this] { return Correction().Model().CurrentStep() == CorrectionModel::Step::kReady; }))
+        << "the knowledge never loaded";
+    return Correction();
   }
 
   // Lets the events run until done() holds, for at most rounds rounds of
@@ -127,6 +136,7 @@ struct KnowledgeHarness {
   std::unique_ptr<Dialogue> dialogue;
   RecordingErrorBox errors;
   ScriptedQuestions questions;
+  bool real_boxes = false;  // the question boxes themselves, not the script
   std::vector<std::string> chosen;  // what the open dialog gives
   std::unique_ptr<MainWindow> window;
 };
@@ -136,5 +146,15 @@ struct KnowledgeHarness {
 inline constexpr const char* kSmallDialogue =
     "Куда ты поедешь этим летом?\n"
     "На море, к бабушке в Анапу.\n";
+
+// A dialogue long enough that teaching it is still under way when the
+// test looks at the window.
+inline std::string LongDialogue() {
+  std::string text;
+  for (int line = 0; line < 300000; ++line) {
+    text += "Куда ты поедешь этим летом, номер " + std::to_string(line) + "?\n";
+  }
+  return text;
+}
 
 }  // namespace besedka::win32_test

@@ -70,10 +70,7 @@ TEST(KnowledgeKeyboardTest, TabGoesRoundTheTeachingWindowAndEscapeClosesIt) {
 TEST(KnowledgeKeyboardTest, TabGoesRoundTheCorrectionWindowAndEscapeClosesIt) {
   KnowledgeHarness h;
   h.Show();
-  h.Command(kFindAndCorrectCommand);
-  CorrectionWindow& correction = h.Correction();
-  ASSERT_TRUE(h.PumpUntil(
-      [&] { return correction.Model().CurrentStep() == CorrectionModel::Step::kReady; }));
+  CorrectionWindow& correction = h.OpenCorrection();
   HWND search = correction.Control(Window::kSearchId);
   HWND matches = correction.Control(Window::kMatchesId);
   ASSERT_EQ(GetFocus(), search);
@@ -170,6 +167,7 @@ class BoxRobot {
   std::set<HWND> tab_round;
   std::wstring field_name;
   DWORD field_selection = 0;
+  LRESULT field_first_shown = -1;  // of a line, the first character in view
   LRESULT field_choice = LB_ERR;
   bool forced_closed = false;
 
@@ -197,6 +195,7 @@ class BoxRobot {
       if (field != nullptr) {
         field_name = AccessibleName(field);
         field_selection = static_cast<DWORD>(SendMessageW(field, EM_GETSEL, 0, 0));
+        field_first_shown = SendMessageW(field, EM_GETFIRSTVISIBLELINE, 0, 0);
         field_choice = SendMessageW(field, LB_GETCURSEL, 0, 0);
       }
       for (HWND child = GetWindow(box, GW_CHILD); child != nullptr;
@@ -235,7 +234,8 @@ Question LineQuestion() {
   question.title = texts::kChangeReplyTitle;
   question.text = texts::Fill(texts::kChangeReplyQuestion, {"КАК ДЕЛА?"});
   question.field = Question::Field::kLine;
-  question.line = "Хорошо.";
+  // Longer than the field: it opens showing the start.
+  question.line = "Хорошо, спасибо! А у тебя как дела, что нового и куда ты поедешь летом?";
   question.field_accessible = texts::kReplyTextAccessible;
   question.buttons = {std::string(texts::kOk), std::string(texts::kCancel)};
   return question;
@@ -308,6 +308,7 @@ TEST(QuestionBoxTest, TabGoesRoundEachBoxAndItsKeysAnswer) {
         // The text selected whole, to be typed over.
         EXPECT_EQ(LOWORD(robot.field_selection), 0);
         EXPECT_EQ(HIWORD(robot.field_selection), Wide(question.line).size());
+        EXPECT_EQ(robot.field_first_shown, 0) << "opened scrolled";
         EXPECT_EQ(answer.line, question.line);
       }
       if (question.field == Question::Field::kList) {

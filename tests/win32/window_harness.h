@@ -97,6 +97,36 @@ inline void PressKey(HWND control, WORD key) {
   PostMessageW(control, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
 }
 
+// Input as the keyboard and the mouse give it, through the system's input
+// queue: it goes to the window that has the keyboard focus (under the
+// pointer), as the person's would, and counts as the person's input.
+inline void SendKeyboard(WORD key, wchar_t unit) {
+  INPUT events[2] = {};
+  for (INPUT& event : events) {
+    event.type = INPUT_KEYBOARD;
+    event.ki.wVk = key;
+    event.ki.wScan = unit;
+    event.ki.dwFlags = unit != 0 ? KEYEVENTF_UNICODE : 0;
+  }
+  events[1].ki.dwFlags |= KEYEVENTF_KEYUP;
+  SendInput(2, events, sizeof(INPUT));
+}
+inline void TypeInput(std::wstring_view text) {
+  for (wchar_t unit : text) SendKeyboard(0, unit);
+}
+inline void PressKeyInput(WORD key) { SendKeyboard(key, 0); }
+// A left click in the middle of window.
+inline void ClickInput(HWND window) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  SetCursorPos((rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2);
+  INPUT events[2] = {};
+  events[0].type = events[1].type = INPUT_MOUSE;
+  events[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
+  events[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
+  SendInput(2, events, sizeof(INPUT));
+}
+
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
