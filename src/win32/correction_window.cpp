@@ -12,6 +12,7 @@
 #include "text/wide_text.h"
 #include "win32/form_window.h"
 #include "win32/text_widths.h"
+#include "win32/window_messages.h"
 
 namespace besedka {
 namespace {
@@ -375,5 +376,9 @@ void CorrectionWindow::StartJob(std::shared_ptr<BackgroundJob> job) {
 void CorrectionWindow::StartJobTicks(int interval_ms) { StartJobTimer(window_, interval_ms); }
 
 void CorrectionWindow::StopJobTicks() { StopJobTimer(window_); }
+
+void CorrectionWindow::KnowledgeCorrected() {
+  PostMessageW(chat_.window, kKnowledgeChangedMessage, 0, 0);
+}
 
 }  // namespace besedka

@@ -65,6 +65,7 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   void StartJob(std::shared_ptr<BackgroundJob> job) override;
   void StartJobTicks(int interval_ms) override;
   void StopJobTicks() override;
+  void KnowledgeCorrected() override;
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

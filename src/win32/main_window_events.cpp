@@ -56,6 +56,9 @@ LRESULT MainWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) {
     case kFocusLeftInputMessage:
       if (GetFocus() != InputLine()) model_.OnFocusLeftInput();
       return 0;
+    case kKnowledgeChangedMessage:
+      model_.OnKnowledgeChanged();
+      return 0;
     case WM_SETFOCUS:
       // The window's focus is the input line's.
       SetFocus(InputLine());

@@ -11,6 +11,7 @@
 #include "text/wide_text.h"
 #include "win32/accessible_name.h"
 #include "win32/form_window.h"
+#include "win32/window_messages.h"
 
 namespace besedka {
 namespace {
@@ -230,5 +231,9 @@ void TeachingWindow::StartJob(std::shared_ptr<BackgroundJob> job) { jobs_.Start(
 void TeachingWindow::StartJobTicks(int interval_ms) { StartJobTimer(window_, interval_ms); }
 
 void TeachingWindow::StopJobTicks() { StopJobTimer(window_); }
+
+void TeachingWindow::KnowledgeTaught() {
+  PostMessageW(chat_.window, kKnowledgeChangedMessage, 0, 0);
+}
 
 }  // namespace besedka

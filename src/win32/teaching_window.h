@@ -56,6 +56,7 @@ class TeachingWindow final : public TeachingView, private FormEvents {
   void StartJob(std::shared_ptr<BackgroundJob> job) override;
   void StartJobTicks(int interval_ms) override;
   void StopJobTicks() override;
+  void KnowledgeTaught() override;
 
  private:
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam);

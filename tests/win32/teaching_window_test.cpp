@@ -71,10 +71,14 @@ TEST(TeachingWindowTest, TeachesTheChosenFileAndShowsTheSummary) {
   EXPECT_TRUE(IsWindowEnabled(teaching.Button()));
   EXPECT_EQ(GetFocus(), teaching.Button());
 
-  // The knowledge file on disk has the new key and its reply.
+  // The knowledge file on disk has the new key and its reply, and the
+  // status bar counts it.
   EXPECT_NE(h.Bytes("Base/Words.Dat"), before);
   const std::vector<std::string> lines = h.KnowledgeLines();
   ASSERT_EQ(lines.size(), 4u);
+  ASSERT_TRUE(h.PumpUntil([&] {
+    return PanelText(h.window->StatusBar(), 1) == Wide(std::string(texts::kLearnedCountLabel) + "3");
+  })) << WideToUtf8(PanelText(h.window->StatusBar(), 1));
   EXPECT_EQ(lines[3], "КУДА ТЫ ПОЕДЕШЬ ЭТИМ ЛЕТОМ^На море, к бабушке в Анапу.;");
 
   // "Закрыть" closes it; the conversation window stays.

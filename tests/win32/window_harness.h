@@ -127,6 +127,15 @@ inline void ClickInput(HWND window) {
   SendInput(2, events, sizeof(INPUT));
 }
 
+// The text of a status bar's panel.
+inline std::wstring PanelText(HWND status_bar, int panel) {
+  const auto length = LOWORD(SendMessageW(status_bar, SB_GETTEXTLENGTHW, panel, 0));
+  std::wstring text(length + 1u, L'\0');
+  SendMessageW(status_bar, SB_GETTEXTW, panel, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(length);
+  return text;
+}
+
 // The window with its engine over an in-memory base in which statements get
 // "Ответ." and questions "Вопрос?".
 struct Harness {
@@ -161,13 +170,7 @@ struct Harness {
   HWND Button() const { return window->SayButton(); }
   HWND Chat() const { return window->ChatView(); }
 
-  std::wstring Panel(int panel) const {
-    const auto length = LOWORD(SendMessageW(window->StatusBar(), SB_GETTEXTLENGTHW, panel, 0));
-    std::wstring text(length + 1u, L'\0');
-    SendMessageW(window->StatusBar(), SB_GETTEXTW, panel, reinterpret_cast<LPARAM>(text.data()));
-    text.resize(length);
-    return text;
-  }
+  std::wstring Panel(int panel) const { return PanelText(window->StatusBar(), panel); }
 
   // The chat view as drawn: each line's text and colour.
   struct ShownLine {
