@@ -131,7 +131,7 @@ void Session::Received(std::string_view line, TimePoint now) {
       EndCapabilities();
     }
   } else if (command == "001") {
-    OnRegistered(message, now);
+    OnRegistered(message);
   } else if (command == "433" || command == "432" || command == "436" || command == "437") {
     if (!registered_) OnNickTaken();
   } else if (command == "NICK") {
@@ -206,14 +206,13 @@ void Session::EndCapabilities() {
   Send("CAP END");
 }
 
-void Session::OnRegistered(const Message& message, TimePoint now) {
+void Session::OnRegistered(const Message& message) {
   registered_ = true;
   nick_ = std::string(message.Param(0));
   Log("registered as " + nick_);
   for (const ChannelSetting& channel : settings_.channels) {
     if (given_up_.count(channel.name) == 0) JoinChannel(channel);
   }
-  (void)now;
 }
 
 void Session::JoinChannel(const ChannelSetting& channel) {

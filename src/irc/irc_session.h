@@ -101,7 +101,7 @@ class Session {
  private:
   void Send(std::string line) { immediate_.push_back(std::move(line)); }
   void OnCap(const Message& message);
-  void OnRegistered(const Message& message, TimePoint now);
+  void OnRegistered(const Message& message);
   void OnNickTaken();
   void OnPrivmsg(const Message& message, TimePoint now);
   void OnKick(const Message& message, TimePoint now);
