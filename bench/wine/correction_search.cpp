@@ -77,7 +77,12 @@ int wmain(int argc, wchar_t** argv) {
       typed += letter;
       const auto start = Clock::now();
       SendMessageW(search, WM_CHAR, letter, 1);
-      Pump();
+      // The search runs from a timer once the keystroke is taken (at least
+      // USER_TIMER_MINIMUM, 10 ms, later), which the time includes.
+      do {
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
+        Pump();
+      } while (window.SearchPending());
       UpdateWindow(window.Control(CorrectionWindow::kMatchesId));
       std::printf("typed=%s ms=%.1f rows=%ld\n", WideToUtf8(typed).c_str(), MillisecondsSince(start),
                   static_cast<long>(SendMessageW(window.Control(CorrectionWindow::kMatchesId),

@@ -124,11 +124,16 @@ void CorrectionWindow::BuildControls() {
 
   job_timer_ = new QTimer(this);
   job_timer_->setObjectName(QStringLiteral("CorrectionTimer"));
+  search_timer_ = new QTimer(this);
+  search_timer_->setObjectName(QStringLiteral("SearchTimer"));
+  search_timer_->setSingleShot(true);
+  search_timer_->setInterval(0);
 }
 
 void CorrectionWindow::ConnectEvents() {
-  connect(search_, &QLineEdit::textChanged, this,
-          [this](const QString& text) { model_.OnSearchChanged(Utf8Of(text)); });
+  connect(search_, &QLineEdit::textChanged, search_timer_, qOverload<>(&QTimer::start));
+  connect(search_timer_, &QTimer::timeout, this,
+          [this] { model_.OnSearchChanged(Utf8Of(search_->text())); });
   connect(matches_, &QListWidget::currentRowChanged, this, [this](int row) {
     if (showing_matches_) return;
     model_.OnSelectionChanged(row < 0 ? std::nullopt

@@ -82,6 +82,10 @@ class CorrectionWindow : public QDialog, private CorrectionView {
   QPushButton* save_ = nullptr;
   QPushButton* close_ = nullptr;
   QTimer* job_timer_ = nullptr;
+  // The search after the keystrokes ("SearchTimer"): it fires once the
+  // events waiting are taken, so a search that a newer keystroke has
+  // replaced never runs, and typing never falls behind.
+  QTimer* search_timer_ = nullptr;
   // The list is being filled as the model says: its selection changes are
   // the model's own, not the person's.
   bool showing_matches_ = false;

@@ -17,6 +17,9 @@
 namespace besedka {
 namespace {
 
+// The search after the keystrokes (the form's own job timer is 1).
+constexpr UINT_PTR kSearchTimerId = 2;
+
 namespace texts = window_texts;
 
 // The designed client area and places, at scale 1, and the least area. The
@@ -164,6 +167,13 @@ LRESULT CorrectionWindow::OnMessage(UINT message, WPARAM wparam, LPARAM lparam) 
     case DM_GETDEFID:
       // Enter in the search field chooses nothing.
       return 0;
+    case WM_TIMER:
+      if (wparam != kSearchTimerId) break;
+      KillTimer(window_, kSearchTimerId);
+      search_pending_ = false;
+      ++searches_run_;
+      model_.OnSearchChanged(WideToUtf8(TextOfControl(Control(kSearchId))));
+      return 0;
     case WM_DRAWITEM: {
       const auto* item = reinterpret_cast<const DRAWITEMSTRUCT*>(lparam);
       if (item->CtlID == kMatchesId) {
@@ -186,7 +196,13 @@ void CorrectionWindow::OnCommand(WORD id, WORD code) {
   if (drawing_) return;
   switch (id) {
     case kSearchId:
-      if (code == EN_CHANGE) model_.OnSearchChanged(WideToUtf8(TextOfControl(Control(kSearchId))));
+      // The search runs once the keystrokes waiting are taken: a timer's
+      // message comes only when no other waits, so a search that a newer
+      // keystroke has replaced never runs, and typing never falls behind.
+      if (code == EN_CHANGE) {
+        search_pending_ = true;
+        SetTimer(window_, kSearchTimerId, USER_TIMER_MINIMUM, nullptr);
+      }
       break;
     case kMatchesId:
       if (code == LBN_SELCHANGE) {

@@ -47,6 +47,10 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   // Tab, Escape, Enter and the mnemonics of a shown window: true when msg
   // was taken.
   bool TranslateKey(MSG& msg);
+  // A change of the search text whose search has not run yet (see OnCommand),
+  // and how many searches the typing has run.
+  bool SearchPending() const { return search_pending_; }
+  std::size_t SearchesRun() const { return searches_run_; }
 
   // CorrectionView: drawing what the model says.
   void OpenCorrection() override;
@@ -93,6 +97,8 @@ class CorrectionWindow final : public CorrectionView, private FormEvents {
   // Set while the view itself changes the controls, whose notifications
   // are then not the person's.
   bool drawing_ = false;
+  bool search_pending_ = false;
+  std::size_t searches_run_ = 0;
   // The control the focus left when it was greyed out, to go back to.
   HWND focus_back_ = nullptr;
   CorrectionModel model_;

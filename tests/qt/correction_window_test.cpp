@@ -38,7 +38,15 @@ struct ShownCorrection {
         change_reply(KnowledgeHarness::In<QPushButton>(window, "ChangeReplyButton")),
         remove_key(KnowledgeHarness::In<QPushButton>(window, "RemoveKeyButton")),
         save(KnowledgeHarness::In<QPushButton>(window, "SaveButton")),
-        close(KnowledgeHarness::In<QPushButton>(window, "CloseButton")) {}
+        close(KnowledgeHarness::In<QPushButton>(window, "CloseButton")),
+        search_timer(KnowledgeHarness::In<QTimer>(window, "SearchTimer")) {}
+
+  // Types into the search field, then lets the search run, which waits for
+  // the keystrokes to be taken.
+  void TypeSearch(const QString& text) const {
+    Type(search, text);
+    QVERIFY(QTest::qWaitFor([this] { return !search_timer->isActive(); }));
+  }
 
   QStringList Rows() const {
     QStringList rows;
@@ -67,6 +75,7 @@ struct ShownCorrection {
   QPushButton* remove_key;
   QPushButton* save;
   QPushButton* close;
+  QTimer* search_timer;
 };
 
 // Opens the window from the menu and waits for the knowledge to load.
@@ -102,7 +111,13 @@ void CorrectionWindowTest::repliesRemovedAndChangedAreSaved() {
   QVERIFY(!window.isModal());
   QCOMPARE(window.focusWidget(), controls.search);
 
+  // The keystrokes are all taken before the search runs, once, for the text
+  // they make: while they are typed, nothing is searched.
+  const QString status_before = controls.status->text();
   Type(controls.search, QStringLiteral("хорошо"));
+  QVERIFY(controls.search_timer->isActive());
+  QCOMPARE(controls.status->text(), status_before);
+  QVERIFY(QTest::qWaitFor([&] { return !controls.search_timer->isActive(); }));
   QCOMPARE(controls.Rows(), (QStringList{kKeyRow, QStringLiteral("    Хорошо."),
                                          QStringLiteral("    Плохо."),
                                          QStringLiteral("    Отлично.")}));
@@ -167,7 +182,7 @@ void CorrectionWindowTest::changedMeanwhileKeepsWhatWasLearned() {
   QVERIFY(OpenLoaded(h));
   CorrectionWindow& window = h.Correction();
   ShownCorrection controls(window);
-  Type(controls.search, QStringLiteral("дела"));
+  controls.TypeSearch(QStringLiteral("дела"));
   controls.matches->setCurrentRow(2);  // "Плохо."
   controls.remove_reply->click();
   const QStringList pending = controls.Pending();
@@ -209,7 +224,7 @@ void CorrectionWindowTest::keyboardReachesEveryControl() {
   QCOMPARE(QApplication::focusWidget(), controls.search);
 
   // Every control enabled: a reply chosen and a change waiting.
-  Type(controls.search, QStringLiteral("дела"));
+  controls.TypeSearch(QStringLiteral("дела"));
   controls.matches->setCurrentRow(2);
   controls.remove_reply->click();
   QVERIFY(controls.remove_reply->isEnabled() && controls.save->isEnabled());
@@ -282,7 +297,7 @@ void CorrectionWindowTest::escapeClosesEveryBox() {
   CorrectionWindow& window = h.Correction();
   ShownCorrection controls(window);
   const std::string before = h.WordsBytes();
-  Type(controls.search, QStringLiteral("дела"));
+  controls.TypeSearch(QStringLiteral("дела"));
   controls.matches->setCurrentRow(1);
 
   std::vector<BoxSeen> seen;
@@ -329,7 +344,7 @@ void CorrectionWindowTest::searchesWhatTheTeachingWindowHasJustTaught() {
   KnowledgeHarness h;
   QVERIFY(OpenLoaded(h));
   ShownCorrection controls(h.Correction());
-  Type(controls.search, QStringLiteral("оранжевым"));
+  controls.TypeSearch(QStringLiteral("оранжевым"));
   QCOMPARE(controls.status->text(), QStringLiteral("Ни в ключах, ни в ответах нет «оранжевым»."));
 
   // Taught from a file while the window stays open.
@@ -343,7 +358,7 @@ void CorrectionWindowTest::searchesWhatTheTeachingWindowHasJustTaught() {
   QTRY_VERIFY(result->isVisible());
 
   // The next keystroke searches the knowledge as it now is.
-  Type(controls.search, QStringLiteral(","));
+  controls.TypeSearch(QStringLiteral(","));
   QTRY_COMPARE(controls.Rows(),
                (QStringList{QStringLiteral("Ключ: КАКИМ БЫЛ ЗАКАТ СЕГОДНЯ ВЕЧЕРОМ"),
                             QStringLiteral("    Оранжевым, как апельсин.")}));

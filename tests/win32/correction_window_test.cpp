@@ -67,7 +67,7 @@ TEST(CorrectionWindowTest, ListsTheMatchesOfTheSearchWithTheMarkedRowsInBold) {
   EXPECT_EQ(GetFocus(), search);
   EXPECT_EQ(TextOf(h.Control(Window::kStatusId)), Wide(texts::kSearchHint));
 
-  Type(search, L"глупость");
+  h.TypeSearch(L"глупость");
   HWND matches = h.Control(Window::kMatchesId);
   EXPECT_EQ(ListItems(matches),
             (std::vector<std::wstring>{Wide(texts::Fill(texts::kKeyRow, {"КАК У ТЕБЯ ДЕЛА?"})),
@@ -89,9 +89,25 @@ TEST(CorrectionWindowTest, ListsTheMatchesOfTheSearchWithTheMarkedRowsInBold) {
   EXPECT_TRUE(IsWindowEnabled(h.Control(Window::kCloseId)));
 }
 
+// Keystrokes that came while the window was busy are all taken before the
+// search runs, once, for the text they make: a search that a newer
+// keystroke has replaced never runs, so typing never falls behind.
+TEST(CorrectionWindowTest, KeystrokesWaitingAreTakenBeforeOneSearchRuns) {
+  CorrectionHarness h;
+  const std::size_t before = h.Correction().SearchesRun();
+  for (wchar_t letter : std::wstring_view(L"глупость")) {
+    PostMessageW(h.Control(Window::kSearchId), WM_CHAR, letter, 1);
+  }
+  ASSERT_TRUE(h.PumpUntil([&] { return h.Correction().SearchesRun() > before; }));
+  h.PumpUntil([] { return false; }, 5);
+  EXPECT_EQ(h.Correction().SearchesRun(), before + 1);
+  EXPECT_EQ(TextOf(h.Control(Window::kStatusId)), Wide(texts::Fill(texts::kFoundKeys, {"1"})));
+  EXPECT_EQ(ListItems(h.Control(Window::kMatchesId)).size(), 4u);
+}
+
 TEST(CorrectionWindowTest, RemovesAndChangesRepliesAndSavesThem) {
   CorrectionHarness h;
-  Type(h.Control(Window::kSearchId), L"как у тебя");
+  h.TypeSearch(L"как у тебя");
 
   h.Select(Reply("Глупость какая."));
   h.Click(Window::kRemoveReplyId);
@@ -121,7 +137,7 @@ TEST(CorrectionWindowTest, RemovesAndChangesRepliesAndSavesThem) {
 
 TEST(CorrectionWindowTest, ASaveAfterTheFileChangedWritesNothingAndShowsTheChangesAgain) {
   CorrectionHarness h;
-  Type(h.Control(Window::kSearchId), L"как у тебя");
+  h.TypeSearch(L"как у тебя");
   h.Select(Reply("Глупость какая."));
   h.Click(Window::kRemoveReplyId);
 
@@ -152,7 +168,7 @@ TEST(CorrectionWindowTest, ASaveAfterTheFileChangedWritesNothingAndShowsTheChang
 
 TEST(CorrectionWindowTest, ClosingWithChangesAsksAndEscapeStays) {
   CorrectionHarness h;
-  Type(h.Control(Window::kSearchId), L"как у тебя");
+  h.TypeSearch(L"как у тебя");
   h.Select(Reply("Отлично!"));
   h.Click(Window::kRemoveReplyId);
 
@@ -191,7 +207,7 @@ TEST(CorrectionWindowTest, ListsScrollSidewaysOnlyWhenARowIsWiderThanThem) {
   EXPECT_FALSE(ShowsHorizontalScrollBar(matches));
   EXPECT_FALSE(ShowsHorizontalScrollBar(pending));
 
-  Type(h.Control(Window::kSearchId), L"как у тебя");
+  h.TypeSearch(L"как у тебя");
   ASSERT_GT(SendMessageW(matches, LB_GETCOUNT, 0, 0), 0);
   EXPECT_FALSE(ShowsHorizontalScrollBar(matches)) << "every row fits";
   // A reply wider than the list, as the change gives it.

@@ -147,7 +147,7 @@ TEST(KnowledgeFocusTest, TheFieldAskedAgainAfterARefusalIsFocusedAndTypedOver) {
   h.real_boxes = true;
   h.Show();
   CorrectionWindow& correction = h.OpenCorrection();
-  Type(correction.Control(Window::kSearchId), L"как у тебя");
+  h.TypeSearch(L"как у тебя");
   HWND matches = correction.Control(Window::kMatchesId);
   // The row of the reply "Хорошо." under the key.
   SendMessageW(matches, LB_SETCURSEL, 1, 0);

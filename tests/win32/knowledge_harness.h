@@ -98,6 +98,13 @@ struct KnowledgeHarness {
     return Correction();
   }
 
+  // Types into the search field of "Найти и исправить", then lets the
+  // search run, which waits for the keystrokes to be taken.
+  void TypeSearch(std::wstring_view text) {
+    Type(Correction().Control(CorrectionWindow::kSearchId), text);
+    EXPECT_TRUE(PumpUntil([this] { return !Correction().SearchPending(); })) << "no search ran";
+  }
+
   // Lets the events run until done() holds, for at most rounds rounds of
   // 10 ms; false when it never held, so that a test fails instead of hanging.
   bool PumpUntil(const std::function<bool()>& done, int rounds = 1000) {

@@ -74,7 +74,7 @@ TEST(KnowledgeKeyboardTest, TabGoesRoundTheCorrectionWindowAndEscapeClosesIt) {
   HWND search = correction.Control(Window::kSearchId);
   HWND matches = correction.Control(Window::kMatchesId);
   ASSERT_EQ(GetFocus(), search);
-  Type(search, L"как у тебя");
+  h.TypeSearch(L"как у тебя");
 
   // "Совпа&дения:" leads to the list; Down selects its first reply row.
   PostMessageW(search, WM_SYSCHAR, L'д', 1 << 29);
