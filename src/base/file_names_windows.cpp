@@ -7,6 +7,7 @@
 #include <climits>
 #include <string>
 
+#include "text/letter_case.h"
 #include "text/wide_text.h"
 
 namespace besedka {
@@ -27,8 +28,6 @@ bool WellFormedUtf8ToWide(std::string_view name, std::wstring* wide) {
   return true;
 }
 
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
@@ -41,11 +40,7 @@ bool SameNameIgnoringCase(std::string_view a, std::string_view b) {
   }
   // Bytes that are not UTF-8 fold as ASCII only, so that two different
   // malformed names never match.
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
+  return SameIgnoringAsciiCase(a, b);
 }
 
 fs::path ExactFileName(const fs::path& working_dir, std::string_view name) {

@@ -5,21 +5,13 @@
 
 #include "text/code_pages.h"
 #include "text/cp1251.h"
+#include "text/letter_case.h"
 #include "text/text_encodings.h"
 
 namespace besedka::irc {
 namespace {
 
 constexpr int kKoi8rCodePage = 20866;
-
-bool IsValidUtf8(std::string_view text) {
-  while (!text.empty()) {
-    const Utf8Character character = DecodeUtf8Character(text);
-    if (character.length == 0) return false;
-    text.remove_prefix(character.length);
-  }
-  return true;
-}
 
 std::string Koi8rToCp1251(std::string_view bytes) {
   const char* high = HighBytesToCp1251(kKoi8rCodePage);
@@ -52,16 +44,6 @@ std::string Cp1251ToKoi8r(std::string_view bytes) {
   return out;
 }
 
-char LowerAscii(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameAsciiName(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (LowerAscii(a[i]) != LowerAscii(b[i])) return false;
-  }
-  return true;
-}
-
 // The length of the longest start of text, at most limit bytes, that ends
 // at a character's end (a UTF-8 continuation byte is no start of one).
 std::size_t WholeCharacters(std::string_view text, std::size_t limit, WireEncoding encoding) {
@@ -80,16 +62,16 @@ std::size_t WholeCharacters(std::string_view text, std::size_t limit, WireEncodi
 }  // namespace
 
 std::optional<WireEncoding> WireEncodingNamed(std::string_view name) {
-  if (SameAsciiName(name, "utf-8")) return WireEncoding::kUtf8;
-  if (SameAsciiName(name, "cp1251")) return WireEncoding::kCp1251;
-  if (SameAsciiName(name, "koi8-r")) return WireEncoding::kKoi8r;
+  if (SameIgnoringAsciiCase(name, "utf-8")) return WireEncoding::kUtf8;
+  if (SameIgnoringAsciiCase(name, "cp1251")) return WireEncoding::kCp1251;
+  if (SameIgnoringAsciiCase(name, "koi8-r")) return WireEncoding::kKoi8r;
   return std::nullopt;
 }
 
 std::string WireToUtf8(std::string_view bytes, WireEncoding encoding) {
   switch (encoding) {
     case WireEncoding::kUtf8:
-      return IsValidUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
+      return IsWellFormedUtf8(bytes) ? std::string(bytes) : Cp1251ToUtf8(bytes);
     case WireEncoding::kCp1251:
       return Cp1251ToUtf8(bytes);
     case WireEncoding::kKoi8r:

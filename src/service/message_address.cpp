@@ -3,10 +3,10 @@
 
 #include <cstddef>
 
+#include "text/letter_case.h"
+
 namespace besedka {
 namespace {
-
-char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool IsNameCharacter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
@@ -53,13 +53,7 @@ ChatCommand ParseChatCommand(std::string_view text) {
   return command;
 }
 
-bool SameUsername(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
-  }
-  return true;
-}
+bool SameUsername(std::string_view a, std::string_view b) { return SameIgnoringAsciiCase(a, b); }
 
 bool MentionsUsername(std::string_view text, std::string_view username) {
   return !username.empty() && FindMention(text, username, 0) != std::string_view::npos;

@@ -97,6 +97,15 @@ Utf8Character DecodeUtf8Character(std::string_view text) {
   return {code_point, length};
 }
 
+bool IsWellFormedUtf8(std::string_view text) {
+  while (!text.empty()) {
+    const Utf8Character character = DecodeUtf8Character(text);
+    if (character.length == 0) return false;
+    text.remove_prefix(character.length);
+  }
+  return true;
+}
+
 void Utf8Decoder::Decode(std::string_view piece, std::string& out) {
   // At most one byte for each byte read, and a '?' for a character that
   // an earlier piece began.

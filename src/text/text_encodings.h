@@ -19,6 +19,9 @@ struct Utf8Character {
 };
 Utf8Character DecodeUtf8Character(std::string_view text);
 
+// Whether the whole text is well-formed UTF-8, as DecodeUtf8Character takes it.
+bool IsWellFormedUtf8(std::string_view text);
+
 // The code points of UTF-8 text, such as a line a person typed; a byte that
 // starts no well-formed UTF-8 character stands for U+FFFD, which
 // CodePointsToCp1251 turns into "?".

@@ -47,17 +47,6 @@ TEST(WireTextTest, EncodingNamesOfTheSettings) {
   EXPECT_FALSE(WireEncodingNamed(""));
 }
 
-bool AllValidUtf8(const std::vector<std::string>& pieces) {
-  for (std::string_view piece : pieces) {
-    while (!piece.empty()) {
-      const Utf8Character c = DecodeUtf8Character(piece);
-      if (c.length == 0) return false;
-      piece.remove_prefix(c.length);
-    }
-  }
-  return true;
-}
-
 TEST(WireTextTest, LongTextIsCutAtBlanksAndNeverInsideACharacter) {
   EXPECT_EQ(SplitToFit("", 10, WireEncoding::kUtf8), std::vector<std::string>{});
   EXPECT_EQ(SplitToFit("short", 10, WireEncoding::kUtf8), std::vector<std::string>{"short"});
@@ -83,7 +72,7 @@ TEST(WireTextTest, LongTextIsCutAtBlanksAndNeverInsideACharacter) {
       EXPECT_FALSE(piece.empty());
       joined += piece;
     }
-    EXPECT_TRUE(AllValidUtf8(pieces));
+    for (const std::string& piece : pieces) EXPECT_TRUE(IsWellFormedUtf8(piece)) << piece;
     std::string without_blanks;
     for (char c : text) {
       if (c != ' ') without_blanks += c;

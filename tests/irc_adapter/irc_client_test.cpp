@@ -210,12 +210,7 @@ TEST_F(IrcClientTest, LongRepliesArriveWholeInLinesTheServerDoesNotCut) {
       if (at == std::string::npos) continue;
       const std::string text = line.substr(at + head.size());
       // Whole UTF-8: nothing cut inside a character.
-      std::string_view rest = text;
-      while (!rest.empty()) {
-        const Utf8Character c = DecodeUtf8Character(rest);
-        ASSERT_NE(c.length, 0u) << line;
-        rest.remove_prefix(c.length);
-      }
+      ASSERT_TRUE(IsWellFormedUtf8(text)) << line;
       joined += (joined.empty() ? "" : " ") + text;
     }
   }
