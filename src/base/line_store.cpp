@@ -98,11 +98,11 @@ void LineStore::SaveToFile(std::string_view name, ByteSink* copy_to) {
   Save(name, copy_to, nullptr);
 }
 
-void LineStore::SaveToFile(std::string_view name, const MoreLines& more_lines) {
-  Save(name, nullptr, &more_lines);
+void LineStore::SaveToFile(std::string_view name, const LineWriter& write_lines) {
+  Save(name, nullptr, &write_lines);
 }
 
-void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines) {
+void LineStore::Save(std::string_view name, ByteSink* copy_to, const LineWriter* write_lines) {
   if (files_ == nullptr) throw StoreError("Cannot create file " + std::string(name));
   // Whatever the new content, the part of the file that the cut left
   // unread would be lost for good.
@@ -110,13 +110,14 @@ void LineStore::Save(std::string_view name, ByteSink* copy_to, const MoreLines* 
     kept_copies_.push_back({std::string(name), KeepDamagedFile(*files_, name)});
     found_cut_ = false;
   }
-  const auto write = [this, copy_to, more_lines](ByteSink& file) {
+  const auto write = [this, copy_to, write_lines](ByteSink& file) {
     TeeSink tee(file, copy_to);
     RichTextWriter writer(copy_to != nullptr ? static_cast<ByteSink&>(tee) : file);
-    for (const std::string& line : lines_) writer.Line(line);
-    if (more_lines != nullptr && *more_lines) {
+    if (write_lines != nullptr) {
       RichTextLines paragraphs(writer);
-      (*more_lines)(paragraphs);
+      (*write_lines)(paragraphs);
+    } else {
+      for (const std::string& line : lines_) writer.Line(line);
     }
     return writer.Finish();
   };

@@ -68,14 +68,14 @@ class LineStore {
   // TakeKeptCopies; a copy that cannot be made fails the save.
   void SaveToFile(std::string_view name, ByteSink* copy_to = nullptr);
 
-  // Writes the lines that follow the store's own into the sink, one Line
-  // call each.
-  using MoreLines = std::function<void(LineSink&)>;
+  // Writes the lines of a file into the sink, one Line call each.
+  using LineWriter = std::function<void(LineSink&)>;
 
-  // SaveToFile with more lines after the store's own, which more_lines
-  // writes while the file is written, so that they are never held whole
-  // (a teaching run's new key lines).
-  void SaveToFile(std::string_view name, const MoreLines& more_lines);
+  // SaveToFile with the lines that write_lines gives in place of the
+  // store's own, written while the file is written, so that they are never
+  // held whole: a teaching run's merged lines, the store's own among them.
+  // The file found cut is kept as by SaveToFile.
+  void SaveToFile(std::string_view name, const LineWriter& write_lines);
 
   // The files found cut that saves kept as they were, since the last call.
   std::vector<KeptCopy> TakeKeptCopies();
@@ -111,7 +111,7 @@ class LineStore {
   const std::vector<std::string>& Lines() const { return lines_; }
 
  private:
-  void Save(std::string_view name, ByteSink* copy_to, const MoreLines* more_lines);
+  void Save(std::string_view name, ByteSink* copy_to, const LineWriter* write_lines);
 
   FileSystem* files_;
   std::vector<std::string> lines_;

@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "base/base_files.h"
-#include "base/damaged_copy.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "engine/key_line.h"
@@ -347,15 +346,10 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
       }
     } else if (!merged.changed_lines.empty()) {
       // The merged lines, the store's among the new ones, go straight into
-      // the file as it is written, through a store of no lines of its own.
+      // the file as it is written, in place of the store's own lines.
       // Another thread writes them (escapes them as Rich Text and hands
       // them to the system) while the next ones are gathered.
-      // That store knows nothing of a cut in the file loaded: the file found
-      // cut is kept as it was here, before it is saved over.
-      if (store.FoundCut()) {
-        result.kept_copies.push_back({std::string(kWordsFile), KeepDamagedFile(files, kWordsFile)});
-      }
-      LineStore(&files).SaveToFile(kWordsFile, [&](LineSink& file) {
+      store.SaveToFile(kWordsFile, [&](LineSink& file) {
         BackgroundLines lines(file);
         WriteMergedLines(store, taught, added, lines);
         lines.Finish();
@@ -365,6 +359,7 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
     result.status = RunStatus::kFailed;
     result.error = error.what();
   }
+  result.kept_copies = store.TakeKeptCopies();
   return result;
 }
 
