@@ -243,6 +243,56 @@ class DiskFileSystem : public FileSystem {
 
   std::string WriteFailureReason() const override { return write_failure_; }
 
+  WriteStatus AppendToFile(std::string_view name, std::string_view bytes) override {
+    write_failure_.clear();
+    const fs::path target = ResolveFileName(working_dir_, name);
+    struct stat status;
+    const bool existed = ::stat(target.c_str(), &status) == 0;
+    if (existed && !S_ISREG(status.st_mode)) return WriteStatus::kCannotCreate;
+    Descriptor file(::open(target.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666));
+    if (file.get() < 0) return WriteStatus::kCannotCreate;
+    if (!WriteAll(file.get(), bytes)) return WriteFailed(errno);
+    // The data and the length that reaches it; the times can wait.
+    if (::fdatasync(file.get()) != 0) return WriteFailed(errno);
+    if (!file.Close()) return WriteFailed(errno);
+    if (!existed) {
+      fs::path folder = target.parent_path();
+      SyncFolder(folder.empty() ? fs::path(".") : folder);
+    }
+    return WriteStatus::kOk;
+  }
+
+  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
+    Descriptor file(OpenForReading(name));
+    if (file.get() < 0) return ReadStatus::kCannotOpen;
+    struct stat status;
+    if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
+    if (!S_ISREG(status.st_mode)) return ReadStatus::kCannotOpen;
+    std::string piece(kReadPieceSize, '\0');
+    auto at = static_cast<off_t>(offset);
+    for (;;) {
+      const ssize_t got = ::pread(file.get(), piece.data(), piece.size(), at);
+      if (got < 0) {
+        if (errno == EINTR) continue;
+        return ReadStatus::kReadFailed;
+      }
+      if (got == 0) break;
+      if (!sink.Write(std::string_view(piece.data(), static_cast<size_t>(got)))) {
+        return ReadStatus::kReadFailed;
+      }
+      at += got;
+    }
+    return ReadStatus::kOk;
+  }
+
+  bool RemoveFile(std::string_view name) override {
+    const fs::path target = ResolveFileName(working_dir_, name);
+    if (::unlink(target.c_str()) != 0) return errno == ENOENT;
+    fs::path folder = target.parent_path();
+    SyncFolder(folder.empty() ? fs::path(".") : folder);
+    return true;
+  }
+
   FileStamp StampOf(std::string_view name) override {
     struct stat status;
     const fs::path exact = ExactFileName(working_dir_, name);
@@ -261,6 +311,7 @@ class DiskFileSystem : public FileSystem {
     stamp.changed = Nanoseconds(status.st_ctim);
     stamp.device = static_cast<std::uint64_t>(status.st_dev);
     stamp.identity = static_cast<std::uint64_t>(status.st_ino);
+    stamp.read_only = (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
     // A write sets both times to now: it is seen when either was older.
     stamp.settled = Nanoseconds(now) - std::min(stamp.modified, stamp.changed) >= kSettledAfter;
     return stamp;

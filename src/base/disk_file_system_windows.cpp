@@ -257,6 +257,7 @@ class DiskFileSystem : public FileSystem {
     stamp.identity = (static_cast<std::uint64_t>(information.nFileIndexHigh) << 32) |
                      information.nFileIndexLow;
     stamp.settled = Nanoseconds(now) - stamp.modified >= kSettledAfter;
+    stamp.read_only = (information.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
     return stamp;
   }
 
@@ -335,6 +336,66 @@ class DiskFileSystem : public FileSystem {
   }
 
   std::string WriteFailureReason() const override { return write_failure_; }
+
+  WriteStatus AppendToFile(std::string_view name, std::string_view bytes) override {
+    write_failure_.clear();
+    const fs::path target = ResolveFileName(working_dir_, name);
+    Handle file;
+    for (int attempt = 1; !file.valid(); ++attempt) {
+      const HANDLE opened = CreateFileW(target.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ,
+                                        nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+      if (opened != INVALID_HANDLE_VALUE) {
+        file.Reset(opened);
+      } else if (!IsSharingViolation(GetLastError()) || attempt == kInUseAttempts) {
+        return WriteStatus::kCannotCreate;
+      } else {
+        Sleep(kInUsePauseMilliseconds);
+      }
+    }
+    HandleSink sink(file.get());
+    if (!sink.Write(bytes)) {
+      file.Close();
+      return WriteFailed(sink.error());
+    }
+    // The data, the length and, for a new file, its entry in the folder.
+    if (!FlushFileBuffers(file.get())) {
+      const DWORD failure = GetLastError();
+      file.Close();
+      return WriteFailed(failure);
+    }
+    if (!file.Close()) return WriteFailed(GetLastError());
+    return WriteStatus::kOk;
+  }
+
+  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
+    Handle file(OpenForReading(ResolveFileName(working_dir_, name)));
+    if (!file.valid()) return ReadStatus::kCannotOpen;
+    LARGE_INTEGER at;
+    at.QuadPart = static_cast<LONGLONG>(offset);
+    if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) return ReadStatus::kReadFailed;
+    std::string piece(kReadPieceSize, '\0');
+    for (;;) {
+      DWORD got = 0;
+      if (!::ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got,
+                      nullptr)) {
+        return ReadStatus::kReadFailed;
+      }
+      if (got == 0) break;
+      if (!sink.Write(std::string_view(piece.data(), got))) return ReadStatus::kReadFailed;
+    }
+    return ReadStatus::kOk;
+  }
+
+  bool RemoveFile(std::string_view name) override {
+    const fs::path target = ResolveFileName(working_dir_, name);
+    for (int attempt = 1;; ++attempt) {
+      if (DeleteFileW(target.c_str())) return true;
+      const DWORD failure = GetLastError();
+      if (failure == ERROR_FILE_NOT_FOUND || failure == ERROR_PATH_NOT_FOUND) return true;
+      if (!IsInUse(failure) || attempt == kInUseAttempts) return false;
+      Sleep(kInUsePauseMilliseconds);
+    }
+  }
 
   std::unique_ptr<BaseLock> LockBase() override {
     const fs::path folder = ResolveFileName(working_dir_, "Base");

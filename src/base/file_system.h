@@ -49,6 +49,9 @@ struct FileStamp {
   std::uint64_t device = 0;
   std::uint64_t identity = 0;
   bool settled = false;
+  // The file has no write permission at all, so that ReplaceFileFrom
+  // refuses it.
+  bool read_only = false;
   // Equal stamps describe the same file, unchanged; an unknown stamp equals
   // nothing. Whether either was settled does not count.
   friend bool operator==(const FileStamp& a, const FileStamp& b) {
@@ -56,6 +59,8 @@ struct FileStamp {
            a.changed == b.changed && a.device == b.device && a.identity == b.identity;
   }
 };
+
+class JournaledFileSystem;
 
 // Held while it exists; destroying it releases the lock.
 class BaseLock {
@@ -121,6 +126,25 @@ class FileSystem {
   // unknown stamp, and its readers then read the file to see what it is.
   virtual FileStamp StampOf(std::string_view name);
 
+  // Appends the bytes to the end of the file, creating it when it is
+  // missing; once kOk is returned they are on the disk, and so is a new
+  // file's name in its folder. A failure may leave part of the bytes at the
+  // end. Unless a file system does better, the file is read and replaced
+  // with its bytes and the new ones.
+  virtual WriteStatus AppendToFile(std::string_view name, std::string_view bytes);
+
+  // ReadFileInPieces from byte `offset` on: the bytes before it are not
+  // handed over (a file system that cannot seek reads and skips them).
+  virtual ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink);
+
+  // Removes the file, and makes its removal durable; true when it is gone,
+  // or was not there. A file system that removes nothing says false.
+  virtual bool RemoveFile(std::string_view name);
+
+  // The journal of learning turns kept over this file system, when it is
+  // one that keeps it (JournaledFileSystem); nullptr otherwise.
+  virtual JournaledFileSystem* Journal() { return nullptr; }
+
   // Reads the whole file into *content, through ReadFileInPieces. On failure
   // *content is untouched.
   ReadStatus ReadFile(std::string_view name, std::string* content);
@@ -150,6 +174,14 @@ class FileSystemWrapper : public FileSystem {
   std::unique_ptr<BaseLock> LockBase() override { return target_.LockBase(); }
   std::string WriteFailureReason() const override { return target_.WriteFailureReason(); }
   FileStamp StampOf(std::string_view name) override { return target_.StampOf(name); }
+  WriteStatus AppendToFile(std::string_view name, std::string_view bytes) override {
+    return target_.AppendToFile(name, bytes);
+  }
+  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
+    return target_.ReadFileFrom(name, offset, sink);
+  }
+  bool RemoveFile(std::string_view name) override { return target_.RemoveFile(name); }
+  JournaledFileSystem* Journal() override { return target_.Journal(); }
 
   FileSystem& target() const { return target_; }
 

@@ -85,8 +85,12 @@ std::int64_t CountFileLines(FileSystem& files, std::string_view name) {
 
 void LineStore::LoadFromFile(std::string_view name, ByteSink* copy_to) {
   if (files_ == nullptr) throw LoadError(ReadStatus::kCannotOpen, name);
+  LoadFromFile(*files_, name, copy_to);
+}
+
+void LineStore::LoadFromFile(FileSystem& from, std::string_view name, ByteSink* copy_to) {
   ContentLineCollector collector;
-  const bool cut = Read(*files_, name, collector, copy_to);
+  const bool cut = Read(from, name, collector, copy_to);
   lines_ = std::move(collector.lines);
   loaded_name_.assign(name);
   found_cut_ = cut;

@@ -55,6 +55,9 @@ class LineStore {
   // The file is read in pieces, parsed as they arrive; every piece is also
   // given to copy_to when there is one.
   void LoadFromFile(std::string_view name, ByteSink* copy_to = nullptr);
+  // The same, read through another file system than the store's own (the
+  // files under a journal); the store keeps its own for what follows.
+  void LoadFromFile(FileSystem& from, std::string_view name, ByteSink* copy_to);
 
   // Whether the file last loaded was found cut: Rich Text whose groups
   // never closed, so that its end is missing. What is there was loaded.

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "base/journaled_file_system.h"
 #include "base/base_files.h"
 #include "engine/fixed_lists.h"
 #include "engine/normalize.h"
@@ -76,6 +77,7 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     const bool answered = RepeatStage(context) || AbuseStage(context) ||
                           LongInputStage(context) || LookupStage(context);
     if (!answered && FallbackStage(context)) LearnStage(context);
+    CommitLearning();
 
     chat_.Add(values.phrase, Speaker::kUser);
     RecordUserLine(transcript_, values.phrase);
@@ -93,9 +95,18 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
                                  state_.input_upper) != farewells.end();
   } catch (const StoreError& error) {
     outcome.error = error.what();
+    // What the turn saved before it stopped stays saved.
+    try {
+      CommitLearning();
+    } catch (const StoreError&) {
+    }
   }
   outcome.kept_copies = TakeKeptCopies();
   return outcome;
+}
+
+void Dialogue::CommitLearning() {
+  if (JournaledFileSystem* journal = files_.Journal()) journal->Commit();
 }
 
 IdleOutcome Dialogue::IdleTick() {

@@ -108,6 +108,9 @@ class Dialogue {
   // The second working store: the question and statement lists, and the
   // knowledge file counted on exit.
   PhraseBaseStore second_store_;
+  // Makes what the turn's saves staged in the journal durable, when the
+  // files are kept with one.
+  void CommitLearning();
   // Takes the files kept by the working stores' saves.
   std::vector<KeptCopy> TakeKeptCopies();
 

@@ -8,26 +8,84 @@
 
 namespace besedka {
 
+namespace {
+
+bool HoldsLineBreak(std::string_view text) {
+  return text.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
 PhraseBaseStore::PhraseBaseStore(FileSystem& files)
-    : files_(files), held_(files), aside_(files) {}
+    : files_(files),
+      journal_(files.Journal()),
+      disk_(journal_ != nullptr ? journal_->Files() : files),
+      held_(files),
+      aside_(files) {}
+
+bool PhraseBaseStore::KeepsUpWithJournal(Held& held, std::string_view name) {
+  const std::uint64_t epoch = journal_->Epoch();
+  if (held.epoch == epoch) return true;
+  if (held.applied == 0) {
+    // The lines are the file's alone, which the stamp tells of.
+    held.epoch = epoch;
+    return true;
+  }
+  // Folded by this program: the file now holds these very lines.
+  FileStamp stamp;
+  ContentDigest digest;
+  if (!journal_->FoldedInto(name, held.digest, held.epoch, held.applied, &stamp, &digest)) {
+    return false;
+  }
+  held.stamp = stamp;
+  held.digest = digest;
+  held.epoch = epoch;
+  held.applied = 0;
+  return true;
+}
+
+void PhraseBaseStore::Apply(Held& held, const std::vector<LineChange>& changes) {
+  for (const LineChange& change : changes) {
+    if (change.kind == LineChange::Kind::kAdd) {
+      held.store.Add(change.text);
+      if (held.keys_valid) {
+        held.keys.Appended(change.text);
+        if (held.keys.Crowded()) held.keys_valid = false;
+      }
+    } else if (change.index < static_cast<std::size_t>(held.store.Count())) {
+      const int i = static_cast<int>(change.index);
+      if (held.keys_valid) held.keys.Erasing(i, held.store.Get(i));
+      held.store.Delete(i);
+    }
+  }
+  held.applied += changes.size();
+}
 
 bool PhraseBaseStore::StillTheFile(Held& held, std::string_view name, const FileStamp& stamp) {
   // The program spells one file several ways ("Base\Words.dat",
   // "Base\Words.Dat").
   if (!held.pristine || !SameFileName(name, held.name)) return false;
-  if (stamp == held.stamp && held.stamp.settled) return true;
-  DigestSink digest;
-  const ReadStatus status = files_.ReadFileInPieces(name, digest);
-  if (status != ReadStatus::kOk) throw LoadError(status, name);
-  if (digest.Digest() != held.digest) return false;
-  held.stamp = stamp;
+  if (journal_ != nullptr && !KeepsUpWithJournal(held, name)) return false;
+  if (!(stamp == held.stamp && held.stamp.settled)) {
+    DigestSink digest;
+    const ReadStatus status = disk_.ReadFileInPieces(name, digest);
+    if (status != ReadStatus::kOk) throw LoadError(status, name);
+    if (digest.Digest() != held.digest) return false;
+    held.stamp = stamp;
+  }
+  if (journal_ == nullptr) return true;
+  std::vector<LineChange> changes;
+  if (!journal_->ChangesSince(name, held.digest, &held.epoch, held.applied, &changes)) {
+    return false;
+  }
+  Apply(held, changes);
   return true;
 }
 
 void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // Stamps are taken before the read: a file written after the stamp shows
   // a new stamp next time, whatever this read saw.
-  const FileStamp stamp = files_.StampOf(name);
+  const FileStamp stamp = disk_.StampOf(name);
   const bool held_this_file = held_.pristine && SameFileName(name, held_.name);
   if (StillTheFile(held_, name, stamp)) return;
   // Found changed: the lines are no longer the file's.
@@ -43,7 +101,7 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   // whatever the file holds by now.
   LineStore loaded(&files_);
   DigestSink digest;
-  loaded.LoadFromFile(name, &digest);
+  loaded.LoadFromFile(disk_, name, &digest);
   // Kept aside only for a short file loaded over a long one (a short list
   // over the knowledge file): two of like size (the generic lists) would
   // hold twice the memory.
@@ -55,13 +113,41 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   held_.digest = digest.Digest();
   held_.stamp = stamp;
   held_.pristine = true;
+  held_.tracking = false;
+  held_.pending.clear();
+  held_.epoch = 0;
+  held_.applied = 0;
   held_.keys_valid = false;
   held_.searches_before_index = kSearchesBeforeIndex;
+  if (journal_ != nullptr) {
+    std::vector<LineChange> changes;
+    journal_->ChangesSince(name, held_.digest, &held_.epoch, 0, &changes);
+    Apply(held_, changes);
+  }
   // What was aside of this file, found changed above, is no longer it.
   if (aside_.pristine && SameFileName(name, aside_.name)) aside_ = Held(files_);
 }
 
+bool PhraseBaseStore::CanStage(const Held& held, std::string_view name) {
+  if (journal_ == nullptr || !held.tracking || !SameFileName(name, held.name) ||
+      held.store.FoundCut()) {
+    return false;
+  }
+  // A file that a save would be refused for is saved, and refused, as ever.
+  const FileStamp stamp = disk_.StampOf(name);
+  return stamp.known && !stamp.read_only;
+}
+
 void PhraseBaseStore::SaveToFile(std::string_view name) {
+  if (CanStage(held_, name)) {
+    held_.applied += held_.pending.size();
+    journal_->Stage(held_.name, held_.digest, std::exchange(held_.pending, {}));
+    held_.tracking = false;
+    held_.pristine = true;
+    return;
+  }
+  held_.tracking = false;
+  held_.pending.clear();
   DigestSink digest;
   held_.store.SaveToFile(name, &digest);
   // The file now holds the lines as Rich Text, which reads back as the same
@@ -80,12 +166,18 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
   // written, so trusted as settled: a same-size write by another program
   // would go unseen only if it came within the same tick of the clock as
   // the rename.
-  held_.stamp = files_.StampOf(name);
+  held_.stamp = disk_.StampOf(name);
   held_.stamp.settled = true;
   held_.pristine = true;
+  // Changes the journal holds were made on the content before.
+  held_.epoch = journal_ != nullptr ? journal_->Epoch() : 0;
+  held_.applied = 0;
 }
 
 void PhraseBaseStore::Add(std::string_view text) {
+  const bool follows_file = held_.pristine || held_.tracking;
+  held_.tracking = follows_file && !HoldsLineBreak(text);
+  if (held_.tracking) held_.pending.push_back({LineChange::Kind::kAdd, 0, std::string(text)});
   held_.pristine = false;
   const int first_new = held_.store.Count();
   held_.store.Add(text);
@@ -95,6 +187,10 @@ void PhraseBaseStore::Add(std::string_view text) {
 }
 
 void PhraseBaseStore::Delete(int i) {
+  if ((held_.pristine || held_.tracking) && i >= 0 && i < held_.store.Count()) {
+    held_.tracking = true;
+    held_.pending.push_back({LineChange::Kind::kDelete, static_cast<std::uint32_t>(i), {}});
+  }
   held_.pristine = false;
   if (held_.keys_valid) held_.keys.Erasing(i, held_.store.Get(i));
   held_.store.Delete(i);
@@ -102,6 +198,8 @@ void PhraseBaseStore::Delete(int i) {
 
 LineStore& PhraseBaseStore::Raw() {
   held_.pristine = false;
+  held_.tracking = false;
+  held_.pending.clear();
   held_.keys_valid = false;
   return held_.store;
 }

@@ -10,6 +10,8 @@
 #include "base/line_store.h"
 #include "base/content_digest.h"
 #include "base/file_system.h"
+#include "base/journal_format.h"
+#include "base/journaled_file_system.h"
 #include "engine/key_index.h"
 
 namespace besedka {
@@ -26,6 +28,16 @@ namespace besedka {
 // turn reloads the knowledge file right after saving it; this makes those
 // reloads cost nothing instead of a parse, and no copy of the file is kept.
 // A file found changed is read a second time, and parsed as it arrives.
+//
+// Over a file system that keeps the journal of learning turns
+// (JournaledFileSystem), the stamps and digests are those of the files on
+// disk, and the lines are a file's with the journal's changes of it: a load
+// that finds the file as it was takes only the changes added to the journal
+// since, and a save of lines that differ from the file's by lines added and
+// removed (a turn's learning) stages those changes in the journal, which the
+// turn's commit makes durable, instead of rewriting the file. Anything else
+// (a line holding CR or LF, a file found cut or read-only, lines changed
+// through Raw) saves the whole file as ever.
 //
 // The lines of the file held before are kept aside, unchanged, while a file
 // of at most 1/kAsideShare of its size is loaded (the knowledge file while a
@@ -74,11 +86,18 @@ class PhraseBaseStore {
     LineStore store;
     // The file whose content store holds, that content's digest, and the
     // file's stamp taken before that content was read or after it was
-    // written; meaningful only while pristine.
+    // written; meaningful only while pristine or tracking.
     std::string name;
     ContentDigest digest;
     FileStamp stamp;
+    // The lines are the file's with the journal's first `applied` changes
+    // of it, in the journal's view of `epoch`.
     bool pristine = false;
+    std::uint64_t epoch = 0;
+    std::size_t applied = 0;
+    // The lines are those and then the changes pending, made since.
+    bool tracking = false;
+    std::vector<LineChange> pending;
     // Meaningful only while keys_valid.
     KeyIndex keys;
     bool keys_valid = false;
@@ -87,12 +106,24 @@ class PhraseBaseStore {
 
   // Whether held still has the content of the file named name, whose stamp
   // is now stamp; reads the file when the stamp cannot tell, and then takes
-  // stamp as the one to compare.
+  // stamp as the one to compare. Takes in the journal's changes of it made
+  // since.
   bool StillTheFile(Held& held, std::string_view name, const FileStamp& stamp);
+  // Whether the journal's view has moved on from held's epoch without
+  // losing what held's lines are: they are then taken into the new view.
+  bool KeepsUpWithJournal(Held& held, std::string_view name);
+  // Makes the changes to held's lines and keys.
+  static void Apply(Held& held, const std::vector<LineChange>& changes);
+  // Whether the lines of held can be saved as the journal's changes.
+  bool CanStage(const Held& held, std::string_view name);
 
   static constexpr std::uint64_t kAsideShare = 8;
 
   FileSystem& files_;
+  // The journal the files are kept with, or nullptr; and the files on disk
+  // under it (files_ itself without one).
+  JournaledFileSystem* journal_;
+  FileSystem& disk_;
   Held held_;
   // The file held before, while pristine.
   Held aside_;

@@ -70,7 +70,13 @@ FileStamp MemoryFileSystem::StampOf(std::string_view name) {
   stamp.modified = static_cast<std::int64_t>(it->second.identity);
   stamp.identity = it->second.identity;
   stamp.settled = !unsettled_;
+  stamp.read_only = it->second.read_only;
   return stamp;
+}
+
+bool MemoryFileSystem::RemoveFile(std::string_view name) {
+  Remove(name);
+  return true;
 }
 
 void MemoryFileSystem::Remove(std::string_view name) {

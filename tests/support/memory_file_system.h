@@ -30,6 +30,7 @@ class MemoryFileSystem : public FileSystem {
   // Every write and Put gives the file a new identity and a later time, as a
   // replacement on disk does; stamps are settled unless SetUnsettled.
   FileStamp StampOf(std::string_view name) override;
+  bool RemoveFile(std::string_view name) override;
 
   // Puts a file in place, as another program would.
   void Put(std::string_view name, std::string_view content);
