@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/journaled_file_system.h"
 #include "cli/base_tool.h"
 #include "cli/console.h"
 
@@ -21,6 +22,9 @@ int main(int argc, char** argv) {
               << "\n";
     return 1;
   }
-  auto files = besedka::MakeDiskFileSystem(working_dir);
-  return besedka::RunBaseTool(args, std::cin, std::cout, std::cerr, *files);
+  auto disk = besedka::MakeDiskFileSystem(working_dir);
+  // Files are shown with the journal's turns; save, edit and learn fold it
+  // first.
+  besedka::JournaledFileSystem files(*disk);
+  return besedka::RunBaseTool(args, std::cin, std::cout, std::cerr, files);
 }

@@ -8,6 +8,7 @@
 #include <QTranslator>
 
 #include "base/file_system.h"
+#include "base/journaled_base.h"
 #include "app/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
@@ -32,15 +33,18 @@ int main(int argc, char* argv[]) {
 
   // The phrase base is "Base" under the directory the program is started in.
   const std::filesystem::path working_dir = std::filesystem::current_path();
-  const std::unique_ptr<besedka::FileSystem> files = besedka::MakeDiskFileSystem(working_dir);
+  // Kept with the journal of learning turns, folded into the files when the
+  // window closes.
+  besedka::JournaledBase base(besedka::MakeDiskFileSystem(working_dir));
   const std::unique_ptr<besedka::RandomSource> random = besedka::MakeClockRandomSource();
   const std::unique_ptr<besedka::DateTimeSource> clock = besedka::MakeSystemDateTimeSource();
-  besedka::Dialogue dialogue(*files, *random, *clock);
+  besedka::Dialogue dialogue(base.files(), *random, *clock);
   besedka::MessageBoxErrorReporter errors;
 
-  // The knowledge windows' jobs each get a disk file system of their own.
-  besedka::MainWindow window(dialogue, errors,
-                             [working_dir] { return besedka::MakeDiskFileSystem(working_dir); });
+  // The knowledge windows' jobs each get a file system of their own.
+  besedka::MainWindow window(dialogue, errors, [working_dir] {
+    return besedka::MakeJournaledFileSystem(besedka::MakeDiskFileSystem(working_dir));
+  });
   window.show();
   return QApplication::exec();
 }

@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "base/file_system.h"
+#include "base/journaled_base.h"
 #include "app/memory_reuse.h"
 #include "engine/dialogue.h"
 #include "engine/random_source.h"
@@ -24,17 +25,21 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int show_command) {
 
   std::error_code error;
   const std::filesystem::path working_dir = std::filesystem::current_path(error);
-  const std::unique_ptr<besedka::FileSystem> files = besedka::MakeDiskFileSystem(working_dir);
+  // Kept with the journal of learning turns, folded into the files when the
+  // window closes.
+  besedka::JournaledBase base(besedka::MakeDiskFileSystem(working_dir));
   const std::unique_ptr<besedka::RandomSource> random = besedka::MakeClockRandomSource();
   const std::unique_ptr<besedka::DateTimeSource> clock = besedka::MakeSystemDateTimeSource();
-  besedka::Dialogue dialogue(*files, *random, *clock);
+  besedka::Dialogue dialogue(base.files(), *random, *clock);
   besedka::MessageBoxErrorBox errors;
 
   int status = 0;
   {
     // Each job of the knowledge windows gets a file system of its own.
     besedka::KnowledgeWiring knowledge;
-    knowledge.make_files = [working_dir] { return besedka::MakeDiskFileSystem(working_dir); };
+    knowledge.make_files = [working_dir] {
+      return besedka::MakeJournaledFileSystem(besedka::MakeDiskFileSystem(working_dir));
+    };
     besedka::MainWindow window(dialogue, errors, instance, std::move(knowledge));
     if (window.Handle() == nullptr) {
       // No desktop to show it on: said where it can be heard, not waited for.

@@ -158,17 +158,19 @@ class DiskFileSystem : public FileSystem {
     struct stat status;
     if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
     if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
-    // One buffer for every read of this file system: after the first read
-    // its pages are there, and a piece stays in the cache while it is used.
-    if (!piece_) piece_ = std::make_unique<char[]>(kReadPieceSize);
+    // One buffer for every read of the thread: after the first read its
+    // pages are there, and a piece stays in the cache while it is used. A
+    // fold in the background reads while the window's thread may read;
+    // a sink must not read through a disk file system while it takes one.
+    thread_local const std::unique_ptr<char[]> piece = std::make_unique<char[]>(kReadPieceSize);
     for (;;) {
-      const ssize_t got = ::read(file.get(), piece_.get(), kReadPieceSize);
+      const ssize_t got = ::read(file.get(), piece.get(), kReadPieceSize);
       if (got < 0) {
         if (errno == EINTR) continue;
         return ReadStatus::kReadFailed;
       }
       if (got == 0) break;
-      if (!sink.Write(std::string_view(piece_.get(), static_cast<size_t>(got)))) {
+      if (!sink.Write(std::string_view(piece.get(), static_cast<size_t>(got)))) {
         return ReadStatus::kReadFailed;
       }
       // A regular file gives less than asked only at its end, which saves
@@ -385,9 +387,6 @@ class DiskFileSystem : public FileSystem {
   }
 
   fs::path working_dir_;
-  // ReadFileInPieces' buffer; so a sink must not read through this same
-  // file system while it takes a piece.
-  std::unique_ptr<char[]> piece_;
   std::string write_failure_;  // see WriteFailureReason
   // The folder whose stale temporaries were last removed, and its
   // modification time then; an unset time never matches.

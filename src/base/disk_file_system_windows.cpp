@@ -220,18 +220,20 @@ class DiskFileSystem : public FileSystem {
     Handle file(OpenForReading(ResolveFileName(working_dir_, name)));
     if (!file.valid()) return ReadStatus::kCannotOpen;
     const bool disk_file = GetFileType(file.get()) == FILE_TYPE_DISK;
-    // One buffer for every read of this file system: after the first read
-    // its pages are there, and a piece stays in the cache while it is used.
-    if (!piece_) piece_ = std::make_unique<char[]>(kReadPieceSize);
+    // One buffer for every read of the thread: after the first read its
+    // pages are there, and a piece stays in the cache while it is used. A
+    // fold in the background reads while the window's thread may read;
+    // a sink must not read through a disk file system while it takes one.
+    thread_local const std::unique_ptr<char[]> piece = std::make_unique<char[]>(kReadPieceSize);
     for (;;) {
       DWORD got = 0;
-      if (!::ReadFile(file.get(), piece_.get(), static_cast<DWORD>(kReadPieceSize), &got,
+      if (!::ReadFile(file.get(), piece.get(), static_cast<DWORD>(kReadPieceSize), &got,
                       nullptr)) {
         if (GetLastError() == ERROR_BROKEN_PIPE) break;
         return ReadStatus::kReadFailed;
       }
       if (got == 0) break;
-      if (!sink.Write(std::string_view(piece_.get(), got))) return ReadStatus::kReadFailed;
+      if (!sink.Write(std::string_view(piece.get(), got))) return ReadStatus::kReadFailed;
       if (disk_file && got < kReadPieceSize) break;
     }
     return ReadStatus::kOk;
@@ -436,9 +438,6 @@ class DiskFileSystem : public FileSystem {
   }
 
   fs::path working_dir_;
-  // ReadFileInPieces' buffer; so a sink must not read through this same
-  // file system while it takes a piece.
-  std::unique_ptr<char[]> piece_;
   std::string write_failure_;  // see WriteFailureReason
   // The folder whose stale temporaries were last removed, and its time then.
   fs::path cleared_folder_;

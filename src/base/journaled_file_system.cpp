@@ -207,6 +207,7 @@ void JournaledFileSystem::Stage(std::string_view name, const ContentDigest& base
                                 std::vector<LineChange> changes) {
   if (changes.empty()) return;
   const std::lock_guard<std::mutex> guard(mutex_);
+  Refresh();
   FileChanges file{std::string(name), base, std::move(changes)};
   Merge(JournalEntry{file});
   for (FileChanges& staged : staged_) {
@@ -251,9 +252,23 @@ void JournaledFileSystem::Commit() {
 }
 
 FoldOutcome JournaledFileSystem::Fold() {
-  if (ThisThreadHoldsLock()) return FoldLocked();
-  const std::unique_ptr<BaseLock> lock = LockBase();
-  return FoldLocked();
+  FoldOutcome outcome;
+  if (ThisThreadHoldsLock()) {
+    outcome = FoldLocked();
+  } else {
+    const std::unique_ptr<BaseLock> lock = LockBase();
+    outcome = FoldLocked();
+  }
+  if (!outcome.kept_copies.empty()) {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    unreported_.insert(unreported_.end(), outcome.kept_copies.begin(), outcome.kept_copies.end());
+  }
+  return outcome;
+}
+
+std::vector<KeptCopy> JournaledFileSystem::TakeKeptCopies() {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  return std::exchange(unreported_, {});
 }
 
 FoldOutcome JournaledFileSystem::FoldLocked() {

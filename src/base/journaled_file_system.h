@@ -101,6 +101,10 @@ class JournaledFileSystem : public FileSystemWrapper {
   // entries before the damage are folded.
   FoldOutcome Fold();
 
+  // Files that this file system's folds found damaged and kept as they were
+  // (as FoldOutcome lists them), not taken yet: for a program to say so.
+  std::vector<KeptCopy> TakeKeptCopies();
+
   // Whether the journal holds changes (staged or on disk) as last seen.
   bool HoldsChanges();
 
@@ -149,6 +153,7 @@ class JournaledFileSystem : public FileSystemWrapper {
   JournalEnd end_ = JournalEnd::kWhole;
   JournalEntry staged_;
   std::vector<FoldRecord> folded_;
+  std::vector<KeptCopy> unreported_;
 
   // The thread that holds the base lock through this file system, and how
   // many times over.

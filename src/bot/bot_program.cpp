@@ -9,6 +9,7 @@
 
 #include "base/base_files.h"
 #include "base/file_system.h"
+#include "base/journaled_base.h"
 #include "base/line_store.h"
 #include "bot/bot_settings.h"
 #include "bot/bot_token.h"
@@ -49,7 +50,8 @@ std::filesystem::path WindowDataFolder() {
 struct Prepared {
   BotSettings settings;
   std::string token;
-  std::unique_ptr<FileSystem> files;
+  // Kept with the journal of learning turns.
+  std::unique_ptr<JournaledBase> base;
   int learned = 0;
 };
 
@@ -70,9 +72,9 @@ bool Prepare(const std::filesystem::path& config, Prepared& prepared) {
     Say(problem);
     return false;
   }
-  prepared.files = MakeDiskFileSystem(folder);
+  prepared.base = std::make_unique<JournaledBase>(MakeDiskFileSystem(folder), false);
   try {
-    prepared.learned = static_cast<int>(CountFileLines(*prepared.files, kWordsFile) - 1);
+    prepared.learned = static_cast<int>(CountFileLines(prepared.base->files(), kWordsFile) - 1);
   } catch (const StoreError& error) {
     Say("the base in " + folder.string() + " cannot be opened: " + Cp1251ToUtf8(error.what()));
     return false;
@@ -123,7 +125,8 @@ int Serve(Prepared& prepared) {
   const ServiceLog log = [token](std::string_view line) {
     Say(WithoutSecret(std::string(line), token));
   };
-  ChatService service(*prepared.files, *random, *clock, prepared.settings.service, log);
+  prepared.base->FoldInBackground();
+  ChatService service(prepared.base->files(), *random, *clock, prepared.settings.service, log);
   try {
     service.Restore();
   } catch (const ServiceStateError& error) {

@@ -3,6 +3,7 @@
 // editor, which makes room for what the session prints meanwhile; pipes and
 // files are read as they come.
 #include <poll.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +16,30 @@
 
 namespace besedka {
 namespace {
+
+// Set by SIGTERM: the session ends as at the end of its input, so that the
+// base is closed (its journal folded) on the way out.
+volatile sig_atomic_t terminated = 0;
+
+void OnTerminate(int) { terminated = 1; }
+
+// SIGTERM taken for as long as it exists; without SA_RESTART, so that the
+// wait for input returns.
+class TerminationSignal {
+ public:
+  TerminationSignal() {
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    ::sigaction(SIGTERM, &action, &old_);
+  }
+  ~TerminationSignal() { ::sigaction(SIGTERM, &old_, nullptr); }
+  TerminationSignal(const TerminationSignal&) = delete;
+  TerminationSignal& operator=(const TerminationSignal&) = delete;
+
+ private:
+  struct sigaction old_;
+};
 
 // What waiting for input ended with: the input's poll events (none when
 // the idle second's tick came first, or a signal), or a failure.
@@ -40,9 +65,9 @@ int RunOnPipe(TerminalSession& session, int input_fd, std::chrono::milliseconds 
   IdleSecond idle(second);
   char buffer[4096];
 
-  while (!session.finished()) {
+  while (!session.finished() && !terminated) {
     const Waited waited = WaitForInput(input_fd, idle);
-    if (waited.failed) break;
+    if (waited.failed || terminated) break;
     if (waited.events != 0) {
       if (waited.events & POLLNVAL) break;
       const ssize_t got = read(input_fd, buffer, sizeof buffer);
@@ -63,9 +88,9 @@ int RunOnTerminal(TerminalSession& session, int input_fd, std::chrono::milliseco
   LineEditor editor(input_fd, STDOUT_FILENO);
   session.SetBeforeOutput([&editor] { editor.Hide(); });
 
-  while (!session.finished()) {
+  while (!session.finished() && !terminated) {
     const Waited waited = WaitForInput(input_fd, idle);
-    if (waited.failed) break;
+    if (waited.failed || terminated) break;
     if (waited.events != 0) {
       // A terminal that hangs up has nothing more to read.
       if (waited.events & (POLLNVAL | POLLERR | POLLHUP)) break;
@@ -89,6 +114,7 @@ int RunOnTerminal(TerminalSession& session, int input_fd, std::chrono::milliseco
 
 int RunTerminalSession(TerminalSession& session, int input_fd,
                        std::chrono::milliseconds idle_second) {
+  const TerminationSignal termination;
   if (LineEditor::Suits(input_fd, STDOUT_FILENO)) {
     return RunOnTerminal(session, input_fd, idle_second);
   }

@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "base/file_system.h"
+#include "base/journaled_base.h"
 #include "cli/console.h"
 #include "cli/terminal_session.h"
 #include "engine/dialogue.h"
@@ -33,10 +34,12 @@ int RunTerminalProgram(const std::vector<std::string>& args,
     std::cerr << "besedka-term: не найти текущую папку: " << error.message() << "\n";
     return 1;
   }
-  auto files = MakeDiskFileSystem(working_dir);
+  // Kept with the journal of learning turns, folded into the files when the
+  // session ends.
+  JournaledBase base(MakeDiskFileSystem(working_dir));
   auto random = MakeClockRandomSource();
   auto clock = MakeSystemDateTimeSource();
-  Dialogue dialogue(*files, *random, *clock);
+  Dialogue dialogue(base.files(), *random, *clock);
 
   TerminalSession session(dialogue, std::cout, std::cerr, StandardOutputTakesColour());
   session.Start();

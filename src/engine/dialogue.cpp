@@ -35,6 +35,7 @@ CommandOutcome Dialogue::LoadKnowledge() {
   } catch (const StoreError& error) {
     outcome.error = error.what();
   }
+  outcome.kept_copies = TakeKeptCopies();
   return outcome;
 }
 
@@ -154,6 +155,10 @@ CommandOutcome Dialogue::Exit() {
 std::vector<KeptCopy> Dialogue::TakeKeptCopies() {
   std::vector<KeptCopy> kept = main_store_.TakeKeptCopies();
   for (KeptCopy& copy : second_store_.TakeKeptCopies()) kept.push_back(std::move(copy));
+  // A journal found damaged by a fold (at opening, in the background).
+  if (JournaledFileSystem* journal = files_.Journal()) {
+    for (KeptCopy& copy : journal->TakeKeptCopies()) kept.push_back(std::move(copy));
+  }
   return kept;
 }
 

@@ -1,6 +1,9 @@
 // The window model's events.
 #include "window/window_model.h"
 
+#include "base/file_names.h"
+#include "base/journaled_file_system.h"
+
 #include <exception>
 #include <utility>
 #include <vector>
@@ -68,7 +71,9 @@ void WindowModel::OnCreated() {
   view_.StartTimer(WindowTimer::kLoadingSequence, kLoadingFirstMs);
   FollowInputLine();
   Guarded(Source::kCommand, [this] {
-    const CommandOutcome outcome = dialogue_.LoadKnowledge();
+    CommandOutcome outcome = dialogue_.LoadKnowledge();
+    // Said once the loading sequence has said its own.
+    kept_at_opening_ = std::move(outcome.kept_copies);
     if (!outcome.ok()) Report(outcome.error, Source::kCommand);
   });
 }
@@ -96,6 +101,7 @@ void WindowModel::OnLoadingTick() {
     SetInputReadOnly(false);
     SetSayEnabled(true);
     SetStatus(StatusPanel::kLoading, Cp1251Of<window_texts::kLoaded>());
+    ShowKeptCopies(std::exchange(kept_at_opening_, {}));
     view_.StopTimer(WindowTimer::kLoadingSequence);
     loaded_ = true;
     // From here on the button follows the input line again.
@@ -251,8 +257,10 @@ void WindowModel::ShowNewChatLines() {
 
 void WindowModel::ShowKeptCopies(const std::vector<KeptCopy>& kept) {
   for (const KeptCopy& copy : kept) {
-    SetStatus(StatusPanel::kLoading,
-              window_texts::Fill(Cp1251Of<window_texts::kKeptDamaged>(), {copy.file, copy.copy}));
+    const std::string_view text = SameFileName(copy.file, kJournalFile)
+                                      ? Cp1251Of<window_texts::kJournalKeptDamaged>()
+                                      : Cp1251Of<window_texts::kKeptDamaged>();
+    SetStatus(StatusPanel::kLoading, window_texts::Fill(text, {copy.file, copy.copy}));
   }
 }
 

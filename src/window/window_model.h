@@ -90,6 +90,9 @@ class WindowModel {
   bool FarewellRunning() const { return farewell_running_; }
   bool Closed() const { return closed_; }
 
+  // Says in the status bar that each file was kept as it was.
+  void ShowKeptCopies(const std::vector<KeptCopy>& kept);
+
  private:
   // Where a failure comes from: something the person did, or one of the two
   // timers that repeat their work until it succeeds.
@@ -103,6 +106,8 @@ class WindowModel {
   // The message a repeating source showed last; empty when none since its
   // last success.
   std::string& LastShown(Source source);
+  // Files the opening of the base kept as they were, said once loaded.
+  std::vector<KeptCopy> kept_at_opening_;
 
   void SetStatus(StatusPanel panel, std::string text);
   void ShowLearnedCount(int learned);
@@ -112,8 +117,6 @@ class WindowModel {
   // back to it.
   void FollowInputLine();
   void ShowNewChatLines();
-  // Says in the status bar that each file was kept as it was.
-  void ShowKeptCopies(const std::vector<KeptCopy>& kept);
   void ClearInputLine();
   void StartFarewell();
   // "Выход"; true when the log block was written and the window closed.

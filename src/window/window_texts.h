@@ -26,6 +26,13 @@ inline constexpr std::string_view kLearnedCountLabel = besedka::kLearnedCountLab
 inline constexpr std::string_view kKeptDamaged =
     "Файл {} был обрезан; прежде чем записать его, он сохранён как был: {}";
 
+// The journal of learning turns was found damaged part way and kept aside:
+// the turns before the damage went into the files. The journal, then the
+// copy.
+inline constexpr std::string_view kJournalKeptDamaged =
+    "Журнал обучения {} повреждён; ходы до повреждения записаны в базу, а журнал сохранён как "
+    "был: {}";
+
 // What screen readers say of a control: its name and its description.
 struct AccessibleText {
   std::string_view name;

@@ -1,5 +1,7 @@
 // besedka-term killed at random moments of its learning turns (SIGKILL, on
-// Windows TerminateProcess):
+// Windows TerminateProcess), its appends to the journal among them, and of
+// the fold of the journal that the kill before left, which the next program
+// does as it opens the base:
 // after every kill each phrase base file is whole and holds everything that
 // a completed turn wrote, and the next turn leaves no temporary file behind.
 #include <gtest/gtest.h>
@@ -59,7 +61,15 @@ struct Site {
   int learning_turns = 0;    // completed before a kill
   int cut_after_a_save = 0;  // the kill fell after a save of the turn in progress
   int left_a_temporary = 0;  // the kill fell between a create and its rename
+  int fold_kills = 0;        // kills while a program opened a base with a journal
+  int cut_in_a_fold = 0;     // and the kill left the fold half done
 };
+
+// The bytes of the files a fold rewrites.
+std::vector<std::string> FoldedFiles(const fs::path& dir) {
+  return {ReadBytes(dir / "Base/Words.Dat"), ReadBytes(dir / "Base/W1.Dat"),
+          ReadBytes(dir / "Base/W2.Dat")};
+}
 
 TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
   ASSERT_TRUE(fs::exists(kTerm)) << "build besedka-term first: " << kTerm;
@@ -84,6 +94,28 @@ TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
   for (int round = 0; round < kKills && problems.empty(); ++round) {
     Site& site = sites[round % 2];
     const fs::path& dir = site.folder.path();
+    const fs::path journal = dir / "Base" / ".besedka.journal";
+    if (round % 3 == 2 && fs::exists(journal)) {
+      // Killed while it folds the journal at opening, before its first turn.
+      const std::vector<std::string> files_before = FoldedFiles(dir);
+      ChildProcess child(kTerm, dir);
+      std::this_thread::sleep_for(std::chrono::microseconds(
+          static_cast<long>(std::exp(log_delay(random)) / 2)));
+      child.Kill();
+      ++site.kills;
+      ++site.fold_kills;
+      if (fs::exists(journal) && FoldedFiles(dir) != files_before) ++site.cut_in_a_fold;
+      BaseState after = LoadBase(dir, &problems);
+      CheckNothingLost(site.before, after, &problems);
+      CheckTurns(after, site.completed, &problems);
+      if (!problems.empty()) {
+        problems.insert(problems.begin(), "round " + std::to_string(round) + ", " +
+                                              site.where + ", killed in a fold (seed " +
+                                              std::to_string(seed) + "):");
+      }
+      site.before = std::move(after);
+      continue;
+    }
     ChildProcess child(kTerm, dir);
     // The first turn runs alone. With no previous reply it writes nothing,
     // but it takes the base lock, which clears what the last kill left.
@@ -136,12 +168,15 @@ TEST(CrashTest, KilledAtAnyMomentLosesNothing) {
     std::cout << site.where << ": " << site.kills << " kills, " << site.learning_turns
               << " learning turns completed before them, " << site.cut_after_a_save
               << " kills after a save of the turn in progress, " << site.left_a_temporary
-              << " left a temporary file\n";
+              << " left a temporary file, " << site.fold_kills << " kills while the journal "
+              << "was folded at opening, " << site.cut_in_a_fold << " of them in the middle\n";
     const std::string prefix = std::string(site.name) + "_";
     ::testing::Test::RecordProperty(prefix + "kills", site.kills);
     ::testing::Test::RecordProperty(prefix + "learning_turns", site.learning_turns);
     ::testing::Test::RecordProperty(prefix + "cut_after_a_save", site.cut_after_a_save);
     ::testing::Test::RecordProperty(prefix + "left_a_temporary", site.left_a_temporary);
+    ::testing::Test::RecordProperty(prefix + "fold_kills", site.fold_kills);
+    ::testing::Test::RecordProperty(prefix + "cut_in_a_fold", site.cut_in_a_fold);
   }
   EXPECT_TRUE(problems.empty()) << Joined(problems);
   EXPECT_EQ(kills, kKills);

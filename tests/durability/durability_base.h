@@ -26,6 +26,8 @@
 
 #include "text/cp1251.h"
 #include "base/file_system.h"
+#include "base/journal_format.h"
+#include "base/journaled_file_system.h"
 #include "base/line_store.h"
 #include "rich_text/rich_text.h"
 #include "engine/normalize.h"
@@ -142,21 +144,32 @@ struct BaseState {
   Lines words, questions, statements;
 };
 
-// Loads every data file with a line store and checks that each of the three
-// files that turns rewrite is whole: either the file as first written, or
+// Loads every data file as the program loads it (with the journal of
+// learning turns, when one was left) and checks that each of the three files
+// that turns rewrite is whole on disk: either the file as first written, or
 // exactly a document our writer makes of the lines it holds (so neither
 // torn, nor cut short, nor a mixture of two saves). The files that turns only
-// read must be as first written. Problems are appended to *problems.
+// read must be as first written, and a journal left behind may end cut short
+// but holds no damage. Problems are appended to *problems.
 inline BaseState LoadBase(const fs::path& dir, std::vector<std::string>* problems) {
-  auto files = MakeDiskFileSystem(dir);
+  auto disk = MakeDiskFileSystem(dir);
+  JournaledFileSystem files(*disk);
   BaseState state;
+  if (fs::exists(dir / "Base" / ".besedka.journal")) {
+    const std::string journal = ReadBytes(dir / "Base" / ".besedka.journal");
+    if (DecodeJournal(journal, 0).end == JournalEnd::kBad) {
+      problems->push_back("the journal is damaged (" + std::to_string(journal.size()) + " bytes)");
+    }
+  }
   for (const auto& [file, file_lines] : DurabilityBase().files()) {
     const std::string name = "Base\\" + file;
     const std::string relative = "Base/" + file;
     const std::string original = DurabilityBase().Bytes(file);
-    LineStore store(files.get());
+    LineStore store(&files);
+    LineStore on_disk(disk.get());
     try {
       store.LoadFromFile(name);
+      on_disk.LoadFromFile(name);
     } catch (const StoreError& error) {
       problems->push_back(name + " does not load: " + error.what());
       continue;
@@ -167,7 +180,7 @@ inline BaseState LoadBase(const fs::path& dir, std::vector<std::string>* problem
       // untouched
     } else if (!rewritten) {
       problems->push_back(name + " changed, though turns only read it");
-    } else if (!IsRichText(bytes) || test_support::RichTextOf(store.Lines()) != bytes) {
+    } else if (!IsRichText(bytes) || test_support::RichTextOf(on_disk.Lines()) != bytes) {
       problems->push_back(name + " is not a whole document (" +
                           std::to_string(bytes.size()) + " bytes)");
     }
