@@ -11,6 +11,8 @@
 
 #include "text/cp1251.h"
 #include "base/file_system.h"
+#include "base/file_names.h"
+#include "base/journaled_file_system.h"
 #include "base/line_store.h"
 #include "cli/base_edit.h"
 #include "cli/base_find.h"
@@ -118,6 +120,27 @@ int RunBaseTool(const std::vector<std::string>& args, std::istream& in,
   }
   if (args.empty()) return UsageError(err, "a command is missing");
   const std::string& command = args[0];
+  // These work on whole files: the journal's learning turns go into the
+  // files first.
+  if (command == "learn" || command == "save" || command == "edit") {
+    if (JournaledFileSystem* journal = files.Journal()) {
+      const FoldOutcome folded = journal->Fold();
+      for (const KeptCopy& kept : folded.kept_copies) {
+        if (!SameFileName(kept.file, kJournalFile)) {
+          err << KeptCopyNotice(kept);
+          continue;
+        }
+        err << "besedka-base: " << Cp1251ToUtf8(kept.file)
+            << " was damaged part way; the turns before the damage went into the files, and it "
+               "was kept as it was: "
+            << Cp1251ToUtf8(kept.copy) << "\n";
+      }
+      if (!folded.error.empty()) {
+        err << "besedka-base: " << Cp1251ToUtf8(folded.error) << "\n";
+        return 1;
+      }
+    }
+  }
   if (command == "find") {
     if (args.size() < 2) return UsageError(err, "'find' needs the TEXT to look for");
     return FindInBase(args[1], std::vector<std::string>(args.begin() + 2, args.end()), out,

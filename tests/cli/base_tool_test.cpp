@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/journaled_file_system.h"
 #include "base/line_store.h"
 #include "rich_text/rich_text.h"
 #include "base_tool_runner.h"
@@ -303,6 +304,31 @@ TEST(BaseToolProgramTest, SaveOfWhatAFailedCatLeftKeepsTheFile) {
   empty.CloseInput();
   EXPECT_EQ(empty.Wait(), 0) << empty.err();
   EXPECT_EQ(folder.Read("Base/Words.Dat"), test_support::RichTextOf({}));
+}
+
+TEST_F(BaseToolTest, FilesAreShownWithTheJournalAndWholeFileCommandsFoldItFirst) {
+  memory_.Put("Base\\Words.Dat", test_support::RichTextOf(W({"Фразы", "ПРИВЕТ^Здравствуй.;"})));
+  memory_.Put("Base\\W2.Dat", test_support::RichTextOf(W({"Ясно."})));
+  {
+    // A running program's learning turn, not yet folded.
+    JournaledFileSystem program(memory_);
+    DigestSink digest;
+    digest.Write(*memory_.Contents("Base\\Words.Dat"));
+    program.Stage("Base\\Words.Dat", digest.Digest(), {{LineChange::Kind::kAdd, 0, "ПОКА^"_w}});
+    program.Commit();
+  }
+  JournaledFileSystem files(memory_);
+  EXPECT_EQ(RunTool(files, {"cat", "Base/Words.Dat"}).out, "Фразы\nПРИВЕТ^Здравствуй.;\nПОКА^\n");
+  EXPECT_EQ(RunTool(files, {"count", "Base/Words.Dat"}).out, "3\n");
+  EXPECT_EQ(RunTool(files, {"find", "пока"}).out, "Base/Words.Dat:3:ПОКА^\n");
+  EXPECT_TRUE(memory_.Contents(kJournalFile).has_value());
+
+  // Saving another file folds the journal first: nothing of the turn is lost.
+  EXPECT_EQ(RunTool(files, {"save", "Base\\W2.Dat"}, "Понятно.\n").code, 0);
+  EXPECT_FALSE(memory_.Contents(kJournalFile).has_value());
+  EXPECT_EQ(*memory_.Contents("Base\\Words.Dat"),
+            test_support::RichTextOf(W({"Фразы", "ПРИВЕТ^Здравствуй.;", "ПОКА^"})));
+  EXPECT_EQ(LinesOf("Base\\W2.Dat"), W({"Понятно."}));
 }
 
 }  // namespace
