@@ -6,6 +6,7 @@
 // size.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 #include "base/file_system.h"
+#include "base/journaled_file_system.h"
 #include "app/memory_reuse.h"
 #include "base/line_store.h"
 #include "engine/dialogue.h"
@@ -363,6 +365,101 @@ void BM_LearningTurn(benchmark::State& state) {
   timer.Report(state, base.words.size());
 }
 
+// A learning turn over the base kept with the journal, as every program now
+// keeps it: the same turn as above, made durable by one append to the
+// journal and one sync. Its floor: one append of the same number of bytes to
+// a file of its own, and one fdatasync. Goal: within 5x the floor at every
+// size. Turns follow each other without a fold, as in a conversation.
+void BM_JournaledLearningTurn(benchmark::State& state) {
+  const int key_count = static_cast<int>(state.range(0));
+  const GeneratedBase& base = BaseOfSize(key_count);
+  WriteRaw(base.root / "Base" / "Words.Dat", base.words);
+  WriteRaw(base.root / "Base" / "W1.Dat", base.w1);
+  WaitUntilSettled();
+  std::unique_ptr<FileSystem> disk = MakeDiskFileSystem(base.root);
+  JournaledFileSystem files(*disk);
+  std::unique_ptr<RandomSource> random = MakeClockRandomSource();
+  test_support::FixedDateTime clock;
+  Dialogue dialogue(files, *random, clock);
+  const fs::path journal = base.root / "Base" / ".besedka.journal";
+  const fs::path floor_file = base.root / "floor.bin";
+  long counter = 0;
+  std::string input;
+  auto prepare = [&] {
+    dialogue.NewDialogue();
+    dialogue.MutableState().prev_reply = base.prev_reply;
+    input = Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
+  };
+  std::uintmax_t appended = 0;
+  auto turn = [&] {
+    const std::uintmax_t before = fs::exists(journal) ? fs::file_size(journal) : 0;
+    const SayOutcome outcome = dialogue.Say(input);
+    if (!outcome.completed) state.SkipWithError(outcome.error.c_str());
+    appended = fs::file_size(journal) - before;
+  };
+  std::string bytes;
+  auto floor = [&] {
+    bytes.assign(appended, 'x');
+    const int fd = ::open(floor_file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.data(), bytes.size()) != static_cast<ssize_t>(bytes.size()) ||
+        ::fdatasync(fd) != 0) {
+      state.SkipWithError("the floor's append failed");
+    }
+    if (fd >= 0) ::close(fd);
+  };
+  for (int warm_up = 0; warm_up < kWarmUpTurns; ++warm_up) {
+    prepare();
+    turn();
+    floor();
+  }
+  PairTimer timer;
+  bool floor_first = false;
+  for (auto _ : state) {
+    prepare();
+    PairTimer::Span floor_span;
+    if (floor_first) floor_span = PairTimer::Time(floor);
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    if (!floor_first) floor_span = PairTimer::Time(floor);
+    floor_first = !floor_first;
+    state.SetIterationTime(turn_span.real);
+    timer.Add(turn_span, floor_span);
+  }
+  timer.Report(state, base.words.size());
+  state.counters["journal_bytes_per_turn"] = static_cast<double>(appended);
+  // Leaves the files as generated, for the benchmarks after it.
+  files.Fold();
+  WriteRaw(base.root / "Base" / "Words.Dat", base.words);
+  WriteRaw(base.root / "Base" / "W1.Dat", base.w1);
+  fs::remove(floor_file);
+}
+
+// A fold of a journal of ten learning turns into the files: Words.Dat and
+// W1.Dat rewritten durably, the journal removed.
+void BM_Fold(benchmark::State& state) {
+  const int key_count = static_cast<int>(state.range(0));
+  const GeneratedBase& base = BaseOfSize(key_count);
+  for (auto _ : state) {
+    WriteRaw(base.root / "Base" / "Words.Dat", base.words);
+    WriteRaw(base.root / "Base" / "W1.Dat", base.w1);
+    std::unique_ptr<FileSystem> disk = MakeDiskFileSystem(base.root);
+    JournaledFileSystem files(*disk);
+    std::unique_ptr<RandomSource> random = MakeClockRandomSource();
+    test_support::FixedDateTime clock;
+    Dialogue dialogue(files, *random, clock);
+    for (int i = 0; i < 10; ++i) {
+      dialogue.MutableState().prev_reply = base.prev_reply;
+      dialogue.Say(Cp("ещё одна фраза номер ") + std::to_string(i));
+    }
+    const auto start = std::chrono::steady_clock::now();
+    const FoldOutcome outcome = files.Fold();
+    const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+    if (!outcome.folded) state.SkipWithError("nothing folded");
+    state.SetIterationTime(took.count());
+  }
+  WriteRaw(base.root / "Base" / "Words.Dat", base.words);
+  WriteRaw(base.root / "Base" / "W1.Dat", base.w1);
+}
+
 // Up to 100,000 key lines a turn takes milliseconds; at 1,000,000 it takes
 // seconds, and a few turns say enough.
 void Sizes(benchmark::internal::Benchmark* b) {
@@ -387,6 +484,10 @@ BENCHMARK(BM_LearningTurn)->Apply(Sizes);
 BENCHMARK(BM_LookupFirstTurn)->Apply(Million);
 BENCHMARK(BM_LookupLastTurn)->Apply(Million);
 BENCHMARK(BM_LearningTurn)->Apply(Million);
+BENCHMARK(BM_JournaledLearningTurn)->Apply(Sizes);
+BENCHMARK(BM_JournaledLearningTurn)->Apply(Taught);
+BENCHMARK(BM_JournaledLearningTurn)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_Fold)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // Prints, after the usual table, each turn's time over its floor, in real
 // time and in CPU time (the floor waits on the disk; a loaded machine

@@ -73,11 +73,15 @@ bool DecodePayload(std::string_view payload, JournalEntry* entry) {
       if (kind == static_cast<std::uint64_t>(LineChange::Kind::kAdd)) {
         change.kind = LineChange::Kind::kAdd;
         if (!reader.Text(&change.text)) return false;
-      } else if (kind == static_cast<std::uint64_t>(LineChange::Kind::kDelete)) {
+      } else if (kind == static_cast<std::uint64_t>(LineChange::Kind::kDelete) ||
+                 kind == static_cast<std::uint64_t>(LineChange::Kind::kMoveToEnd)) {
         std::uint64_t index = 0;
-        change.kind = LineChange::Kind::kDelete;
+        change.kind = static_cast<LineChange::Kind>(kind);
         if (!reader.Number(4, &index)) return false;
         change.index = static_cast<std::uint32_t>(index);
+        if (change.kind == LineChange::Kind::kMoveToEnd && !reader.Text(&change.text)) {
+          return false;
+        }
       } else {
         return false;
       }
@@ -119,6 +123,7 @@ std::string EncodeJournalEntry(const JournalEntry& entry) {
         PutText(payload, change.text);
       } else {
         PutNumber(payload, change.index, 4);
+        if (change.kind == LineChange::Kind::kMoveToEnd) PutText(payload, change.text);
       }
     }
   }
@@ -189,7 +194,9 @@ void ApplyLineChanges(std::vector<std::string>& lines, const std::vector<LineCha
     if (change.kind == LineChange::Kind::kAdd) {
       lines.push_back(change.text);
     } else if (change.index < lines.size()) {
+      std::string line = std::move(lines[change.index]);
       lines.erase(lines.begin() + change.index);
+      if (change.kind == LineChange::Kind::kMoveToEnd) lines.push_back(line + change.text);
     }
   }
 }

@@ -13,12 +13,15 @@
 namespace besedka {
 
 // One change to the lines of a file, as the line store makes it: a line
-// added after the last one, or line `index` removed.
+// added after the last one, line `index` removed, or line `index` removed
+// and added again after the last one with text after it (a reply recorded
+// under a key: the journal holds the reply, not the whole line).
 struct LineChange {
-  enum class Kind : std::uint8_t { kAdd = 1, kDelete = 2 };
+  enum class Kind : std::uint8_t { kAdd = 1, kDelete = 2, kMoveToEnd = 3 };
   Kind kind = Kind::kAdd;
-  std::uint32_t index = 0;  // kDelete only
-  std::string text;         // kAdd only: one line, no CR or LF in it
+  std::uint32_t index = 0;  // kDelete and kMoveToEnd
+  std::string text;         // kAdd: the line; kMoveToEnd: what the line gains;
+                            // no CR or LF in either
   friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 

@@ -46,10 +46,15 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
 
 void ApplyTo(LineStore& store, const std::vector<LineChange>& changes) {
   for (const LineChange& change : changes) {
+    const int i = static_cast<int>(change.index);
     if (change.kind == LineChange::Kind::kAdd) {
       store.Add(change.text);
+    } else if (change.kind == LineChange::Kind::kMoveToEnd && i < store.Count()) {
+      const std::string moved = store.Get(i) + change.text;
+      store.Delete(i);
+      store.Add(moved);
     } else {
-      store.Delete(static_cast<int>(change.index));
+      store.Delete(i);
     }
   }
 }

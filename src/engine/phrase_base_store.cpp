@@ -55,7 +55,16 @@ void PhraseBaseStore::Apply(Held& held, const std::vector<LineChange>& changes) 
     } else if (change.index < static_cast<std::size_t>(held.store.Count())) {
       const int i = static_cast<int>(change.index);
       if (held.keys_valid) held.keys.Erasing(i, held.store.Get(i));
+      std::string moved =
+          change.kind == LineChange::Kind::kMoveToEnd ? held.store.Get(i) + change.text : "";
       held.store.Delete(i);
+      if (change.kind == LineChange::Kind::kMoveToEnd) {
+        held.store.Add(moved);
+        if (held.keys_valid) {
+          held.keys.Appended(moved);
+          if (held.keys.Crowded()) held.keys_valid = false;
+        }
+      }
     }
   }
   held.applied += changes.size();
@@ -102,10 +111,12 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   LineStore loaded(&files_);
   DigestSink digest;
   loaded.LoadFromFile(disk_, name, &digest);
-  // Kept aside only for a short file loaded over a long one (a short list
-  // over the knowledge file): two of like size (the generic lists) would
-  // hold twice the memory.
-  if (held_.pristine && stamp.known && stamp.size * kAsideShare <= held_.digest.length) {
+  // Kept aside when nothing is, and over anything else only for a short
+  // file loaded over a long one (a short list over the knowledge file): the
+  // two generic lists, which a learning turn reads one after the other, stay
+  // in memory together, and the knowledge file is never let go for a list.
+  if (held_.pristine && stamp.known &&
+      (!aside_.pristine || stamp.size * kAsideShare <= held_.digest.length)) {
     std::swap(held_, aside_);
   }
   held_.store = std::move(loaded);
@@ -140,6 +151,9 @@ bool PhraseBaseStore::CanStage(const Held& held, std::string_view name) {
 
 void PhraseBaseStore::SaveToFile(std::string_view name) {
   if (CanStage(held_, name)) {
+    for (LineChange& change : held_.pending) {
+      if (change.kind == LineChange::Kind::kDelete) change.text.clear();
+    }
     held_.applied += held_.pending.size();
     journal_->Stage(held_.name, held_.digest, std::exchange(held_.pending, {}));
     held_.tracking = false;
@@ -177,7 +191,19 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
 void PhraseBaseStore::Add(std::string_view text) {
   const bool follows_file = held_.pristine || held_.tracking;
   held_.tracking = follows_file && !HoldsLineBreak(text);
-  if (held_.tracking) held_.pending.push_back({LineChange::Kind::kAdd, 0, std::string(text)});
+  if (held_.tracking) {
+    // A line removed and added again, longer, is a move: the journal holds
+    // only what it gained (the removed line's text waits in the removal).
+    LineChange* removed = held_.pending.empty() ? nullptr : &held_.pending.back();
+    if (removed != nullptr && removed->kind == LineChange::Kind::kDelete &&
+        text.starts_with(removed->text)) {
+      removed->kind = LineChange::Kind::kMoveToEnd;
+      removed->text.assign(text.substr(removed->text.size()));
+    } else {
+      held_.pending.push_back({LineChange::Kind::kAdd, 0, std::string(text)});
+    }
+  }
+
   held_.pristine = false;
   const int first_new = held_.store.Count();
   held_.store.Add(text);
@@ -189,7 +215,8 @@ void PhraseBaseStore::Add(std::string_view text) {
 void PhraseBaseStore::Delete(int i) {
   if ((held_.pristine || held_.tracking) && i >= 0 && i < held_.store.Count()) {
     held_.tracking = true;
-    held_.pending.push_back({LineChange::Kind::kDelete, static_cast<std::uint32_t>(i), {}});
+    held_.pending.push_back(
+        {LineChange::Kind::kDelete, static_cast<std::uint32_t>(i), held_.store.Get(i)});
   }
   held_.pristine = false;
   if (held_.keys_valid) held_.keys.Erasing(i, held_.store.Get(i));

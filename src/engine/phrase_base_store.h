@@ -39,10 +39,11 @@ namespace besedka {
 // (a line holding CR or LF, a file found cut or read-only, lines changed
 // through Raw) saves the whole file as ever.
 //
-// The lines of the file held before are kept aside, unchanged, while a file
-// of at most 1/kAsideShare of its size is loaded (the knowledge file while a
-// turn draws from a short list), and come back by the same rules when their
-// file is loaded again. Failures are the line store's own, with its
+// The lines of the file held before are kept aside, unchanged, while
+// another file is loaded when nothing is aside, or when the other is of at
+// most 1/kAsideShare of its size (the knowledge file while a turn draws from
+// a short list), and come back by the same rules when their file is loaded
+// again. Failures are the line store's own, with its
 // messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:

@@ -15,6 +15,7 @@ JournalEntry SampleEntry(std::string_view added) {
   words.changes.push_back({LineChange::Kind::kAdd, 0, std::string(added)});
   words.changes.push_back({LineChange::Kind::kDelete, 3, {}});
   words.changes.push_back({LineChange::Kind::kAdd, 0, "КЛЮЧ^Ответ;"});
+  words.changes.push_back({LineChange::Kind::kMoveToEnd, 1, "Ещё ответ;"});
   FileChanges statements{"Base\\W2.Dat", ContentDigest{5, 1, 2}, {}};
   statements.changes.push_back({LineChange::Kind::kAdd, 0, ""});
   return {words, statements};
@@ -94,8 +95,10 @@ TEST(JournalFormatTest, ChangesApplyAsTheLineStoreMakesThem) {
   ApplyLineChanges(lines, {{LineChange::Kind::kDelete, 1, {}},
                            {LineChange::Kind::kAdd, 0, "А^Да;"},
                            {LineChange::Kind::kDelete, 9, {}},
+                           {LineChange::Kind::kMoveToEnd, 9, "Нет;"},
+                           {LineChange::Kind::kMoveToEnd, 1, "Нет;"},
                            {LineChange::Kind::kDelete, 0, {}}});
-  EXPECT_EQ(lines, (std::vector<std::string>{"Б^", "В^", "А^Да;"}));
+  EXPECT_EQ(lines, (std::vector<std::string>{"В^", "А^Да;", "Б^Нет;"}));
 }
 
 }  // namespace
