@@ -43,6 +43,11 @@ bool DigestSink::Write(std::string_view bytes) {
   return true;
 }
 
+ContentDigest DigestOf(std::string_view bytes) {
+  const XXH128_hash_t hash = XXH3_128bits(bytes.data(), bytes.size());
+  return ContentDigest{bytes.size(), hash.low64, hash.high64};
+}
+
 ContentDigest DigestSink::Digest() const {
   const XXH128_hash_t hash = XXH3_128bits_digest(&state_->xxh);
   return ContentDigest{length_, hash.low64, hash.high64};

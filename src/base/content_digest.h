@@ -17,6 +17,9 @@ struct ContentDigest {
   friend bool operator==(const ContentDigest&, const ContentDigest&) = default;
 };
 
+// The digest of bytes held whole: what a DigestSink given them gives.
+ContentDigest DigestOf(std::string_view bytes);
+
 // Takes the digest of every byte written to it, in order: pieces split
 // anywhere give the digest of their concatenation. XXH3's 128-bit form,
 // which reads at memory speed; it is not meant to stand up to someone who

@@ -17,9 +17,7 @@ bool FallbackStage(TurnContext& context) {
   state.reply = RandomLine(store, context.random);
 
   // The presence test looks in the source list only, from line 1.
-  for (int i = 1; i < store.Count(); ++i) {
-    if (store.Get(i) == phrase) return true;
-  }
+  if (store.HoldsLineAfterFirst(phrase)) return true;
 
   if (state.prev_reply.empty()) return false;
 

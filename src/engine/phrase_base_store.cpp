@@ -48,6 +48,7 @@ void PhraseBaseStore::Apply(Held& held, const std::vector<LineChange>& changes) 
   for (const LineChange& change : changes) {
     if (change.kind == LineChange::Kind::kAdd) {
       held.store.Add(change.text);
+      CountLine(held, change.text, +1);
       if (held.keys_valid) {
         held.keys.Appended(change.text);
         if (held.keys.Crowded()) held.keys_valid = false;
@@ -55,10 +56,12 @@ void PhraseBaseStore::Apply(Held& held, const std::vector<LineChange>& changes) 
     } else if (change.index < static_cast<std::size_t>(held.store.Count())) {
       const int i = static_cast<int>(change.index);
       if (held.keys_valid) held.keys.Erasing(i, held.store.Get(i));
+      CountLine(held, held.store.Get(i), -1);
       std::string moved =
           change.kind == LineChange::Kind::kMoveToEnd ? held.store.Get(i) + change.text : "";
       held.store.Delete(i);
       if (change.kind == LineChange::Kind::kMoveToEnd) {
+        CountLine(held, moved, +1);
         held.store.Add(moved);
         if (held.keys_valid) {
           held.keys.Appended(moved);
@@ -130,6 +133,9 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
   held_.applied = 0;
   held_.keys_valid = false;
   held_.searches_before_index = kSearchesBeforeIndex;
+  held_.lines_valid = false;
+  held_.lines.clear();
+  held_.scans_before_lines = kSearchesBeforeIndex;
   if (journal_ != nullptr) {
     std::vector<LineChange> changes;
     journal_->ChangesSince(name, held_.digest, &held_.epoch, 0, &changes);
@@ -207,6 +213,7 @@ void PhraseBaseStore::Add(std::string_view text) {
   held_.pristine = false;
   const int first_new = held_.store.Count();
   held_.store.Add(text);
+  for (int i = first_new; i < held_.store.Count(); ++i) CountLine(held_, held_.store.Get(i), +1);
   if (!held_.keys_valid) return;
   for (int i = first_new; i < held_.store.Count(); ++i) held_.keys.Appended(held_.store.Get(i));
   if (held_.keys.Crowded()) held_.keys_valid = false;
@@ -220,10 +227,13 @@ void PhraseBaseStore::Delete(int i) {
   }
   held_.pristine = false;
   if (held_.keys_valid) held_.keys.Erasing(i, held_.store.Get(i));
+  if (i >= 0 && i < held_.store.Count()) CountLine(held_, held_.store.Get(i), -1);
   held_.store.Delete(i);
 }
 
 LineStore& PhraseBaseStore::Raw() {
+  held_.lines_valid = false;
+  held_.lines.clear();
   held_.pristine = false;
   held_.tracking = false;
   held_.pending.clear();
@@ -245,6 +255,37 @@ const KeyIndex& PhraseBaseStore::MakeKeys() {
     held_.keys_valid = true;
   }
   return held_.keys;
+}
+
+}  // namespace besedka
+
+namespace besedka {
+
+void PhraseBaseStore::CountLine(Held& held, std::string_view line, int by) {
+  if (!held.lines_valid) return;
+  const auto found = held.lines.try_emplace(DigestOf(line), 0).first;
+  found->second += by;
+  if (found->second == 0) held.lines.erase(found);
+}
+
+bool PhraseBaseStore::HoldsLineAfterFirst(std::string_view text) {
+  const int count = held_.store.Count();
+  if (!held_.lines_valid && held_.scans_before_lines > 0) {
+    --held_.scans_before_lines;
+    for (int i = 1; i < count; ++i) {
+      if (held_.store.Get(i) == text) return true;
+    }
+    return false;
+  }
+  if (!held_.lines_valid) {
+    held_.lines.clear();
+    held_.lines.reserve(static_cast<std::size_t>(count));
+    held_.lines_valid = true;
+    for (const std::string& line : held_.store.Lines()) CountLine(held_, line, +1);
+  }
+  const auto found = held_.lines.find(DigestOf(text));
+  if (found == held_.lines.end()) return false;
+  return found->second > (count > 0 && held_.store.Get(0) == text ? 1 : 0);
 }
 
 }  // namespace besedka

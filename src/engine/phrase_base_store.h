@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "base/line_store.h"
@@ -47,6 +48,12 @@ namespace besedka {
 // messages: a failed load leaves the lines as they were.
 class PhraseBaseStore {
  public:
+  struct DigestHash {
+    std::size_t operator()(const ContentDigest& digest) const {
+      return static_cast<std::size_t>(digest.low);
+    }
+  };
+
   explicit PhraseBaseStore(FileSystem& files);
   PhraseBaseStore(const PhraseBaseStore&) = delete;
   PhraseBaseStore& operator=(const PhraseBaseStore&) = delete;
@@ -80,6 +87,11 @@ class PhraseBaseStore {
   // The index, made now if it is not there.
   const KeyIndex& MakeKeys();
 
+  // Whether a line from line 1 on is exactly text: through a set of the
+  // lines' digests, made as the index of keys is, once plain scans have
+  // cost about as much, and kept up to date by Add and Delete.
+  bool HoldsLineAfterFirst(std::string_view text);
+
  private:
   // Lines, and what is known of the file they came from.
   struct Held {
@@ -103,6 +115,10 @@ class PhraseBaseStore {
     KeyIndex keys;
     bool keys_valid = false;
     int searches_before_index = 0;
+    // How many lines have each digest; meaningful only while lines_valid.
+    std::unordered_map<ContentDigest, int, DigestHash> lines;
+    bool lines_valid = false;
+    int scans_before_lines = 0;
   };
 
   // Whether held still has the content of the file named name, whose stamp
@@ -113,6 +129,8 @@ class PhraseBaseStore {
   // Whether the journal's view has moved on from held's epoch without
   // losing what held's lines are: they are then taken into the new view.
   bool KeepsUpWithJournal(Held& held, std::string_view name);
+  // Counts a line that held gains or loses in its set of lines.
+  static void CountLine(Held& held, std::string_view line, int by);
   // Makes the changes to held's lines and keys.
   static void Apply(Held& held, const std::vector<LineChange>& changes);
   // Whether the lines of held can be saved as the journal's changes.

@@ -239,3 +239,31 @@ TEST(PhraseBaseStoreTest, BehavesAsAPlainLineStore) {
 
 }  // namespace
 }  // namespace besedka::engine_test
+
+namespace besedka::engine_test {
+namespace {
+
+// The set of lines answers as the scan from line 1 does, before and after it
+// is made, through adds, removals, line 0's own text and repeated lines.
+TEST(PhraseBaseStoreTest, TheLinesSetAnswersAsTheScanFromLineOne) {
+  MemoryFileSystem memory;
+  memory.Put("Base\\W1.Dat", "Да.\r\nНет.\r\nДа.\r\nМожет быть.\r\n");
+  PhraseBaseStore store(memory);
+  store.LoadFromFile("Base\\W1.Dat");
+  std::mt19937 random(5);
+  const Lines texts = {"Да.", "Нет.", "Может быть.", "Ага.", ""};
+  for (int step = 0; step < 400; ++step) {
+    const std::string& text = texts[random() % texts.size()];
+    bool scanned = false;
+    for (int i = 1; i < store.Count(); ++i) scanned = scanned || store.Get(i) == text;
+    ASSERT_EQ(store.HoldsLineAfterFirst(text), scanned) << "step " << step << ": " << text;
+    if (random() % 3 == 0 && store.Count() > 0) {
+      store.Delete(static_cast<int>(random() % static_cast<unsigned>(store.Count())));
+    } else {
+      store.Add(texts[random() % texts.size()]);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace besedka::engine_test
