@@ -70,8 +70,9 @@ bool DecodePayload(std::string_view payload, JournalEntry* entry) {
       LineChange change;
       std::uint64_t kind = 0;
       if (!reader.Number(1, &kind)) return false;
-      if (kind == static_cast<std::uint64_t>(LineChange::Kind::kAdd)) {
-        change.kind = LineChange::Kind::kAdd;
+      if (kind == static_cast<std::uint64_t>(LineChange::Kind::kAdd) ||
+          kind == static_cast<std::uint64_t>(LineChange::Kind::kWhole)) {
+        change.kind = static_cast<LineChange::Kind>(kind);
         if (!reader.Text(&change.text)) return false;
       } else if (kind == static_cast<std::uint64_t>(LineChange::Kind::kDelete) ||
                  kind == static_cast<std::uint64_t>(LineChange::Kind::kMoveToEnd)) {
@@ -119,7 +120,7 @@ std::string EncodeJournalEntry(const JournalEntry& entry) {
     PutNumber(payload, file.changes.size(), 4);
     for (const LineChange& change : file.changes) {
       PutNumber(payload, static_cast<std::uint64_t>(change.kind), 1);
-      if (change.kind == LineChange::Kind::kAdd) {
+      if (change.kind == LineChange::Kind::kAdd || change.kind == LineChange::Kind::kWhole) {
         PutText(payload, change.text);
       } else {
         PutNumber(payload, change.index, 4);

@@ -17,11 +17,13 @@ namespace besedka {
 // and added again after the last one with text after it (a reply recorded
 // under a key: the journal holds the reply, not the whole line).
 struct LineChange {
-  enum class Kind : std::uint8_t { kAdd = 1, kDelete = 2, kMoveToEnd = 3 };
+  enum class Kind : std::uint8_t { kAdd = 1, kDelete = 2, kMoveToEnd = 3, kWhole = 4 };
   Kind kind = Kind::kAdd;
   std::uint32_t index = 0;  // kDelete and kMoveToEnd
   std::string text;         // kAdd: the line; kMoveToEnd: what the line gains;
-                            // no CR or LF in either
+                            // no CR or LF in either; kWhole: the whole
+                            // content of a file that is not lines (the
+                            // service's state), in place of what it held
   friend bool operator==(const LineChange&, const LineChange&) = default;
 };
 

@@ -109,6 +109,7 @@ bool JournaledFileSystem::ThisThreadHoldsLock() {
 void JournaledFileSystem::Reset() {
   ++epoch_;
   files_.clear();
+  whole_files_.clear();
   read_to_ = 0;
   generation_ = 0;
   end_ = JournalEnd::kWhole;
@@ -133,8 +134,24 @@ bool JournaledFileSystem::HoldsChangesOf(std::string_view name) const {
   return false;
 }
 
+std::string* JournaledFileSystem::WholeFile(std::string_view name) {
+  for (auto& [file, content] : whole_files_) {
+    if (SameFileName(file, name)) return &content;
+  }
+  return nullptr;
+}
+
 void JournaledFileSystem::Merge(const JournalEntry& entry) {
   for (const FileChanges& file : entry) {
+    if (!file.changes.empty() && file.changes.back().kind == LineChange::Kind::kWhole) {
+      const std::string& content = file.changes.back().text;
+      if (std::string* held = WholeFile(file.name)) {
+        *held = content;
+      } else {
+        whole_files_.emplace_back(file.name, content);
+      }
+      continue;
+    }
     if (FileChanges* held = Find(file.name, file.base)) {
       held->changes.insert(held->changes.end(), file.changes.begin(), file.changes.end());
     } else {
@@ -224,6 +241,21 @@ void JournaledFileSystem::Stage(std::string_view name, const ContentDigest& base
   staged_.push_back(std::move(file));
 }
 
+void JournaledFileSystem::StageWholeFile(std::string_view name, std::string content) {
+  const std::lock_guard<std::mutex> guard(mutex_);
+  Refresh();
+  FileChanges file{std::string(name), {}, {{LineChange::Kind::kWhole, 0, std::move(content)}}};
+  Merge(JournalEntry{file});
+  for (FileChanges& staged : staged_) {
+    if (SameFileName(staged.name, name) && !staged.changes.empty() &&
+        staged.changes.back().kind == LineChange::Kind::kWhole) {
+      staged = std::move(file);
+      return;
+    }
+  }
+  staged_.push_back(std::move(file));
+}
+
 void JournaledFileSystem::Commit() {
   std::unique_lock<std::mutex> guard(mutex_);
   if (staged_.empty()) return;
@@ -281,7 +313,7 @@ FoldOutcome JournaledFileSystem::FoldLocked() {
   Refresh();
   FoldOutcome outcome;
   const bool journal_there = target().StampOf(kJournalFile).known;
-  if (!journal_there && files_.empty()) return outcome;
+  if (!journal_there && files_.empty() && whole_files_.empty()) return outcome;
   if (journal_there && end_ == JournalEnd::kBad) {
     try {
       outcome.kept_copies.push_back(
@@ -318,6 +350,17 @@ FoldOutcome JournaledFileSystem::FoldLocked() {
     stamp.settled = true;
     records.push_back({file.name, file.base, epoch_, file.changes.size(), stamp, written.Digest()});
   }
+  for (const auto& [name, content] : whole_files_) {
+    const WriteStatus status = target().ReplaceFile(name, content);
+    if (status == WriteStatus::kCannotCreate) {
+      outcome.error = "Cannot create file " + name;
+      return outcome;
+    }
+    if (status != WriteStatus::kOk) {
+      outcome.error = SaveError(name, target().WriteFailureReason()).what();
+      return outcome;
+    }
+  }
   if (journal_there && !target().RemoveFile(kJournalFile)) {
     outcome.error = "Cannot remove file " + std::string(kJournalFile);
     return outcome;
@@ -332,7 +375,7 @@ FoldOutcome JournaledFileSystem::FoldLocked() {
 bool JournaledFileSystem::HoldsChanges() {
   const std::lock_guard<std::mutex> guard(mutex_);
   Refresh();
-  return !files_.empty() || journal_stamp_.known;
+  return !files_.empty() || !whole_files_.empty() || journal_stamp_.known;
 }
 
 bool JournaledFileSystem::FoldDue() {
@@ -349,6 +392,13 @@ ReadStatus JournaledFileSystem::ReadFileInPieces(std::string_view name, ByteSink
   {
     const std::lock_guard<std::mutex> guard(mutex_);
     Refresh();
+    if (const std::string* content = WholeFile(name)) {
+      const std::string_view bytes = *content;
+      for (std::size_t at = 0; at < bytes.size(); at += kReadPieceSize) {
+        if (!sink.Write(bytes.substr(at, kReadPieceSize))) return ReadStatus::kReadFailed;
+      }
+      return ReadStatus::kOk;
+    }
     if (!HoldsChangesOf(name)) return target().ReadFileInPieces(name, sink);
   }
   LineStore store(&target());
@@ -373,7 +423,9 @@ ReadStatus JournaledFileSystem::ReadFileFrom(std::string_view name, std::uint64_
   {
     const std::lock_guard<std::mutex> guard(mutex_);
     Refresh();
-    if (!HoldsChangesOf(name)) return target().ReadFileFrom(name, offset, sink);
+    if (!HoldsChangesOf(name) && WholeFile(name) == nullptr) {
+      return target().ReadFileFrom(name, offset, sink);
+    }
   }
   return FileSystem::ReadFileFrom(name, offset, sink);
 }
@@ -382,15 +434,33 @@ WriteStatus JournaledFileSystem::ReplaceFileFrom(std::string_view name,
                                                  const ContentWriter& write) {
   // A whole file written in place of one the journal holds changes for
   // leaves those changes behind: they apply only to the content they were
-  // made on, and the writer read the file with them.
+  // made on, and the writer read the file with them. A file the journal
+  // holds whole would be put back by its fold: the fold comes first.
+  bool held_whole = false;
+  {
+    const std::lock_guard<std::mutex> guard(mutex_);
+    Refresh();
+    held_whole = WholeFile(name) != nullptr;
+  }
+  if (held_whole) {
+    const FoldOutcome outcome = Fold();
+    if (!outcome.error.empty()) return WriteStatus::kWriteFailed;
+  }
   return target().ReplaceFileFrom(name, write);
 }
 
 FileStamp JournaledFileSystem::StampOf(std::string_view name) {
   FileStamp stamp = target().StampOf(name);
-  if (!stamp.known) return stamp;
   const std::lock_guard<std::mutex> guard(mutex_);
   Refresh();
+  if (const std::string* content = WholeFile(name)) {
+    const ContentDigest digest = DigestOf(*content);
+    stamp.known = true;
+    stamp.size = content->size();
+    stamp.changed ^= static_cast<std::int64_t>(Mix(digest.low, digest.high));
+    return stamp;
+  }
+  if (!stamp.known) return stamp;
   std::uint64_t mixed = 0;
   for (const FileChanges& file : files_) {
     if (SameFileName(file.name, name)) mixed = Mix(mixed ^ file.base.low, file.changes.size());

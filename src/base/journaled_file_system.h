@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/content_digest.h"
@@ -88,6 +89,12 @@ class JournaledFileSystem : public FileSystemWrapper {
   // and made durable by Commit.
   void Stage(std::string_view name, const ContentDigest& base, std::vector<LineChange> changes);
 
+  // Adds to the turn in progress the whole new content of a file that is
+  // not lines of the base (the service's state), so that it becomes
+  // durable with the turns' changes, in the same append: reads give it
+  // from then on, and a fold writes it.
+  void StageWholeFile(std::string_view name, std::string content);
+
   // Makes the staged changes durable: one append and one sync. Throws the
   // line store's StoreError, as the save of the first file staged would,
   // when it cannot; the staged changes are then let go (a new epoch).
@@ -137,6 +144,7 @@ class JournaledFileSystem : public FileSystemWrapper {
   void Merge(const JournalEntry& entry);
   FileChanges* Find(std::string_view name, const ContentDigest& base);
   bool HoldsChangesOf(std::string_view name) const;
+  std::string* WholeFile(std::string_view name);
   // The fold itself, with the base lock held and mutex_ not.
   FoldOutcome FoldLocked();
   bool ThisThreadHoldsLock();
@@ -147,6 +155,8 @@ class JournaledFileSystem : public FileSystemWrapper {
   // file; what was read of the journal file; the staged entry.
   std::uint64_t epoch_ = 1;
   std::vector<FileChanges> files_;
+  // Files given whole, each with its latest content.
+  std::vector<std::pair<std::string, std::string>> whole_files_;
   FileStamp journal_stamp_;
   std::uint64_t generation_ = 0;
   std::uint64_t read_to_ = 0;  // 0: nothing read; else just after the last whole entry

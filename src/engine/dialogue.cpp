@@ -78,7 +78,7 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     const bool answered = RepeatStage(context) || AbuseStage(context) ||
                           LongInputStage(context) || LookupStage(context);
     if (!answered && FallbackStage(context)) LearnStage(context);
-    CommitLearning();
+    if (commit_each_turn_) CommitLearning();
 
     chat_.Add(values.phrase, Speaker::kUser);
     RecordUserLine(transcript_, values.phrase);
@@ -98,7 +98,7 @@ SayOutcome Dialogue::Say(std::string_view input_line) {
     outcome.error = error.what();
     // What the turn saved before it stopped stays saved.
     try {
-      CommitLearning();
+      if (commit_each_turn_) CommitLearning();
     } catch (const StoreError&) {
     }
   }

@@ -89,6 +89,17 @@ class Dialogue {
   IdleOutcome IdleTick(ConversationState& conversation);
   CommandOutcome Exit(ConversationState& conversation);
 
+  // Whether each Say makes what it learned durable before it returns (the
+  // default), or leaves that to the caller's CommitLearning, so that turns
+  // taken one after another share one sync (a service's group commit).
+  // Matters only over a journal.
+  void SetCommitEachTurn(bool commit) { commit_each_turn_ = commit; }
+
+  // Makes what the turns' saves staged in the journal durable, when the
+  // files are kept with one; throws the line store's StoreError when it
+  // cannot.
+  void CommitLearning();
+
   const ChatView& Chat() const { return chat_; }
   const LineStore& Transcript() const { return transcript_; }
   const DialogueState& State() const { return state_; }
@@ -101,6 +112,7 @@ class Dialogue {
   RandomSource& random_;
   DateTimeSource& clock_;
   DialogueState state_;
+  bool commit_each_turn_ = true;
   ChatView chat_;
   // The main working store: the knowledge file, the fixed reply lists, the
   // idle remarks and, on exit, the log, each loaded as it is needed.
@@ -108,9 +120,6 @@ class Dialogue {
   // The second working store: the question and statement lists, and the
   // knowledge file counted on exit.
   PhraseBaseStore second_store_;
-  // Makes what the turn's saves staged in the journal durable, when the
-  // files are kept with one.
-  void CommitLearning();
   // Takes the files kept by the working stores' saves.
   std::vector<KeptCopy> TakeKeptCopies();
 

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "base/file_system.h"
+#include "base/journaled_file_system.h"
 #include "base/line_store.h"
 #include "knowledge/knowledge_corrections.h"
 #include "service/message_address.h"
@@ -66,7 +67,11 @@ ChatService::ChatService(FileSystem& files, RandomSource& random, DateTimeSource
       dialogue_(files, random, clock),
       settings_(std::move(settings)),
       log_(std::move(log)),
-      pacing_(settings_.pacing) {}
+      pacing_(settings_.pacing) {
+  // Turns taken together share one sync, with the state saved beside them
+  // (Save): group commit.
+  dialogue_.SetCommitEachTurn(false);
+}
 
 void ChatService::Restore() {
   // Reads one of the two files into state_; false when it is not there.
@@ -97,11 +102,10 @@ void ChatService::Restore() {
 }
 
 void ChatService::TakeUpdates(const std::vector<IncomingMessage>& messages, ServiceTime now) {
-  for (const IncomingMessage& message : messages) {
-    Take(message, now);
-    Save();
-  }
-  // A save that failed before is tried again.
+  // Every turn of the batch, then one save of what they learned and of the
+  // state with their replies, durable together: a reply goes out only after
+  // it, and a kill before it loses the whole batch, to be taken again.
+  for (const IncomingMessage& message : messages) Take(message, now);
   Save();
 }
 
@@ -353,8 +357,7 @@ bool ChatService::Save() {
     text = WriteServiceState(state_);
   }
   const std::string_view name = whole_due_ ? kServiceStateFile : kServiceChangesFile;
-  const WriteStatus status = files_.ReplaceFile(name, text);
-  if (status != WriteStatus::kOk) {
+  if (!SaveWithLearning(name, std::move(text))) {
     if (whole_due_) --state_.generation;
     ReportError(Failing::kSave, "cannot save " + std::string(name) +
                 "; replies wait until it can be saved");
@@ -369,6 +372,26 @@ bool ChatService::Save() {
   }
   changed_ = false;
   saved_before_ = state_.next_reply_id;
+  return true;
+}
+
+bool ChatService::SaveWithLearning(std::string_view name, std::string text) {
+  JournaledFileSystem* journal = files_.Journal();
+  if (journal == nullptr) {
+    try {
+      dialogue_.CommitLearning();
+    } catch (const StoreError&) {
+      return false;
+    }
+    return files_.ReplaceFile(name, text) == WriteStatus::kOk;
+  }
+  // One append: the turns' learning and the state that names their replies.
+  journal->StageWholeFile(name, std::move(text));
+  try {
+    journal->Commit();
+  } catch (const StoreError&) {
+    return false;
+  }
   return true;
 }
 

@@ -85,6 +85,9 @@ class ChatService {
   // a share of it, as the whole state; false when the save failed (the
   // replies made since then wait).
   bool Save();
+  // Makes the turns' learning durable with the state text saved as the file
+  // named name: in one append to the journal where the base keeps one.
+  bool SaveWithLearning(std::string_view name, std::string text);
 
   const ServiceState& State() const { return state_; }
 
