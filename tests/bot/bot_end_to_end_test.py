@@ -353,9 +353,11 @@ class KillTest(BotTest):
         api.wait_taken()
         self.assertEqual(self.stop_bot(), 0)
         self.assertGreaterEqual(len(api.sent), total)
+        # A clean stop leaves the base whole, with no journal.
+        self.assertFalse(os.path.exists(os.path.join(self.folder, "Base", ".besedka.journal")))
         # Every phrase but each chat's first is learned as an answer to a reply: nothing lost,
-        # and a turn is taken again only when a kill fell between its save and the save of the
-        # service's state: at most once per kill.
+        # and no turn taken again: its learning and the service's state are saved in one
+        # append.
         learned = self.base("W2.Dat")[1:]
         for r in range(rounds):
             for chat in range(1, chats + 1):
@@ -365,7 +367,7 @@ class KillTest(BotTest):
         sent_again = len(api.sent) - total
         print("\n%d kills: %d turns taken again, %d replies sent again" %
               (kills, taken_again, sent_again), file=sys.stderr)
-        self.assertLessEqual(taken_again, kills)
+        self.assertEqual(taken_again, 0)
         self.assertLessEqual(sent_again, kills * chats)
 
 
