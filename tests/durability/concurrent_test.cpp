@@ -1,6 +1,7 @@
 // Two programs on one phrase base: two besedka-term processes, each saying
-// its own phrases as fast as it can, take turns under the base lock, and
-// afterwards every phrase and every reply a turn recorded is in the files.
+// its own phrases as fast as it can, take turns under the base lock while a
+// third folds the journal now and then, and afterwards every phrase and
+// every reply a turn recorded is in the files.
 //
 // Without the lock the test fails: run it with BESEDKA_STRESS_WITHOUT_LOCK=1
 // to drive two copies of lockless_term (besedka-term whose LockBase gives
@@ -26,6 +27,9 @@ using namespace std::chrono_literals;
 using test_support::ChildProcess;
 
 constexpr int kTurnsEach = 500;
+// Runs of a third program that only opens and closes the base, which folds
+// the journal in the middle of the two programs' turns.
+constexpr int kFoldingRuns = 20;
 
 fs::path Program() {
   if (std::getenv("BESEDKA_STRESS_WITHOUT_LOCK") != nullptr) return BESEDKA_LOCKLESS_PROGRAM;
@@ -67,6 +71,14 @@ TEST(ConcurrentTest, TwoProgramsOnOneBaseLoseNothing) {
   }
 
   const auto started = std::chrono::steady_clock::now();
+  // Meanwhile a third program opens and closes the base again and again:
+  // each folds the journal of the two, at opening and at closing.
+  int folding_runs = 0;
+  for (; folding_runs < kFoldingRuns; ++folding_runs) {
+    ChildProcess folding(program, folder.path());
+    folding.CloseInput();
+    EXPECT_EQ(folding.Wait(), 0) << folding.err();
+  }
   const std::size_t lines = 2 + 2 * kTurnsEach;
   for (auto& child : children) {
     EXPECT_TRUE(child->WaitForLines(lines, 50s)) << child->err();
