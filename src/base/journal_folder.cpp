@@ -31,8 +31,8 @@ void JournalFolder::Run() {
   std::unique_lock<std::mutex> guard(mutex_);
   while (!wake_.wait_for(guard, poll_, [this] { return stopping_; })) {
     guard.unlock();
-    const bool due = FoldIsDue(journal_.FoldDue(), journal_.HoldsChanges(),
-                               std::chrono::steady_clock::now() - journal_.LastUse(), idle_after_);
+    const bool due =
+        FoldIsDue(journal_.FoldDue(), journal_.HoldsChanges(), journal_.Idle(), idle_after_);
     const bool folded = due && journal_.Fold().folded;
     guard.lock();
     if (folded) ++folds_;

@@ -87,9 +87,11 @@ JournaledFileSystem::~JournaledFileSystem() = default;
 
 void JournaledFileSystem::Touch() { last_use_ = std::chrono::steady_clock::now(); }
 
-std::chrono::steady_clock::time_point JournaledFileSystem::LastUse() {
+std::chrono::nanoseconds JournaledFileSystem::Idle() {
   const std::lock_guard<std::mutex> guard(mutex_);
-  return last_use_;
+  Refresh();
+  const auto now = std::chrono::steady_clock::now();
+  return std::min<std::chrono::nanoseconds>(now - last_use_, now - journal_seen_changing_);
 }
 
 std::unique_ptr<BaseLock> JournaledFileSystem::LockBase() {
@@ -187,6 +189,7 @@ void JournaledFileSystem::Refresh() {
   read_to_ = decoded.whole_end;
   end_ = decoded.end;
   journal_stamp_ = stamp;
+  journal_seen_changing_ = std::chrono::steady_clock::now();
 }
 
 std::uint64_t JournaledFileSystem::Epoch() {
@@ -284,6 +287,7 @@ void JournaledFileSystem::Commit() {
   staged_.clear();
   generation_ = generation;
   read_to_ = (fresh ? 0 : read_to_) + bytes.size();
+  own_end_ = read_to_;
   journal_stamp_ = target().StampOf(kJournalFile);
   Touch();
 }
@@ -383,6 +387,7 @@ bool JournaledFileSystem::FoldDue() {
   Refresh();
   if (!journal_stamp_.known) return false;
   if (end_ != JournalEnd::kWhole) return true;
+  if (read_to_ != own_end_) return false;
   const FileStamp words = target().StampOf(kWordsFile);
   const std::uint64_t share = words.known ? words.size / kFoldShare : 0;
   return read_to_ > std::max(kFoldBytesAtLeast, share);

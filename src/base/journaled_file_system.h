@@ -115,16 +115,19 @@ class JournaledFileSystem : public FileSystemWrapper {
   // Whether the journal holds changes (staged or on disk) as last seen.
   bool HoldsChanges();
 
-  // Whether the journal has grown so that a fold is due now: past an eighth
-  // of the knowledge file, and at least kFoldBytesAtLeast; or left after a
-  // crash, with an entry cut short.
+  // Whether the journal has grown so that a fold by this program is due
+  // now: past an eighth of the knowledge file, and at least
+  // kFoldBytesAtLeast, with this program's commit the last in it (the
+  // program that learns folds, and keeps its lines through the fold); or
+  // left after a crash, with an entry cut short.
   bool FoldDue();
   static constexpr std::uint64_t kFoldShare = 8;
   static constexpr std::uint64_t kFoldBytesAtLeast = 1 << 20;
 
-  // When the base was last used through this file system (a lock taken or
-  // released); for folds while it is idle.
-  std::chrono::steady_clock::time_point LastUse();
+  // How long the base has been idle: since it was last used through this
+  // file system (a lock taken or released), and since any program last
+  // appended to the journal; for folds while it is idle.
+  std::chrono::nanoseconds Idle();
 
  private:
   struct FoldRecord {
@@ -160,6 +163,7 @@ class JournaledFileSystem : public FileSystemWrapper {
   FileStamp journal_stamp_;
   std::uint64_t generation_ = 0;
   std::uint64_t read_to_ = 0;  // 0: nothing read; else just after the last whole entry
+  std::uint64_t own_end_ = 0;  // read_to_ after this program's last commit
   JournalEnd end_ = JournalEnd::kWhole;
   JournalEntry staged_;
   std::vector<FoldRecord> folded_;
@@ -170,6 +174,8 @@ class JournaledFileSystem : public FileSystemWrapper {
   std::thread::id lock_holder_;
   int lock_depth_ = 0;
   std::chrono::steady_clock::time_point last_use_;
+  // When the journal on disk was last seen changed (by any program).
+  std::chrono::steady_clock::time_point journal_seen_changing_;
 };
 
 }  // namespace besedka
