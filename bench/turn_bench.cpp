@@ -370,7 +370,16 @@ void BM_LearningTurn(benchmark::State& state) {
 // journal and one sync. Its floor: one append of the same number of bytes to
 // a file of its own, and one fdatasync. Goal: within 5x the floor at every
 // size. Turns follow each other without a fold, as in a conversation.
-void BM_JournaledLearningTurn(benchmark::State& state) {
+void JournaledLearningTurn(benchmark::State& state, bool early_key);
+void BM_JournaledLearningTurn(benchmark::State& state) { JournaledLearningTurn(state, false); }
+// The same, with the reply recorded under a key near the start of the file
+// (each turn the next of the keys as generated), whose line moves past all
+// the others: the most a move costs.
+void BM_JournaledLearningTurnEarlyKey(benchmark::State& state) {
+  JournaledLearningTurn(state, true);
+}
+
+void JournaledLearningTurn(benchmark::State& state, bool early_key) {
   const int key_count = static_cast<int>(state.range(0));
   const GeneratedBase& base = BaseOfSize(key_count);
   WriteRaw(base.root / "Base" / "Words.Dat", base.words);
@@ -383,11 +392,21 @@ void BM_JournaledLearningTurn(benchmark::State& state) {
   Dialogue dialogue(files, *random, clock);
   const fs::path journal = base.root / "Base" / ".besedka.journal";
   const fs::path floor_file = base.root / "floor.bin";
+  std::vector<std::string> early_keys;
+  if (early_key) {
+    LineStore words(disk.get());
+    words.LoadFromFile("Base\\Words.Dat");
+    for (int i = 1; i < words.Count() && early_keys.size() < 20000; ++i) {
+      early_keys.push_back(words.Get(i).substr(0, words.Get(i).find('^')));
+    }
+  }
   long counter = 0;
   std::string input;
   auto prepare = [&] {
     dialogue.NewDialogue();
-    dialogue.MutableState().prev_reply = base.prev_reply;
+    dialogue.MutableState().prev_reply =
+        early_key ? early_keys[static_cast<std::size_t>(counter) % early_keys.size()]
+                  : base.prev_reply;
     input = Cp("расскажи ещё что-нибудь про номер ") + std::to_string(++counter);
   };
   std::uintmax_t appended = 0;
@@ -487,6 +506,7 @@ BENCHMARK(BM_LearningTurn)->Apply(Million);
 BENCHMARK(BM_JournaledLearningTurn)->Apply(Sizes);
 BENCHMARK(BM_JournaledLearningTurn)->Apply(Taught);
 BENCHMARK(BM_JournaledLearningTurn)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(BM_JournaledLearningTurnEarlyKey)->Arg(1000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
 BENCHMARK(BM_Fold)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 // Prints, after the usual table, each turn's time over its floor, in real
