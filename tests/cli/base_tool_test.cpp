@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <sstream>
@@ -320,7 +321,9 @@ TEST_F(BaseToolTest, FilesAreShownWithTheJournalAndWholeFileCommandsFoldItFirst)
   JournaledFileSystem files(memory_);
   EXPECT_EQ(RunTool(files, {"cat", "Base/Words.Dat"}).out, "Фразы\nПРИВЕТ^Здравствуй.;\nПОКА^\n");
   EXPECT_EQ(RunTool(files, {"count", "Base/Words.Dat"}).out, "3\n");
-  EXPECT_EQ(RunTool(files, {"find", "пока"}).out, "Base/Words.Dat:3:ПОКА^\n");
+  std::string found = RunTool(files, {"find", "пока"}).out;
+  std::replace(found.begin(), found.end(), '\\', '/');  // Windows names it with "\\"
+  EXPECT_EQ(found, "Base/Words.Dat:3:ПОКА^\n");
   EXPECT_TRUE(memory_.Contents(kJournalFile).has_value());
 
   // Saving another file folds the journal first: nothing of the turn is lost.
