@@ -1,8 +1,13 @@
 // The program's entry: the real collaborators, the main window, the event loop.
+#include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <memory>
 
 #include <QApplication>
+#include <QSocketNotifier>
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
@@ -15,6 +20,18 @@
 #include "log/date_time_source.h"
 #include "qt/error_reporter.h"
 #include "qt/main_window.h"
+
+namespace {
+
+// SIGTERM's one byte, from the handler to the event loop.
+int termination_socket[2] = {-1, -1};
+
+void OnTerminate(int) {
+  const char byte = 1;
+  [[maybe_unused]] const ssize_t written = ::write(termination_socket[1], &byte, 1);
+}
+
+}  // namespace
 
 int main(int argc, char* argv[]) {
   besedka::KeepFreedMemoryForReuse();
@@ -46,5 +63,18 @@ int main(int argc, char* argv[]) {
     return besedka::MakeJournaledFileSystem(besedka::MakeDiskFileSystem(working_dir));
   });
   window.show();
+
+  // SIGTERM ends the event loop, so that the base is closed (its journal
+  // folded) on the way out; it writes no log block, as a kill never did.
+  std::unique_ptr<QSocketNotifier> termination;
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, termination_socket) == 0) {
+    termination = std::make_unique<QSocketNotifier>(termination_socket[0], QSocketNotifier::Read);
+    QObject::connect(termination.get(), &QSocketNotifier::activated, [] { QApplication::quit(); });
+    struct sigaction action {};
+    action.sa_handler = OnTerminate;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &action, nullptr);
+  }
   return QApplication::exec();
 }
