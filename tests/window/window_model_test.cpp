@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "base/content_digest.h"
+#include "base/journaled_file_system.h"
 #include "base/line_store.h"
 #include "cp1251_literals.h"
 #include "engine/dialogue.h"
@@ -253,6 +255,29 @@ TEST_F(WindowModelTest, FailedTurnKeepsThePhraseInTheInputLine) {
   EXPECT_EQ(view.input_clears, 1);
   EXPECT_TRUE(view.say_enabled);
   EXPECT_EQ(view.chat.size(), 2u);
+}
+
+// A journal of learning turns found damaged part way when the base is opened
+// is kept aside, and the window says so once it has loaded.
+TEST_F(WindowModelTest, AJournalFoundDamagedAtOpeningIsSaidOnceLoaded) {
+  DigestSink words;
+  words.Write(*files.Contents("Base\\Words.Dat"));
+  const std::string entry = EncodeJournalEntry(
+      {{"Base\\Words.Dat", words.Digest(), {{LineChange::Kind::kAdd, 0, "КЛЮЧ^Да.;"_w}}}});
+  std::string journal = EncodeJournalHeader(1) + entry + entry;
+  journal[kJournalHeaderSize + entry.size() + 15] ^= 0x40;
+  files.Put(kJournalFile, journal + entry);
+  JournaledFileSystem base(files);
+  ASSERT_TRUE(base.Fold().folded);  // as the program does when it opens the base
+  Dialogue over_journal(base, random, clock);
+  WindowModel window(over_journal, view);
+  window.OnCreated();
+  window.OnLoadingTick();
+  EXPECT_EQ(view.status[0],
+            "Журнал обучения Base\\.besedka.journal повреждён; ходы до повреждения записаны в "
+            "базу, а журнал сохранён как был: Base\\.besedka.journal.damaged");
+  EXPECT_EQ(files.Contents("Base\\.besedka.journal.damaged"), journal + entry);
+  EXPECT_EQ(view.status[1], std::string(kLearned) + "1");
 }
 
 // A knowledge file cut short (its Rich Text groups never close) is loaded as
