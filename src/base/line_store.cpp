@@ -167,6 +167,16 @@ void LineStore::Delete(int i) {
   lines_.erase(lines_.begin() + i);
 }
 
+void LineStore::DeleteMarked(const std::vector<std::uint8_t>& marked) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < lines_.size(); ++i) {
+    if (i < marked.size() && marked[i] != 0) continue;
+    if (kept != i) lines_[kept] = std::move(lines_[i]);
+    ++kept;
+  }
+  lines_.resize(kept);
+}
+
 void LineStore::Clear() { lines_.clear(); }
 
 std::string LineStore::GetTextStr() const {

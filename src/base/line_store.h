@@ -106,6 +106,10 @@ class LineStore {
   // Removes line i; a number outside 0..Count()-1 changes nothing.
   void Delete(int i);
 
+  // Removes every line i whose marked[i] is non-zero (marked holds one mark
+  // per line), in one pass.
+  void DeleteMarked(const std::vector<std::uint8_t>& marked);
+
   void Clear();
 
   // Every line, each followed by CR LF.

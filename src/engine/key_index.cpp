@@ -83,6 +83,21 @@ void KeyIndex::Erasing(int i, std::string_view line) {
   // The filter keeps the key's marks: a false hit at worst.
 }
 
+void KeyIndex::Punching(int i, std::string_view line) {
+  if (i < 0 || static_cast<std::size_t>(i) >= stamps_.size()) return;
+  const std::string_view key = IndexedKey(line);
+  if (!key.empty()) keys_.Erase(HashOf(key), stamps_[static_cast<std::size_t>(i)]);
+}
+
+void KeyIndex::RemoveMarked(const std::vector<std::uint8_t>& marked) {
+  std::size_t kept = 0;
+  for (std::size_t i = 0; i < stamps_.size(); ++i) {
+    if (i < marked.size() && marked[i] != 0) continue;
+    stamps_[kept++] = stamps_[i];
+  }
+  stamps_.resize(kept);
+}
+
 void KeyIndex::Index(std::string_view line, std::uint64_t stamp) {
   const std::string_view key = IndexedKey(line);
   if (key.empty()) return;

@@ -39,6 +39,12 @@ class KeyIndex {
   void Appended(std::string_view line);
   // Line i, whose text is line, is about to be removed.
   void Erasing(int i, std::string_view line);
+  // Line i, whose text is line, becomes a hole: it is no longer found, and
+  // keeps its place until RemoveMarked.
+  void Punching(int i, std::string_view line);
+  // The holes, one mark per line as the line store's DeleteMarked takes
+  // them, are removed.
+  void RemoveMarked(const std::vector<std::uint8_t>& marked);
 
   // Whether the filter has grown so full since the last Rebuild that it
   // would let through many false hits, and a rebuild would make it larger:

@@ -36,8 +36,10 @@ int FirstTaken(PhraseBaseStore& store, std::string_view text, Gather gather, Tak
   if (keys == nullptr || !keys->Covers(text)) return FirstTakenByScan(store.Lines(), text, take);
   std::vector<int> candidates;
   (keys->*gather)(text, &candidates);
-  for (const int i : candidates) {
-    if (take(store.Get(i), text)) return i;
+  // The index gives places in the store, which holes leave between lines.
+  for (const int place : candidates) {
+    const int line = store.LineAtPlace(place);
+    if (line > 0 && take(store.AtPlace(place), text)) return line;
   }
   return -1;
 }

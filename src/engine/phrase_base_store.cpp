@@ -47,30 +47,61 @@ bool PhraseBaseStore::KeepsUpWithJournal(Held& held, std::string_view name) {
 void PhraseBaseStore::Apply(Held& held, const std::vector<LineChange>& changes) {
   for (const LineChange& change : changes) {
     if (change.kind == LineChange::Kind::kAdd) {
-      held.store.Add(change.text);
-      CountLine(held, change.text, +1);
-      if (held.keys_valid) {
-        held.keys.Appended(change.text);
-        if (held.keys.Crowded()) held.keys_valid = false;
-      }
-    } else if (change.index < static_cast<std::size_t>(held.store.Count())) {
+      Append(held, change.text);
+    } else if (change.index < static_cast<std::size_t>(LineCount(held))) {
       const int i = static_cast<int>(change.index);
-      if (held.keys_valid) held.keys.Erasing(i, held.store.Get(i));
-      CountLine(held, held.store.Get(i), -1);
       std::string moved =
-          change.kind == LineChange::Kind::kMoveToEnd ? held.store.Get(i) + change.text : "";
-      held.store.Delete(i);
-      if (change.kind == LineChange::Kind::kMoveToEnd) {
-        CountLine(held, moved, +1);
-        held.store.Add(moved);
-        if (held.keys_valid) {
-          held.keys.Appended(moved);
-          if (held.keys.Crowded()) held.keys_valid = false;
-        }
-      }
+          change.kind == LineChange::Kind::kMoveToEnd ? LineOf(held, i) + change.text : "";
+      Remove(held, i);
+      if (change.kind == LineChange::Kind::kMoveToEnd) Append(held, moved);
     }
   }
   held.applied += changes.size();
+}
+
+int PhraseBaseStore::LineCount(const Held& held) {
+  return held.store.Count() - static_cast<int>(held.holes.Count());
+}
+
+const std::string& PhraseBaseStore::LineOf(const Held& held, int i) {
+  if (i < 0 || i >= LineCount(held)) return held.store.Get(-1);
+  return held.store.Get(static_cast<int>(held.holes.PlaceOf(static_cast<std::size_t>(i))));
+}
+
+void PhraseBaseStore::Append(Held& held, std::string_view text) {
+  const int first_new = held.store.Count();
+  held.store.Add(text);
+  for (int place = first_new; place < held.store.Count(); ++place) {
+    held.holes.Appended(static_cast<std::size_t>(place) + 1);
+    const std::string& line = held.store.Get(place);
+    CountLine(held, line, +1);
+    if (held.keys_valid) held.keys.Appended(line);
+  }
+  if (held.keys_valid && held.keys.Crowded()) held.keys_valid = false;
+}
+
+void PhraseBaseStore::Remove(Held& held, int i) {
+  if (i < 0 || i >= LineCount(held)) return;
+  const int place = static_cast<int>(held.holes.PlaceOf(static_cast<std::size_t>(i)));
+  CountLine(held, held.store.Get(place), -1);
+  const int places = held.store.Count();
+  if (held.holes.Count() == 0 && place + 1 == places) {
+    if (held.keys_valid) held.keys.Erasing(place, held.store.Get(place));
+    held.store.Delete(place);
+    return;
+  }
+  // From the middle, a hole: nothing after it moves.
+  if (held.keys_valid) held.keys.Punching(place, held.store.Get(place));
+  held.store.Set(place, {});
+  held.holes.Punch(static_cast<std::size_t>(place), static_cast<std::size_t>(places));
+  if (held.holes.Count() * kHoleShare > static_cast<std::size_t>(places)) CloseHoles(held);
+}
+
+void PhraseBaseStore::CloseHoles(Held& held) {
+  if (held.holes.Count() == 0) return;
+  held.store.DeleteMarked(held.holes.Marks());
+  if (held.keys_valid) held.keys.RemoveMarked(held.holes.Marks());
+  held.holes.Clear();
 }
 
 bool PhraseBaseStore::StillTheFile(Held& held, std::string_view name, const FileStamp& stamp) {
@@ -123,6 +154,7 @@ void PhraseBaseStore::LoadFromFile(std::string_view name) {
     std::swap(held_, aside_);
   }
   held_.store = std::move(loaded);
+  held_.holes.Clear();
   held_.name.assign(name);
   held_.digest = digest.Digest();
   held_.stamp = stamp;
@@ -168,6 +200,7 @@ void PhraseBaseStore::SaveToFile(std::string_view name) {
   }
   held_.tracking = false;
   held_.pending.clear();
+  CloseHoles(held_);
   DigestSink digest;
   held_.store.SaveToFile(name, &digest);
   // The file now holds the lines as Rich Text, which reads back as the same
@@ -211,27 +244,21 @@ void PhraseBaseStore::Add(std::string_view text) {
   }
 
   held_.pristine = false;
-  const int first_new = held_.store.Count();
-  held_.store.Add(text);
-  for (int i = first_new; i < held_.store.Count(); ++i) CountLine(held_, held_.store.Get(i), +1);
-  if (!held_.keys_valid) return;
-  for (int i = first_new; i < held_.store.Count(); ++i) held_.keys.Appended(held_.store.Get(i));
-  if (held_.keys.Crowded()) held_.keys_valid = false;
+  Append(held_, text);
 }
 
 void PhraseBaseStore::Delete(int i) {
-  if ((held_.pristine || held_.tracking) && i >= 0 && i < held_.store.Count()) {
+  if ((held_.pristine || held_.tracking) && i >= 0 && i < LineCount(held_)) {
     held_.tracking = true;
     held_.pending.push_back(
-        {LineChange::Kind::kDelete, static_cast<std::uint32_t>(i), held_.store.Get(i)});
+        {LineChange::Kind::kDelete, static_cast<std::uint32_t>(i), LineOf(held_, i)});
   }
   held_.pristine = false;
-  if (held_.keys_valid) held_.keys.Erasing(i, held_.store.Get(i));
-  if (i >= 0 && i < held_.store.Count()) CountLine(held_, held_.store.Get(i), -1);
-  held_.store.Delete(i);
+  Remove(held_, i);
 }
 
 LineStore& PhraseBaseStore::Raw() {
+  CloseHoles(held_);
   held_.lines_valid = false;
   held_.lines.clear();
   held_.pristine = false;
@@ -251,6 +278,7 @@ const KeyIndex* PhraseBaseStore::Keys() {
 
 const KeyIndex& PhraseBaseStore::MakeKeys() {
   if (!held_.keys_valid) {
+    CloseHoles(held_);
     held_.keys.Rebuild(held_.store.Lines());
     held_.keys_valid = true;
   }
@@ -269,15 +297,16 @@ void PhraseBaseStore::CountLine(Held& held, std::string_view line, int by) {
 }
 
 bool PhraseBaseStore::HoldsLineAfterFirst(std::string_view text) {
-  const int count = held_.store.Count();
+  const int count = LineCount(held_);
   if (!held_.lines_valid && held_.scans_before_lines > 0) {
     --held_.scans_before_lines;
     for (int i = 1; i < count; ++i) {
-      if (held_.store.Get(i) == text) return true;
+      if (LineOf(held_, i) == text) return true;
     }
     return false;
   }
   if (!held_.lines_valid) {
+    CloseHoles(held_);
     held_.lines.clear();
     held_.lines.reserve(static_cast<std::size_t>(count));
     held_.lines_valid = true;
@@ -285,7 +314,26 @@ bool PhraseBaseStore::HoldsLineAfterFirst(std::string_view text) {
   }
   const auto found = held_.lines.find(DigestOf(text));
   if (found == held_.lines.end()) return false;
-  return found->second > (count > 0 && held_.store.Get(0) == text ? 1 : 0);
+  return found->second > (count > 0 && LineOf(held_, 0) == text ? 1 : 0);
+}
+
+}  // namespace besedka
+
+namespace besedka {
+
+int PhraseBaseStore::Count() const { return LineCount(held_); }
+
+const std::string& PhraseBaseStore::Get(int i) const { return LineOf(held_, i); }
+
+const std::vector<std::string>& PhraseBaseStore::Lines() {
+  CloseHoles(held_);
+  return held_.store.Lines();
+}
+
+const std::string& PhraseBaseStore::AtPlace(int place) const { return held_.store.Get(place); }
+
+int PhraseBaseStore::LineAtPlace(int place) const {
+  return static_cast<int>(held_.holes.LineAt(static_cast<std::size_t>(place)));
 }
 
 }  // namespace besedka

@@ -14,6 +14,7 @@
 #include "base/journal_format.h"
 #include "base/journaled_file_system.h"
 #include "engine/key_index.h"
+#include "engine/line_holes.h"
 
 namespace besedka {
 
@@ -61,11 +62,21 @@ class PhraseBaseStore {
   void LoadFromFile(std::string_view name);
   void SaveToFile(std::string_view name);
 
-  int Count() const { return held_.store.Count(); }
-  const std::string& Get(int i) const { return held_.store.Get(i); }
+  int Count() const;
+  const std::string& Get(int i) const;
   void Add(std::string_view text);
+  // A line removed from the middle leaves a hole, so that the lines after
+  // it do not move: a learning turn moves a key line to the end. Holes are
+  // closed, in one pass, once they are an eighth of the lines, and before
+  // Lines, Raw, a save of the whole file or the making of an index.
   void Delete(int i);
-  const std::vector<std::string>& Lines() const { return held_.store.Lines(); }
+  const std::vector<std::string>& Lines();
+
+  // The line at a place of the store, holes counted, as the index of keys
+  // gives places; and its number among the lines (the place must be no
+  // hole).
+  const std::string& AtPlace(int place) const;
+  int LineAtPlace(int place) const;
   // Files found cut that saves kept as they were (LineStore::TakeKeptCopies).
   std::vector<KeptCopy> TakeKeptCopies() { return held_.store.TakeKeptCopies(); }
 
@@ -112,6 +123,9 @@ class PhraseBaseStore {
     bool tracking = false;
     std::vector<LineChange> pending;
     // Meaningful only while keys_valid.
+    // The places of lines removed from the middle; the index of keys
+    // counts places, holes included.
+    LineHoles holes;
     KeyIndex keys;
     bool keys_valid = false;
     int searches_before_index = 0;
@@ -129,6 +143,16 @@ class PhraseBaseStore {
   // Whether the journal's view has moved on from held's epoch without
   // losing what held's lines are: they are then taken into the new view.
   bool KeepsUpWithJournal(Held& held, std::string_view name);
+  // Held's lines, holes left out.
+  static int LineCount(const Held& held);
+  static const std::string& LineOf(const Held& held, int i);
+  // Adds text's lines at the end, and to the index and set of lines.
+  static void Append(Held& held, std::string_view text);
+  // Removes line i: at the end it goes, in the middle it leaves a hole.
+  static void Remove(Held& held, int i);
+  static void CloseHoles(Held& held);
+  static constexpr std::size_t kHoleShare = 8;
+
   // Counts a line that held gains or loses in its set of lines.
   static void CountLine(Held& held, std::string_view line, int by);
   // Makes the changes to held's lines and keys.
