@@ -12,8 +12,6 @@ namespace besedka {
 namespace {
 
 constexpr std::chrono::milliseconds kSendTimeout{15000};
-constexpr std::chrono::milliseconds kLoopStep{50};
-constexpr std::chrono::seconds kTickEvery{1};
 constexpr int kUnauthorized = 401;
 constexpr int kForbidden = 403;
 constexpr int kConflict = 409;
@@ -42,11 +40,6 @@ std::string FaultKind(const ApiAnswer& answer) {
 }
 
 }  // namespace
-
-ServiceTime SystemWallClock() {
-  return std::chrono::duration_cast<ServiceTime>(
-      std::chrono::system_clock::now().time_since_epoch());
-}
 
 std::string MethodPrefix(std::string_view api_url, std::string_view token) {
   return std::string(api_url) + "/bot" + std::string(token) + "/";
@@ -100,11 +93,11 @@ class TelegramBot::Poller {
     thread_.join();
   }
 
-  // The batch fetched, if one waits; the fetch after it starts once Taken
-  // says where.
-  bool Next(std::vector<IncomingMessage>& batch) {
+  // The batch fetched, if one comes within wait; the fetch after it starts
+  // once Taken says where.
+  bool Next(std::vector<IncomingMessage>& batch, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kLoopStep, [this] { return ready_; });
+    changed_.wait_for(lock, wait, [this] { return ready_; });
     if (!ready_) return false;
     batch = std::move(batch_);
     return true;
@@ -190,7 +183,7 @@ class TelegramBot::Poller {
 
 TelegramBot::TelegramBot(ChatService& service, HttpClient& polling, HttpClient& sending,
                          std::string method_prefix, BotIdentity identity, ServiceLog log,
-                         WallClock clock, TelegramTimings timings)
+                         const std::atomic<bool>& stop, WallClock clock, TelegramTimings timings)
     : service_(service),
       polling_(polling),
       sending_(sending),
@@ -200,29 +193,17 @@ TelegramBot::TelegramBot(ChatService& service, HttpClient& polling, HttpClient& 
       clock_(std::move(clock)),
       timings_(timings) {
   service_.SetUsername(identity_.username);
+  poller_ = std::make_unique<Poller>(*this, stop);
 }
 
-int TelegramBot::Run(std::atomic<bool>& stop) {
-  ServiceTime last_tick = clock_();
-  {
-    Poller poller(*this, stop);
-    std::vector<IncomingMessage> batch;
-    while (!stop.load() && !token_refused_.load()) {
-      if (poller.Next(batch)) {
-        service_.TakeUpdates(batch, clock_());
-        poller.Taken(service_.NextUpdateId());
-      }
-      const ServiceTime now = clock_();
-      if (now - last_tick >= kTickEvery) {
-        service_.Tick(now);
-        last_tick = now;
-      }
-      SendDue(now);
-    }
-    if (token_refused_.load()) stop = true;
+TelegramBot::~TelegramBot() = default;
+
+void TelegramBot::Receive(std::chrono::milliseconds wait) {
+  std::vector<IncomingMessage> batch;
+  if (poller_->Next(batch, wait)) {
+    service_.TakeUpdates(batch, clock_());
+    poller_->Taken(service_.NextUpdateId());
   }
-  service_.Save();
-  return token_refused_.load() ? 1 : 0;
 }
 
 void TelegramBot::SendDue(ServiceTime now) {
