@@ -1,0 +1,388 @@
+"""besedka-bot on IRC end to end: the real program against real IRC servers on loopback.
+
+Run by ctest as: python3 irc_end_to_end_test.py BESEDKA_BOT BESEDKA_BASE [unittest arguments].
+Every test starts its own servers (ngircd; InspIRCd with Atheme for accounts and SASL) and its
+own bot in a temporary folder, talks to the bot through test clients of its own, waits on what
+it expects with timeouts, and stops what it started.
+"""
+
+import os
+import re
+import shutil
+import signal
+import subprocess
+import sys
+import tempfile
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from irc_servers import (InspircdWithServices, Ngircd, have_inspircd_with_services,  # noqa: E402
+                         have_ngircd)
+from irc_test_client import IrcTestClient  # noqa: E402
+
+BOT = BASE_TOOL = None
+CHANNEL = "#besedka"
+
+# A base in which every reply is known in advance.
+BASE = {
+    "Words.Dat": ["СЛОВА", "КАК ДЕЛА^Глупость.;"],
+    "W1.Dat": ["Вопрос?"],
+    "W2.Dat": ["Ответ."],
+    "Pause.Dat": ["Пауза."],
+    "Povtor.Dat": ["Повтор."],
+    "BigString.Dat": ["Длинно."],
+    "X.Dat": ["Грубо."],
+    "Log.Tovrel": [],
+}
+
+
+def lines_of(folder, name):
+    out = subprocess.run([BASE_TOOL, "cat", "Base/" + name], cwd=folder, capture_output=True,
+                         check=True, timeout=30)
+    return out.stdout.decode("utf-8").splitlines()
+
+
+def state_words(folder):
+    """The head of the service's saved state as it stands: the newer of its two files."""
+    def read(name):
+        try:
+            with open(os.path.join(folder, name)) as f:
+                return f.read().splitlines()
+        except FileNotFoundError:
+            return []
+    whole, changes = read("besedka-bot.state"), read("besedka-bot.changes")
+
+    def generation(lines):
+        return next((l.split()[1] for l in lines if l.startswith("generation ")), None)
+    return changes if changes and generation(changes) == generation(whole) else whole
+
+
+def replies_made(folder):
+    """How many replies the service has made and saved: every turn makes one."""
+    for line in state_words(folder):
+        if line.startswith("next_reply "):
+            return int(line.split()[1]) - 1
+    return 0
+
+
+def replies_waiting(folder):
+    return sum(1 for line in state_words(folder) if line.startswith("irc_reply "))
+
+
+def resident_kib(pid):
+    with open("/proc/%d/status" % pid) as f:
+        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+
+
+class IrcBotTest(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="besedka-irc-test-")
+        os.mkdir(os.path.join(self.folder, "Base"))
+        for name, lines in BASE.items():
+            with open(os.path.join(self.folder, "Base", name), "wb") as f:
+                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+        self.bot = None
+        self.servers = []
+        self.clients = []
+        self.stderr_path = os.path.join(self.folder, "stderr")
+
+    def tearDown(self):
+        for client in self.clients:
+            client.close()
+        if self.bot and self.bot.poll() is None:
+            self.bot.kill()
+            self.bot.wait(10)
+        for server in self.servers:
+            server.kill() if isinstance(server, Ngircd) else server.close()
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def ngircd(self):
+        server = Ngircd(self.folder)
+        self.servers.append(server)
+        return server
+
+    def inspircd(self):
+        server = InspircdWithServices(self.folder)
+        self.servers.append(server)
+        return server
+
+    def write_settings(self, port, extra=""):
+        config = os.path.join(self.folder, "bot.toml")
+        with open(config, "w") as f:
+            f.write('base = "%s"\n[irc.test]\nserver = "127.0.0.1"\nport = %d\ntls = false\n'
+                    'nick = "besedka"\nchannels = ["%s"]\nremarks = false\nrejoin_seconds = 1\n%s\n'
+                    % (self.folder, port, CHANNEL, extra))
+        return config
+
+    def start_bot(self, config):
+        self.stderr = open(self.stderr_path, "ab")
+        self.bot = subprocess.Popen([BOT, "--config", config], stdout=subprocess.DEVNULL,
+                                    stderr=self.stderr)
+        return self.bot
+
+    def stop_bot(self):
+        self.wait_log("serving as", 5)
+        self.bot.send_signal(signal.SIGTERM)
+        status = self.bot.wait(30)
+        self.stderr.close()
+        return status
+
+    def log(self):
+        with open(self.stderr_path, "rb") as f:
+            return f.read().decode("utf-8", "replace")
+
+    def wait_log(self, text, timeout=20, count=1):
+        deadline = time.time() + timeout
+        while self.log().count(text) < count:
+            if time.time() > deadline or (self.bot and self.bot.poll() is not None):
+                raise AssertionError("%r never came to the log:\n%s" % (text, self.log()))
+            time.sleep(0.05)
+
+    def client(self, port, nick, **kwargs):
+        client = IrcTestClient(port, nick, **kwargs)
+        self.clients.append(client)
+        return client
+
+    def bot_in_channel(self, client, start=0, nick="besedka"):
+        """Waits until the bot is in the channel: it joins, or the names the client got when it
+        joined hold it already."""
+        def there(line):
+            if line.command == "JOIN" and line.nick == nick:
+                return True
+            return line.command == "353" and nick in [name.lstrip("@+") for name in
+                                                      line.params[-1].split()]
+        client.wait_for(there, timeout=30, what="the bot in the channel", start=start)
+
+    def base(self, name):
+        return lines_of(self.folder, name)
+
+
+@unittest.skipUnless(have_ngircd(), "needs ngircd")
+class ConversationsTest(IrcBotTest):
+    def test_a_private_query_over_tls(self):
+        server = self.ngircd()
+        config = self.write_settings(server.tls_port, 'tls = true\nca_file = "%s"' % server.ca_file)
+        with open(config) as f:
+            config_text = f.read().replace("tls = false\n", "").replace(
+                'server = "127.0.0.1"', 'server = "localhost"')
+        with open(config, "w") as f:
+            f.write(config_text)
+        self.start_bot(config)
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.plain_port, "anna")
+        anna.say("besedka", "привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params, ["anna", "Ответ."])
+        anna.say("besedka", "привет")
+        self.assertEqual(anna.wait_messages("besedka", 2)[1].params, ["anna", "Повтор."])
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertIn("connected to localhost:%d" % server.tls_port, self.log())
+
+    def test_a_channel_answers_each_person_who_addresses_it(self):
+        server = self.ngircd()
+        anna = self.client(server.plain_port, "anna")
+        boris = self.client(server.plain_port, "boris")
+        vera = self.client(server.plain_port, "vera")
+        for person in (anna, boris, vera):
+            person.join(CHANNEL)
+        self.start_bot(self.write_settings(server.plain_port))
+        self.bot_in_channel(anna)
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params, [CHANNEL, "anna: Ответ."])
+        # Not addressed to it: neither answered nor learned.
+        vera.say(CHANNEL, "привет всем")
+        # Each person is a conversation of their own: boris's first line is no repeat.
+        boris.say(CHANNEL, "besedka, привет")
+        self.assertEqual(anna.wait_messages("besedka", 2)[1].params, [CHANNEL, "boris: Ответ."])
+        # What anna answers to besedka's line is learned as the answer to it.
+        anna.say(CHANNEL, "Besedka хорошо")
+        self.assertEqual(anna.wait_messages("besedka", 3)[2].params[1].split(": ")[0], "anna")
+        self.assertEqual(self.stop_bot(), 0)
+        learned = self.base("W2.Dat")
+        self.assertIn("Хорошо.", learned)
+        self.assertNotIn("Привет всем.", learned)
+        self.assertEqual(len(anna.messages_from("besedka")), 3)
+        # Message text is not logged.
+        self.assertNotIn("хорошо", self.log())
+
+    def test_a_farewell_writes_its_log_block(self):
+        server = self.ngircd()
+        self.start_bot(self.write_settings(server.plain_port))
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.plain_port, "anna")
+        anna.say("besedka", "привет")
+        anna.say("besedka", "пока")
+        replies = anna.wait_messages("besedka", 2)
+        self.assertEqual(replies[0].params[1], "Ответ.")
+        self.assertEqual(self.stop_bot(), 0)
+        log = self.base("Log.Tovrel")
+        self.assertIn("USER:     Привет.", log)
+        self.assertIn("USER:     Пока.", log)
+        # The conversation starts anew: nothing of it is kept.
+        self.assertNotIn("irc_conversation", open(os.path.join(self.folder, "besedka-bot.state")).read()
+                         if os.path.exists(os.path.join(self.folder, "besedka-bot.state")) else "")
+
+    def test_a_line_of_invalid_utf8_is_read_as_windows_1251(self):
+        server = self.ngircd()
+        self.start_bot(self.write_settings(server.plain_port))
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.plain_port, "anna")
+        anna.say("besedka", "привет".encode("cp1251"))
+        anna.say("besedka", "пока")
+        self.assertEqual(anna.wait_messages("besedka", 2)[0].params[1], "Ответ.")
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertIn("USER:     Привет.", self.base("Log.Tovrel"))
+
+
+@unittest.skipUnless(have_ngircd(), "needs ngircd")
+class FaultsTest(IrcBotTest):
+    def test_the_server_killed_and_restarted_mid_conversation(self):
+        server = self.ngircd()
+        anna = self.client(server.plain_port, "anna")
+        anna.join(CHANNEL)
+        self.start_bot(self.write_settings(server.plain_port))
+        self.bot_in_channel(anna)
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "anna: Ответ.")
+        server.restart()
+        anna = self.client(server.plain_port, "anna")
+        anna.join(CHANNEL)
+        # The bot connects again with growing waits and joins its channel again.
+        self.bot_in_channel(anna)
+        # The conversation went on in the same process: the same line is a repeat.
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "anna: Повтор.")
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertEqual(self.log().count("IRC test: connected to"), 2, self.log())
+        self.assertIn("IRC test: disconnected from", self.log())
+
+    def test_a_nick_in_use_takes_the_next_alternate(self):
+        server = self.ngircd()
+        holder = self.client(server.plain_port, "besedka")
+        self.start_bot(self.write_settings(server.plain_port, 'alternate_nicks = ["besedka_"]'))
+        self.wait_log("IRC test: registered as besedka_")
+        holder.say("besedka_", "привет")
+        self.assertEqual(holder.wait_messages("besedka_", 1)[0].params, ["besedka", "Ответ."])
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertIn("the nick besedka is taken; trying besedka_", self.log())
+
+    def test_kicked_it_joins_again(self):
+        server = self.ngircd()
+        anna = self.client(server.plain_port, "anna")
+        anna.join(CHANNEL)  # the first in the channel: its operator
+        self.start_bot(self.write_settings(server.plain_port))
+        self.bot_in_channel(anna)
+        start = anna.mark()
+        anna.send("KICK %s besedka :out" % CHANNEL)
+        self.bot_in_channel(anna, start)
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "anna: Ответ.")
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertIn("kicked from %s; joining again in 1 s" % CHANNEL, self.log())
+
+
+@unittest.skipUnless(have_inspircd_with_services(), "needs InspIRCd and Atheme")
+class AccountsTest(IrcBotTest):
+    def register(self, server, name, password):
+        client = self.client(server.port, name)
+        client.say("NickServ", "REGISTER %s %s@irc.test" % (password, name))
+        client.wait_for(lambda l: l.command == "900", what="the account of " + name)
+        client.close()
+        self.clients.remove(client)
+
+    def test_forget_is_taken_from_an_admins_account_never_from_the_nick(self):
+        server = self.inspircd()
+        self.register(server, "boss", "boss-password")
+        self.register(server, "besedka", "bot-password")
+        password_file = os.path.join(self.folder, "sasl-password")
+        with open(password_file, "w") as f:
+            f.write("bot-password\n")
+        os.chmod(password_file, 0o600)
+        self.start_bot(self.write_settings(server.port, 'sasl_user = "besedka"\n'
+                                           'sasl_password_file = "%s"\nadmins = ["boss"]'
+                                           % password_file))
+        self.wait_log("IRC test: registered as besedka")
+        self.assertIn("SASL: logged in as besedka", self.log())
+        # A stranger who took the admin's nick, logged in to no account.
+        thief = self.client(server.port, "boss")
+        thief.say("besedka", "как дела")
+        self.assertEqual(thief.wait_messages("besedka", 1)[0].params[1], "Глупость.")
+        thief.say("besedka", "!forget")
+        self.assertEqual(thief.wait_messages("besedka", 2)[1].params[1],
+                         "Простите, забывать ответы могут только администраторы.")
+        self.assertIn("КАК ДЕЛА^Глупость.;", self.base("Words.Dat"))
+        thief.close()
+        self.clients.remove(thief)
+        # The admin, logged in to the account, under another nick.
+        admin = self.client(server.port, "chief")
+        admin.say("NickServ", "IDENTIFY boss boss-password")
+        admin.wait_for(lambda l: l.command == "900", what="the admin's login")
+        admin.say("besedka", "как дела")
+        self.assertEqual(admin.wait_messages("besedka", 1)[0].params[1], "Глупость.")
+        admin.say("besedka", "!forget")
+        self.assertEqual(admin.wait_messages("besedka", 2)[1].params[1],
+                         "Хорошо, этот ответ я забыла.")
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertEqual(self.base("Words.Dat"), ["СЛОВА"])
+        self.assertIn("forgot a reply at the word of admin account boss on test", self.log())
+        self.assertNotIn("bot-password", self.log())
+
+
+@unittest.skipUnless(have_inspircd_with_services(), "needs InspIRCd and Atheme")
+class FloodTest(IrcBotTest):
+    def test_a_10000_byte_line_is_answered_and_the_next_one_too(self):
+        # ngircd stops reading a client that sends one; InspIRCd cuts it to 510 bytes, which
+        # can fall inside a UTF-8 character, and relays it.
+        server = self.inspircd()
+        self.start_bot(self.write_settings(server.port))
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.port, "anna")
+        anna.say("besedka", ("я" * 4999 + "!").encode("utf-8")[:10000])
+        anna.say("besedka", "привет")
+        replies = anna.wait_messages("besedka", 2)
+        self.assertEqual(replies[1].params[1], "Ответ.")
+        self.assertTrue(all(len(m.raw) <= 510 for m in replies))
+        self.assertEqual(self.stop_bot(), 0)
+
+    # The replies to a flood of 1,000 lines take 1,000 x 2 s, over half an hour, at the pace the
+    # bot holds: the test waits until every line is a durable turn, measures the pace on the
+    # first replies, then stops the bot and finds the rest saved, waiting in order.
+    LINES = 1000
+    PACED = 6  # replies after the burst whose pace is measured
+
+    def test_a_flood_of_1000_lines_is_paced_and_nothing_is_lost(self):
+        server = self.inspircd()
+        self.start_bot(self.write_settings(server.port))
+        self.wait_log("IRC test: registered as besedka")
+        before = resident_kib(self.bot.pid)
+        flooder = self.client(server.port, "flooder")
+        for i in range(self.LINES):
+            flooder.say("besedka", "строка номер %d" % i)
+        deadline = time.time() + 90
+        while replies_made(self.folder) < self.LINES:
+            self.assertLess(time.time(), deadline, "%d turns taken" % replies_made(self.folder))
+            time.sleep(0.1)
+        grown = resident_kib(self.bot.pid) - before
+        replies = flooder.wait_messages("besedka", 4 + self.PACED, timeout=4 + 2 * self.PACED + 10)
+        # A burst of 4, then one line every 2 s, never faster: by 2k s after the first line at
+        # most 4 + k lines went out.
+        since_first = [r.at - replies[0].at for r in replies]
+        for k in range(4, len(replies)):
+            self.assertGreater(since_first[k], 2.0 * (k - 3) - 0.1, since_first)
+        gaps = [b.at - a.at for a, b in zip(replies[4:], replies[5:])]
+        self.assertEqual(self.stop_bot(), 0)
+        sent = len(flooder.messages_from("besedka"))
+        # Nothing lost, nothing twice: what was not sent waits, saved.
+        self.assertEqual(sent + replies_waiting(self.folder), self.LINES)
+        learned = set(self.base("W2.Dat"))
+        for i in range(1, self.LINES):
+            self.assertIn("Строка номер %d." % i, learned)
+        print("\nflood of %d lines: resident memory grew by %d KiB while they were taken; "
+              "burst of %d, then %.2f s a line" %
+              (self.LINES, grown, 4, sum(gaps) / len(gaps)), file=sys.stderr)
+        self.assertLess(grown, 64 * 1024)
+
+
+if __name__ == "__main__":
+    BOT, BASE_TOOL = (os.path.abspath(path) for path in sys.argv[1:3])
+    unittest.main(argv=[sys.argv[0]] + sys.argv[3:])
