@@ -160,6 +160,25 @@ class IrcBotTest(unittest.TestCase):
 
 @unittest.skipUnless(have_ngircd(), "needs ngircd")
 class ConversationsTest(IrcBotTest):
+    def test_check_names_the_network_and_keeps_its_secrets(self):
+        password_file = os.path.join(self.folder, "sasl-password")
+        with open(password_file, "w") as f:
+            f.write("sasl-secret\n")
+        os.chmod(password_file, 0o644)
+        config = self.write_settings(6697, 'password = "server-secret"\nsasl_user = "besedka"\n'
+                                     'sasl_password_file = "%s"' % password_file)
+        os.chmod(config, 0o644)
+        check = subprocess.run([BOT, "--check", "--config", config], capture_output=True,
+                               timeout=60)
+        out = (check.stdout + check.stderr).decode("utf-8")
+        self.assertEqual(check.returncode, 0, out)
+        self.assertIn("IRC test: besedka on 127.0.0.1:6697, plain text, SASL as besedka, "
+                      "1 channels", out)
+        self.assertIn("the SASL password file %s can be read by others" % password_file, out)
+        self.assertIn("holds a server password and can be read by others", out)
+        self.assertNotIn("secret", out.replace(password_file, ""))
+
+
     def test_a_private_query_over_tls(self):
         server = self.ngircd()
         config = self.write_settings(server.tls_port, 'tls = true\nca_file = "%s"' % server.ca_file)
@@ -358,10 +377,12 @@ class FloodTest(IrcBotTest):
         flooder = self.client(server.port, "flooder")
         for i in range(self.LINES):
             flooder.say("besedka", "строка номер %d" % i)
+        flood_start = time.monotonic()
         deadline = time.time() + 90
         while replies_made(self.folder) < self.LINES:
             self.assertLess(time.time(), deadline, "%d turns taken" % replies_made(self.folder))
             time.sleep(0.1)
+        taken_in = time.monotonic() - flood_start
         grown = resident_kib(self.bot.pid) - before
         replies = flooder.wait_messages("besedka", 4 + self.PACED, timeout=4 + 2 * self.PACED + 10)
         # A burst of 4, then one line every 2 s, never faster: by 2k s after the first line at
@@ -377,9 +398,9 @@ class FloodTest(IrcBotTest):
         learned = set(self.base("W2.Dat"))
         for i in range(1, self.LINES):
             self.assertIn("Строка номер %d." % i, learned)
-        print("\nflood of %d lines: resident memory grew by %d KiB while they were taken; "
-              "burst of %d, then %.2f s a line" %
-              (self.LINES, grown, 4, sum(gaps) / len(gaps)), file=sys.stderr)
+        print("\nflood of %d lines: taken as turns in %.1f s, resident memory grew by %d KiB; "
+              "replies: a burst of 4, then %.2f s a line" %
+              (self.LINES, taken_in, grown, sum(gaps) / len(gaps)), file=sys.stderr)
         self.assertLess(grown, 64 * 1024)
 
 
