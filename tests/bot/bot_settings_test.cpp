@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "bot/bot_settings.h"
 #include "bot/bot_token.h"
@@ -138,6 +139,28 @@ TEST(BotSettingsTest, AWrongSettingIsAnErrorThatNamesItsLine) {
       EXPECT_NE(message.find(c.error), std::string::npos) << message;
     }
   }
+}
+
+TEST(BotSettingsTest, TheExampleSettingsAreReadAndSoIsItsIrcNetworkUncommented) {
+  std::ifstream in(std::string(BESEDKA_SOURCE_DIR) + "/packaging/besedka-bot.toml");
+  std::ostringstream example;
+  example << in.rdbuf();
+  EXPECT_TRUE(Parse(example.str()).irc.empty());
+  // Every "# name = value" line of the IRC table, and its header, without the "# ".
+  std::string uncommented;
+  bool in_irc = false;
+  std::istringstream lines(example.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "# [irc.libera]") in_irc = true;
+    const bool setting = line.starts_with("# [") || (line.starts_with("# ") && line.find(" = ") != std::string::npos &&
+                                                     line.find(' ', 2) == line.find(" = "));
+    uncommented += (in_irc && setting ? line.substr(2) : line) + "\n";
+  }
+  const BotSettings read = Parse(uncommented);
+  ASSERT_EQ(read.irc.size(), 1u);
+  EXPECT_EQ(read.irc[0].connection.server, "irc.libera.chat");
+  EXPECT_EQ(read.irc[0].session.sasl_user, "besedka");
+  EXPECT_EQ(read.service.irc.at("libera").admins, (std::vector<std::string>{"your-account"}));
 }
 
 TEST(BotTokenTest, TheTokenComesFromItsFileAndNeverIntoAMessage) {
