@@ -55,7 +55,10 @@ def state_words(folder):
 
     def generation(lines):
         return next((l.split()[1] for l in lines if l.startswith("generation ")), None)
-    return changes if changes and generation(changes) == generation(whole) else whole
+    # Before the first whole state is written, the changes stand alone (generation 0).
+    if changes and (not whole or generation(changes) == generation(whole)):
+        return changes
+    return whole
 
 
 def replies_made(folder):
