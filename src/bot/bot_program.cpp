@@ -178,46 +178,20 @@ int Check(const Prepared& prepared) {
   return 0;
 }
 
-// Telegram's side: its clients, its identity (waited for), its adapter.
-// Nothing, with status set, when it cannot serve: the token refused (1) or
-// a stop while waiting (0).
+// Telegram's side: its clients and its adapter.
 struct TelegramSide {
   std::unique_ptr<HttpClient> polling;
   std::unique_ptr<HttpClient> sending;
   std::unique_ptr<TelegramBot> bot;
 };
 
-bool StartTelegram(Prepared& prepared, ChatService& service, const ServiceLog& log,
-                   TelegramSide& side, int& status) {
-  std::unique_ptr<HttpClient>& polling = side.polling;
-  std::unique_ptr<HttpClient>& sending = side.sending;
-  polling = MakeClient(prepared, true);
-  sending = MakeClient(prepared, false);
-  const std::string prefix = MethodPrefix(prepared.settings.telegram.api_url, prepared.token);
-  IdentityCheck check = CheckIdentity(*sending, prefix);
-  // Telegram may be out of reach at the start: wait for it as for any fault.
-  for (auto wait = std::chrono::seconds(1); !check.ok() && !check.token_refused;
-       wait = std::min(wait * 2, std::chrono::seconds(60))) {
-    Say("Telegram: " + prepared.Scrubbed(check.problem) + "; trying again");
-    for (auto waited = std::chrono::milliseconds(0); waited < wait && !stop_requested;
-         waited += std::chrono::milliseconds(100)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (stop_requested) {
-      status = 0;
-      return false;
-    }
-    check = CheckIdentity(*sending, prefix);
-  }
-  if (check.token_refused) {
-    Say(check.problem);
-    status = 1;
-    return false;
-  }
-  Say("serving as @" + check.identity.username + " in Telegram");
-  side.bot = std::make_unique<TelegramBot>(service, *polling, *sending, prefix, check.identity,
-                                           log, stop_requested);
-  return true;
+void StartTelegram(Prepared& prepared, ChatService& service, const ServiceLog& log,
+                   TelegramSide& side) {
+  side.polling = MakeClient(prepared, true);
+  side.sending = MakeClient(prepared, false);
+  side.bot = std::make_unique<TelegramBot>(
+      service, *side.polling, *side.sending,
+      MethodPrefix(prepared.settings.telegram.api_url, prepared.token), log, stop_requested);
 }
 
 int Serve(Prepared& prepared) {
@@ -236,8 +210,7 @@ int Serve(Prepared& prepared) {
   std::vector<ChatNetwork*> networks;
   TelegramSide telegram;
   if (prepared.settings.has_telegram) {
-    int status = 0;
-    if (!StartTelegram(prepared, service, log, telegram, status)) return status;
+    StartTelegram(prepared, service, log, telegram);
     networks.push_back(telegram.bot.get());
   }
   std::vector<std::unique_ptr<irc::IrcBot>> irc_bots;

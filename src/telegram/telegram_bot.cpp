@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -102,6 +104,12 @@ class TelegramBot::Poller {
     batch = std::move(batch_);
     return true;
   }
+  // The bot's identity, once getMe told it and only the first time it is
+  // asked for after that.
+  std::optional<BotIdentity> TakeIdentity() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(identity_told_, std::nullopt);
+  }
   void Taken(std::int64_t next_update_id) {
     {
       const std::lock_guard lock(mutex_);
@@ -116,7 +124,40 @@ class TelegramBot::Poller {
     return stop_.load() || bot_.token_refused_.load() || ended_;
   }
 
+  // Waits for the pause, or less when the bot stops.
+  void Pause(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, pause, [this] { return Stopping(); });
+  }
+
+  // getMe until Telegram answers: it may be out of reach at the start,
+  // which is waited out as any fault, while the other networks are served.
+  bool AskIdentity() {
+    std::chrono::milliseconds wait = bot_.timings_.first_wait;
+    std::string problem;
+    while (!Stopping()) {
+      const IdentityCheck check = CheckIdentity(bot_.polling_, bot_.method_prefix_);
+      if (check.ok()) {
+        identity_ = check.identity;
+        const std::lock_guard lock(mutex_);
+        identity_told_ = check.identity;
+        return true;
+      }
+      if (check.token_refused) {
+        bot_.log_(check.problem);
+        bot_.token_refused_ = true;
+        return false;
+      }
+      if (check.problem != problem) bot_.log_("Telegram: " + check.problem + "; trying again");
+      problem = check.problem;
+      Pause(wait);
+      wait = std::min(wait * 2, bot_.timings_.longest_wait);
+    }
+    return false;
+  }
+
   void Loop() {
+    if (!AskIdentity()) return;
     std::chrono::milliseconds wait = bot_.timings_.first_wait;
     std::string fault;  // the kind of the last fault, empty while it works
     while (true) {
@@ -132,7 +173,7 @@ class TelegramBot::Poller {
       const ApiAnswer answer = ReadUpdates(
           bot_.polling_.PostJson(bot_.method_prefix_ + "getUpdates",
                                  GetUpdatesBody(offset, bot_.timings_.poll_seconds), timeout),
-          bot_.identity_.id, messages);
+          identity_.id, messages);
       if (stop_.load()) return;
       if (answer.ok()) {
         if (!fault.empty()) bot_.log_("Telegram: getUpdates works again");
@@ -165,8 +206,7 @@ class TelegramBot::Poller {
         bot_.log_("Telegram: getUpdates failed: " + what + "; trying again with growing waits");
         fault = kind;
       }
-      std::unique_lock lock(mutex_);
-      changed_.wait_for(lock, pause, [this] { return Stopping(); });
+      Pause(pause);
     }
   }
 
@@ -176,23 +216,23 @@ class TelegramBot::Poller {
   std::condition_variable changed_;
   std::int64_t offset_ = 0;
   std::vector<IncomingMessage> batch_;
+  BotIdentity identity_;  // the polling thread's own
+  std::optional<BotIdentity> identity_told_;
   bool ready_ = false;
   bool ended_ = false;
   std::thread thread_;
 };
 
 TelegramBot::TelegramBot(ChatService& service, HttpClient& polling, HttpClient& sending,
-                         std::string method_prefix, BotIdentity identity, ServiceLog log,
+                         std::string method_prefix, ServiceLog log,
                          const std::atomic<bool>& stop, WallClock clock, TelegramTimings timings)
     : service_(service),
       polling_(polling),
       sending_(sending),
       method_prefix_(std::move(method_prefix)),
-      identity_(std::move(identity)),
       log_(std::move(log)),
       clock_(std::move(clock)),
       timings_(timings) {
-  service_.SetUsername(identity_.username);
   poller_ = std::make_unique<Poller>(*this, stop);
 }
 
@@ -200,7 +240,14 @@ TelegramBot::~TelegramBot() = default;
 
 void TelegramBot::Receive(std::chrono::milliseconds wait) {
   std::vector<IncomingMessage> batch;
-  if (poller_->Next(batch, wait)) {
+  const bool fetched = poller_->Next(batch, wait);
+  // The poller is told who the bot is before its first fetch: the batch
+  // is taken with the bot's name known.
+  if (const std::optional<BotIdentity> identity = poller_->TakeIdentity()) {
+    service_.SetUsername(identity->username);
+    log_("serving as @" + identity->username + " in Telegram");
+  }
+  if (fetched) {
     service_.TakeUpdates(batch, clock_());
     poller_->Taken(service_.NextUpdateId());
   }

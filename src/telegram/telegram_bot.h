@@ -44,11 +44,12 @@ struct TelegramTimings {
 class TelegramBot : public ChatNetwork {
  public:
   // polling and sending are two clients, one per thread; all must outlive
-  // the bot. The polling thread starts at once and polls until stop (the
-  // flag the polling client's requests end on) becomes true, Telegram
-  // refuses the token, or the bot ends.
+  // the bot. The polling thread starts at once: it asks Telegram who the
+  // bot is (getMe, waiting out a Telegram out of reach), then polls, until
+  // stop (the flag the polling client's requests end on) becomes true,
+  // Telegram refuses the token, or the bot ends.
   TelegramBot(ChatService& service, HttpClient& polling, HttpClient& sending,
-              std::string method_prefix, BotIdentity identity, ServiceLog log,
+              std::string method_prefix, ServiceLog log,
               const std::atomic<bool>& stop, WallClock clock = SystemWallClock,
               TelegramTimings timings = {});
   ~TelegramBot() override;
@@ -68,7 +69,6 @@ class TelegramBot : public ChatNetwork {
   HttpClient& polling_;
   HttpClient& sending_;
   std::string method_prefix_;
-  BotIdentity identity_;
   ServiceLog log_;
   WallClock clock_;
   TelegramTimings timings_;

@@ -96,6 +96,8 @@ class IrcBotTest(unittest.TestCase):
         if self.bot and self.bot.poll() is None:
             self.bot.kill()
             self.bot.wait(10)
+        if self.bot:
+            self.stderr.close()
         for server in self.servers:
             server.kill() if isinstance(server, Ngircd) else server.close()
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -254,6 +256,59 @@ class ConversationsTest(IrcBotTest):
         self.assertEqual(anna.wait_messages("besedka", 2)[0].params[1], "Ответ.")
         self.assertEqual(self.stop_bot(), 0)
         self.assertIn("USER:     Привет.", self.base("Log.Tovrel"))
+
+
+@unittest.skipUnless(have_ngircd(), "needs ngircd")
+class WithTelegramTest(IrcBotTest):
+    TOKEN = "123456:TEST-token_of_the_tests"
+
+    def settings_with_telegram(self, port, api_url):
+        token_file = os.path.join(self.folder, "token")
+        with open(token_file, "w") as f:
+            f.write(self.TOKEN + "\n")
+        os.chmod(token_file, 0o600)
+        config = self.write_settings(port)
+        with open(config, "a") as f:
+            f.write('[telegram]\ntoken_file = "%s"\napi_url = "%s"\nremarks = false\n'
+                    'chat_interval_ms = 0\n' % (token_file, api_url))
+        return config
+
+    def test_one_process_serves_both_over_one_base(self):
+        from bot_api_stand_in import StandIn
+        api = StandIn(self.TOKEN)
+        self.addCleanup(api.close)
+        server = self.ngircd()
+        self.start_bot(self.settings_with_telegram(server.plain_port, api.url()))
+        self.wait_log("serving as @")
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.plain_port, "anna")
+        anna.say("besedka", "привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "Ответ.")
+        # Telegram's chat is a conversation of its own, and its reply goes to Telegram.
+        api.message(1, "привет")
+        self.assertEqual([m["text"] for m in api.wait_sent(1)], ["Ответ."])
+        # One base: what anna teaches on IRC is known in Telegram's next turn.
+        anna.say("besedka", "как поживаешь")
+        anna.wait_messages("besedka", 2)
+        api.message(1, "ну и как")
+        self.assertEqual(len(api.wait_sent(2)), 2)
+        self.assertEqual(self.stop_bot(), 0)
+        self.assertEqual(len(anna.messages_from("besedka")), 2)
+        self.assertIn("Как поживаешь.", self.base("W2.Dat"))
+
+    def test_telegram_out_of_reach_holds_up_nothing_on_irc(self):
+        server = self.ngircd()
+        from irc_servers import free_port
+        self.start_bot(self.settings_with_telegram(server.plain_port,
+                                                   "http://127.0.0.1:%d" % free_port()))
+        self.wait_log("IRC test: registered as besedka")
+        anna = self.client(server.plain_port, "anna")
+        anna.say("besedka", "привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "Ответ.")
+        self.wait_log("trying again")
+        self.bot.send_signal(signal.SIGTERM)
+        self.assertEqual(self.bot.wait(30), 0)
+        self.assertEqual(self.log().count("getMe failed"), 1, self.log())
 
 
 @unittest.skipUnless(have_ngircd(), "needs ngircd")
