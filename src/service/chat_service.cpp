@@ -190,6 +190,7 @@ void ChatService::RunCommand(const ChatCommand& command, const IncomingMessage& 
 // sender's conversation, "!forget TEXT" the reply of that text.
 std::string_view ChatService::ForgetOnIrc(const ChatCommand& command,
                                           const IncomingMessage& message) {
+  if (!IsAdmin(message)) return service_texts::kForgetNotAllowed;
   if (!command.argument.empty()) return Forget(message, AsSaid(command.argument));
   const auto found = state_.conversations.find(KeyOf(message));
   if (found == state_.conversations.end() || found->second.dialogue.state.reply.empty()) {

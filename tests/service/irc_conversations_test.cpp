@@ -81,8 +81,8 @@ TEST_F(IrcConversationsTest, CommandsStartWithAnExclamationMark) {
             Lines({"#c/bob: " + std::string(texts::kIrcHelp)}));
   EXPECT_EQ(Take({Irc("libera", "", "bob", "!nosuch")}, "libera"),
             Lines({"/bob: " + std::string(texts::kIrcUnknownCommand)}));
-  EXPECT_EQ(Take({Irc("libera", "", "bob", "!forget")}, "libera"),
-            Lines({"/bob: " + std::string(texts::kForgetNothingYet)}));
+  EXPECT_EQ(Take({Irc("libera", "", "alice", "!forget", "alice")}, "libera"),
+            Lines({"/alice: " + std::string(texts::kForgetNothingYet)}));
   // "!" and no name is said to the bot as any line is.
   EXPECT_EQ(Take({Irc("libera", "", "bob", "! привет")}, "libera"), Lines({"/bob: Ответ."}));
 }
