@@ -20,27 +20,11 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from irc_servers import (InspircdWithServices, Ngircd, have_inspircd_with_services,  # noqa: E402
                          have_ngircd)
 from irc_test_client import IrcTestClient  # noqa: E402
+from known_base import lines_of, write_base  # noqa: E402
 
 BOT = BASE_TOOL = None
 CHANNEL = "#besedka"
 
-# A base in which every reply is known in advance.
-BASE = {
-    "Words.Dat": ["СЛОВА", "КАК ДЕЛА^Глупость.;"],
-    "W1.Dat": ["Вопрос?"],
-    "W2.Dat": ["Ответ."],
-    "Pause.Dat": ["Пауза."],
-    "Povtor.Dat": ["Повтор."],
-    "BigString.Dat": ["Длинно."],
-    "X.Dat": ["Грубо."],
-    "Log.Tovrel": [],
-}
-
-
-def lines_of(folder, name):
-    out = subprocess.run([BASE_TOOL, "cat", "Base/" + name], cwd=folder, capture_output=True,
-                         check=True, timeout=30)
-    return out.stdout.decode("utf-8").splitlines()
 
 
 def state_words(folder):
@@ -81,10 +65,8 @@ def resident_kib(pid):
 class IrcBotTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="besedka-irc-test-")
-        os.mkdir(os.path.join(self.folder, "Base"))
-        for name, lines in BASE.items():
-            with open(os.path.join(self.folder, "Base", name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+        # A key with one reply, for !forget.
+        write_base(self.folder, Words_Dat=["СЛОВА", "КАК ДЕЛА^Глупость.;"])
         self.bot = None
         self.servers = []
         self.clients = []
@@ -126,6 +108,11 @@ class IrcBotTest(unittest.TestCase):
                                     stderr=self.stderr)
         return self.bot
 
+    def start_serving(self, port, extra=""):
+        """The bot started on the server at port, once it is registered there."""
+        self.start_bot(self.write_settings(port, extra))
+        self.wait_log("IRC test: registered as besedka")
+
     def stop_bot(self):
         self.wait_log("serving as", 5)
         self.bot.send_signal(signal.SIGTERM)
@@ -160,7 +147,7 @@ class IrcBotTest(unittest.TestCase):
         client.wait_for(there, timeout=30, what="the bot in the channel", start=start)
 
     def base(self, name):
-        return lines_of(self.folder, name)
+        return lines_of(BASE_TOOL, self.folder, name)
 
 
 @unittest.skipUnless(have_ngircd(), "needs ngircd")
@@ -231,8 +218,7 @@ class ConversationsTest(IrcBotTest):
 
     def test_a_farewell_writes_its_log_block(self):
         server = self.ngircd()
-        self.start_bot(self.write_settings(server.plain_port))
-        self.wait_log("IRC test: registered as besedka")
+        self.start_serving(server.plain_port)
         anna = self.client(server.plain_port, "anna")
         anna.say("besedka", "привет")
         anna.say("besedka", "пока")
@@ -248,8 +234,7 @@ class ConversationsTest(IrcBotTest):
 
     def test_a_line_of_invalid_utf8_is_read_as_windows_1251(self):
         server = self.ngircd()
-        self.start_bot(self.write_settings(server.plain_port))
-        self.wait_log("IRC test: registered as besedka")
+        self.start_serving(server.plain_port)
         anna = self.client(server.plain_port, "anna")
         anna.say("besedka", "привет".encode("cp1251"))
         anna.say("besedka", "пока")
@@ -411,8 +396,7 @@ class FloodTest(IrcBotTest):
         # ngircd stops reading a client that sends one; InspIRCd cuts it to 510 bytes, which
         # can fall inside a UTF-8 character, and relays it.
         server = self.inspircd()
-        self.start_bot(self.write_settings(server.port))
-        self.wait_log("IRC test: registered as besedka")
+        self.start_serving(server.port)
         anna = self.client(server.port, "anna")
         anna.say("besedka", ("я" * 4999 + "!").encode("utf-8")[:10000])
         anna.say("besedka", "привет")
@@ -429,8 +413,7 @@ class FloodTest(IrcBotTest):
 
     def test_a_flood_of_1000_lines_is_paced_and_nothing_is_lost(self):
         server = self.inspircd()
-        self.start_bot(self.write_settings(server.port))
-        self.wait_log("IRC test: registered as besedka")
+        self.start_serving(server.port)
         before = resident_kib(self.bot.pid)
         flooder = self.client(server.port, "flooder")
         for i in range(self.LINES):
