@@ -62,6 +62,12 @@ def resident_kib(pid):
         return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
 
 
+def sanitized(pid):
+    """Whether the process runs under AddressSanitizer (the asan preset's build)."""
+    with open("/proc/%d/maps" % pid) as f:
+        return "libasan" in f.read()
+
+
 class IrcBotTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="besedka-irc-test-")
@@ -425,6 +431,7 @@ class FloodTest(IrcBotTest):
             time.sleep(0.1)
         taken_in = time.monotonic() - flood_start
         grown = resident_kib(self.bot.pid) - before
+        under_asan = sanitized(self.bot.pid)
         replies = flooder.wait_messages("besedka", 4 + self.PACED, timeout=4 + 2 * self.PACED + 10)
         # A burst of 4, then one line every 2 s, never faster: by 2k s after the first line at
         # most 4 + k lines went out.
@@ -442,7 +449,9 @@ class FloodTest(IrcBotTest):
         print("\nflood of %d lines: taken as turns in %.1f s, resident memory grew by %d KiB; "
               "replies: a burst of 4, then %.2f s a line" %
               (self.LINES, taken_in, grown, sum(gaps) / len(gaps)), file=sys.stderr)
-        self.assertLess(grown, 64 * 1024)
+        # Under AddressSanitizer freed memory is held back on purpose: no bound to check there.
+        if not under_asan:
+            self.assertLess(grown, 64 * 1024)
 
 
 if __name__ == "__main__":
