@@ -42,6 +42,12 @@ void IrcBot::SendDue(ServiceTime now) {
   if (in_flight_) return;
   const std::vector<OutgoingReply> due = service_.DueReplies(now, label_);
   if (due.empty()) return;
+  // Kicked, it cannot speak in the channel until it joins again: the reply
+  // waits, and those after it with it, in their order.
+  if (!due.front().channel.empty() && client_.session().Rejoining(due.front().channel)) {
+    service_.ReplyFailed(due.front().id);
+    return;
+  }
   IncomingText to;
   to.channel = due.front().channel;
   to.nick = due.front().nick;

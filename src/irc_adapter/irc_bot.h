@@ -25,7 +25,8 @@ class IrcBot : public ChatNetwork {
   void Receive(std::chrono::milliseconds wait) override;
   // One reply at a time goes to the session: the next once the lines of
   // the last have been written to the server, so that a reply stays in the
-  // service's saved state until it is on the wire.
+  // service's saved state until it is on the wire. A reply to a channel the
+  // bot was kicked from waits until it joins again.
   void SendDue(ServiceTime now) override;
 
   const IrcClient& client() const { return client_; }

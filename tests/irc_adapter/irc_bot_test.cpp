@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 
 #include "fixed_date_time.h"
@@ -50,6 +51,7 @@ class IrcBotTest : public ::testing::Test {
     session.nick = "besedka";
     session.username = "besedka";
     session.channels = {{"#c", ""}};
+    session.rejoin_wait = std::chrono::seconds(1);
     bot = std::make_unique<IrcBot>(
         service, "test", ConnectionSettings{}, session,
         [this](std::string_view line) { log.emplace_back(line); }, [this] { return now; },
@@ -116,6 +118,27 @@ TEST_F(IrcBotTest, AReplyStaysSavedUntilItsLinesAreWritten) {
   EXPECT_EQ(SavedReplies(), 0);
   EXPECT_EQ(log, (std::vector<std::string>{"IRC test: connected to :6697",
                                            "IRC test: registered as besedka", "IRC test: joined #c"}));
+}
+
+TEST_F(IrcBotTest, AReplyToAChannelItWasKickedFromWaitsUntilItJoinsAgain) {
+  server.to_read = {":boris!b@h PRIVMSG #c :besedka: привет",
+                    ":boris!b@h KICK #c besedka :out"};
+  bot->Receive(1ms);
+  bot->SendDue(now);
+  bot->Receive(1ms);
+  EXPECT_TRUE(Said().empty());
+  EXPECT_EQ(service.State().replies.size(), 1u);
+  // A second after the kick it joins again, and the reply goes.
+  const auto deadline = std::chrono::steady_clock::now() + 10s;
+  while (std::find(server.written.begin(), server.written.end(), "JOIN #c") == server.written.end()) {
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+    bot->SendDue(now);
+    bot->Receive(50ms);
+  }
+  EXPECT_TRUE(Said().empty());
+  bot->SendDue(now);
+  bot->Receive(1ms);
+  EXPECT_EQ(Said(), (std::vector<std::string>{"PRIVMSG #c :boris: Ответ."}));
 }
 
 }  // namespace
