@@ -112,6 +112,12 @@ TEST(ServiceStateTest, AFileThatIsNotTheServicesNamesItsLine) {
       {"besedka-bot state 1\nreply 1 2 p 0 4g\nend\n", "line 2"},
       {"besedka-bot state 1\nchat u 41\nend\n", "line 2"},
       {"besedka-bot state 1\nend\nnext_update 5\n", "line 3"},
+      // A version this program does not know, and IRC lines without their network or nick.
+      {"besedka-bot state 3\nend\n", "line 1"},
+      {"besedka-bot state 2\nirc_reply 1 - p - 626f62 41\nend\n", "line 2"},
+      {"besedka-bot state 2\nirc_reply 1 6c p - - 41\nend\n", "line 2"},
+      {"besedka-bot state 2\nirc_conversation - - 626f62 p 0 0 0 0 - - -\nend\n", "line 2"},
+      {"besedka-bot state 2\nmigrated -100\nend\n", "line 2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
