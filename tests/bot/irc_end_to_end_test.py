@@ -26,9 +26,8 @@ BOT = BASE_TOOL = None
 CHANNEL = "#besedka"
 
 
-
 def state_words(folder):
-    """The head of the service's saved state as it stands: the newer of its two files."""
+    """The lines of the service's saved state as it stands: the newer of its two files."""
     def read(name):
         try:
             with open(os.path.join(folder, name)) as f:
@@ -235,8 +234,7 @@ class ConversationsTest(IrcBotTest):
         self.assertIn("USER:     Привет.", log)
         self.assertIn("USER:     Пока.", log)
         # The conversation starts anew: nothing of it is kept.
-        self.assertNotIn("irc_conversation", open(os.path.join(self.folder, "besedka-bot.state")).read()
-                         if os.path.exists(os.path.join(self.folder, "besedka-bot.state")) else "")
+        self.assertFalse([l for l in state_words(self.folder) if l.startswith("irc_conversation")])
 
     def test_a_line_of_invalid_utf8_is_read_as_windows_1251(self):
         server = self.ngircd()
