@@ -322,6 +322,24 @@ class FaultsTest(IrcBotTest):
         self.assertEqual(self.log().count("IRC test: connected to"), 2, self.log())
         self.assertIn("IRC test: disconnected from", self.log())
 
+    def test_a_channel_conversation_goes_on_after_the_bot_restarts(self):
+        server = self.ngircd()
+        anna = self.client(server.plain_port, "anna")
+        anna.join(CHANNEL)
+        config = self.write_settings(server.plain_port)
+        self.start_bot(config)
+        self.bot_in_channel(anna)
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1)[0].params[1], "anna: Ответ.")
+        self.assertEqual(self.stop_bot(), 0)
+        start = anna.mark()
+        self.start_bot(config)
+        self.bot_in_channel(anna, start)
+        anna.say(CHANNEL, "besedka: привет")
+        self.assertEqual(anna.wait_messages("besedka", 1, start=start)[0].params[1],
+                         "anna: Повтор.")
+        self.assertEqual(self.stop_bot(), 0)
+
     def test_a_nick_in_use_takes_the_next_alternate(self):
         server = self.ngircd()
         holder = self.client(server.plain_port, "besedka")
