@@ -1,11 +1,11 @@
-// Starting the service: settings, token, base, identity, then the adapter.
+// Starting the service: settings, secrets, base, identity, then the
+// adapters and the loop that drives them.
 #include "bot/bot_program.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
-#include <thread>
 
 #include "base/base_files.h"
 #include "base/file_system.h"
@@ -15,9 +15,11 @@
 #include "bot/bot_token.h"
 #include "bot/starter_base.h"
 #include "engine/random_source.h"
+#include "irc_adapter/irc_bot.h"
 #include "log/date_time_source.h"
 #include "net/http_client.h"
 #include "service/chat_service.h"
+#include "service/service_loop.h"
 #include "telegram/telegram_bot.h"
 #include "text/cp1251.h"
 
@@ -49,18 +51,62 @@ std::filesystem::path WindowDataFolder() {
 
 struct Prepared {
   BotSettings settings;
-  std::string token;
+  std::string token;  // empty without [telegram]
   // Kept with the journal of learning turns.
   std::unique_ptr<JournaledBase> base;
   int learned = 0;
+  // Every secret, kept out of every line the program writes.
+  std::vector<std::string> secrets;
+
+  std::string Scrubbed(std::string text) const {
+    for (const std::string& secret : secrets) text = WithoutSecret(std::move(text), secret);
+    return text;
+  }
 };
 
-// Settings, token and base; false (after saying why) when one is wrong.
+// Whether others than its owner may read the file.
+bool ReadableByOthers(const std::filesystem::path& file) {
+  std::error_code error;
+  const auto permissions = std::filesystem::status(file, error).permissions();
+  using std::filesystem::perms;
+  return !error && (permissions & (perms::group_read | perms::others_read)) != perms::none;
+}
+
+// The secrets: the token, the IRC networks' SASL passwords from their files
+// and their server passwords; warnings for files others may read.
+void ReadSecrets(const std::filesystem::path& config, Prepared& prepared,
+                 std::vector<std::string>& warnings) {
+  BotSettings& settings = prepared.settings;
+  if (settings.has_telegram) {
+    prepared.token = ReadBotToken(settings.telegram, warnings);
+    prepared.secrets.push_back(prepared.token);
+  }
+  bool password_in_settings = false;
+  for (IrcNetworkSettings& network : settings.irc) {
+    if (network.sasl_password_file) {
+      const std::string what = "the SASL password file " + network.sasl_password_file->string();
+      network.session.sasl_password = ReadSecretFile(*network.sasl_password_file, what, warnings);
+      if (network.session.sasl_password.empty()) throw SettingsError(what + " is empty");
+      prepared.secrets.push_back(network.session.sasl_password);
+    }
+    if (!network.session.password.empty()) {
+      password_in_settings = true;
+      prepared.secrets.push_back(network.session.password);
+    }
+  }
+  if (password_in_settings && ReadableByOthers(config)) {
+    warnings.push_back("the settings file " + config.string() +
+                       " holds a server password and can be read by others; let only its "
+                       "owner read it (chmod 600)");
+  }
+}
+
+// Settings, secrets and base; false (after saying why) when one is wrong.
 bool Prepare(const std::filesystem::path& config, Prepared& prepared) {
   try {
     prepared.settings = ReadBotSettings(config, WindowDataFolder());
     std::vector<std::string> warnings;
-    prepared.token = ReadBotToken(prepared.settings.telegram, warnings);
+    ReadSecrets(config, prepared, warnings);
     for (const std::string& warning : warnings) Say("warning: " + warning);
   } catch (const SettingsError& error) {
     Say(error.what());
@@ -92,10 +138,25 @@ std::unique_ptr<HttpClient> MakeClient(const Prepared& prepared, bool cancellabl
   return MakeCurlHttpClient(options);
 }
 
+// The IRC networks as the settings give them; they are not connected to.
+void DescribeIrcNetworks(const Prepared& prepared) {
+  for (const IrcNetworkSettings& network : prepared.settings.irc) {
+    const irc::ConnectionSettings& connection = network.connection;
+    std::cout << "IRC " << network.label << ": " << network.session.nick << " on "
+              << connection.server << ":" << connection.port
+              << (connection.tls ? (connection.tls_verify ? ", TLS" : ", TLS NOT VERIFIED")
+                                 : ", plain text")
+              << (network.session.sasl_user.empty() ? "" : ", SASL as " + network.session.sasl_user)
+              << ", " << network.session.channels.size() << " channels\n";
+  }
+}
+
 int Check(const Prepared& prepared) {
   std::cout << "Settings: ok\n"
             << "Base: " << prepared.settings.base_folder.string() << ", " << prepared.learned
             << " learned phrases\n";
+  DescribeIrcNetworks(prepared);
+  if (!prepared.settings.has_telegram) return 0;
   const std::unique_ptr<HttpClient> http = MakeClient(prepared, false);
   const std::string prefix = MethodPrefix(prepared.settings.telegram.api_url, prepared.token);
   const IdentityCheck check = CheckIdentity(*http, prefix);
@@ -118,12 +179,27 @@ int Check(const Prepared& prepared) {
   return 0;
 }
 
+// Telegram's side: its clients and its adapter.
+struct TelegramSide {
+  std::unique_ptr<HttpClient> polling;
+  std::unique_ptr<HttpClient> sending;
+  std::unique_ptr<TelegramBot> bot;
+};
+
+void StartTelegram(Prepared& prepared, ChatService& service, const ServiceLog& log,
+                   TelegramSide& side) {
+  side.polling = MakeClient(prepared, true);
+  side.sending = MakeClient(prepared, false);
+  side.bot = std::make_unique<TelegramBot>(
+      service, *side.polling, *side.sending,
+      MethodPrefix(prepared.settings.telegram.api_url, prepared.token), log, stop_requested);
+}
+
 int Serve(Prepared& prepared) {
   const std::unique_ptr<RandomSource> random = MakeClockRandomSource();
   const std::unique_ptr<DateTimeSource> clock = MakeSystemDateTimeSource();
-  const std::string token = prepared.token;
-  const ServiceLog log = [token](std::string_view line) {
-    Say(WithoutSecret(std::string(line), token));
+  const ServiceLog log = [&prepared](std::string_view line) {
+    Say(prepared.Scrubbed(std::string(line)));
   };
   prepared.base->FoldInBackground();
   ChatService service(prepared.base->files(), *random, *clock, prepared.settings.service, log);
@@ -133,30 +209,23 @@ int Serve(Prepared& prepared) {
     Say(error.what());
     return 1;
   }
-  std::unique_ptr<HttpClient> polling = MakeClient(prepared, true);
-  std::unique_ptr<HttpClient> sending = MakeClient(prepared, false);
-  const std::string prefix = MethodPrefix(prepared.settings.telegram.api_url, prepared.token);
-  IdentityCheck check = CheckIdentity(*sending, prefix);
-  // Telegram may be out of reach at the start: wait for it as for any fault.
-  for (auto wait = std::chrono::seconds(1); !check.ok() && !check.token_refused;
-       wait = std::min(wait * 2, std::chrono::seconds(60))) {
-    Say("Telegram: " + WithoutSecret(check.problem, token) + "; trying again");
-    for (auto waited = std::chrono::milliseconds(0); waited < wait && !stop_requested;
-         waited += std::chrono::milliseconds(100)) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    if (stop_requested) return 0;
-    check = CheckIdentity(*sending, prefix);
+  std::vector<ChatNetwork*> networks;
+  TelegramSide telegram;
+  if (prepared.settings.has_telegram) {
+    StartTelegram(prepared, service, log, telegram);
+    networks.push_back(telegram.bot.get());
   }
-  if (check.token_refused) {
-    Say(check.problem);
-    return 1;
+  std::vector<std::unique_ptr<irc::IrcBot>> irc_bots;
+  for (const IrcNetworkSettings& network : prepared.settings.irc) {
+    irc_bots.push_back(std::make_unique<irc::IrcBot>(service, network.label, network.connection,
+                                                     network.session, log));
+    networks.push_back(irc_bots.back().get());
+    Say("serving as " + network.session.nick + " on IRC " + network.label + " (" +
+        network.connection.server + ":" + std::to_string(network.connection.port) + ")");
   }
-  Say("serving as @" + check.identity.username + ", base in " +
-      prepared.settings.base_folder.string() + " (" + std::to_string(prepared.learned) +
-      " learned phrases)");
-  TelegramBot bot(service, *polling, *sending, prefix, check.identity, log);
-  const int status = bot.Run(stop_requested);
+  Say("serving, base in " + prepared.settings.base_folder.string() + " (" +
+      std::to_string(prepared.learned) + " learned phrases)");
+  const int status = RunServiceLoop(service, networks, stop_requested, SystemWallClock);
   Say(status == 0 ? "stopped; every turn taken is saved" : "stopped");
   return status;
 }
@@ -194,7 +263,7 @@ int RunBotProgram(const std::vector<std::string>& args) {
   try {
     return check ? Check(prepared) : Serve(prepared);
   } catch (const std::exception& error) {
-    Say(WithoutSecret(error.what(), prepared.token));
+    Say(prepared.Scrubbed(error.what()));
     return 1;
   }
 }

@@ -1,6 +1,7 @@
 // The settings file, read with toml++.
 #include "bot/bot_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -41,6 +42,26 @@ class Reader {
            Quoted(key) + " must be a whole number of at least " + std::to_string(least));
     }
     return *node.value<std::int64_t>();
+  }
+
+  std::vector<std::string> Texts(const toml::node& node, std::string_view key) const {
+    const toml::array* array = node.as_array();
+    if (array == nullptr) Fail(file_, node.source(), Quoted(key) + " must be a list of texts");
+    std::vector<std::string> texts;
+    for (const toml::node& element : *array) texts.push_back(String(element, key));
+    return texts;
+  }
+
+  // A name sent on the wire (a nick, a user name): not empty, with no blank
+  // or control that would end or cut a line.
+  std::string WireName(const toml::node& node, std::string_view key) const {
+    std::string name = String(node, key);
+    const bool bad = name.empty() || name.front() == ':' ||
+                     std::ranges::any_of(name, [](char c) {
+                       return c == ' ' || c == ',' || static_cast<unsigned char>(c) < 0x20;
+                     });
+    if (bad) Fail(file_, node.source(), Quoted(key) + " must be a name without blanks");
+    return name;
   }
 
   std::vector<std::int64_t> Ids(const toml::node& node, std::string_view key) const {
@@ -85,6 +106,116 @@ class Reader {
   const std::filesystem::path& file_;
 };
 
+// A channel of the list: "#channel" or "#channel key".
+irc::ChannelSetting ChannelOf(const Reader& read, const std::filesystem::path& file,
+                              const toml::node& node) {
+  const std::string text = read.String(node, "channels");
+  irc::ChannelSetting channel;
+  const std::size_t blank = text.find(' ');
+  channel.name = text.substr(0, blank);
+  if (blank != std::string::npos) channel.key = text.substr(blank + 1);
+  const auto wire_safe = [](const std::string& part) {
+    return std::ranges::none_of(part, [](char c) {
+      return c == ' ' || c == ',' || static_cast<unsigned char>(c) < 0x20;
+    });
+  };
+  const bool channel_mark = !channel.name.empty() && (channel.name.front() == '#' ||
+                                                      channel.name.front() == '&');
+  if (!channel_mark || channel.name.size() < 2 || !wire_safe(channel.name) ||
+      (blank != std::string::npos && (channel.key.empty() || !wire_safe(channel.key)))) {
+    Fail(file, node.source(), "\"channels\" must list \"#channel\" or \"#channel key\"");
+  }
+  return channel;
+}
+
+void ReadIrcNetwork(const Reader& read, const std::filesystem::path& file,
+                    const std::string& label, const toml::node& node, BotSettings& settings) {
+  const toml::table* table = node.as_table();
+  if (table == nullptr) Fail(file, node.source(), "\"irc." + label + "\" must be a table");
+  if (label.empty()) Fail(file, node.source(), "an [irc.NAME] table needs a name");
+  const std::string where = "irc." + label;
+  IrcNetworkSettings network;
+  network.label = label;
+  irc::ConnectionSettings& connection = network.connection;
+  irc::SessionSettings& session = network.session;
+  IrcRules& rules = settings.service.irc[label];
+  std::optional<int> port;
+  bool has_nick = false;
+  bool has_server = false;
+  read.Table(*table, where, {
+      {"server", [&](const toml::node& value) {
+         connection.server = read.WireName(value, "server");
+         has_server = true;
+       }},
+      {"port", [&](const toml::node& value) {
+         port = static_cast<int>(read.Integer(value, "port", 1));
+         if (*port > 65535) Fail(file, value.source(), "\"port\" must be at most 65535");
+       }},
+      {"tls", [&](const toml::node& value) { connection.tls = read.Bool(value, "tls"); }},
+      {"tls_verify", [&](const toml::node& value) {
+         connection.tls_verify = read.Bool(value, "tls_verify");
+       }},
+      {"ca_file", [&](const toml::node& value) {
+         connection.ca_file = read.Path(value, "ca_file").string();
+       }},
+      {"nick", [&](const toml::node& value) {
+         session.nick = read.WireName(value, "nick");
+         has_nick = true;
+       }},
+      {"alternate_nicks", [&](const toml::node& value) {
+         const toml::array* array = value.as_array();
+         if (array == nullptr) Fail(file, value.source(), "\"alternate_nicks\" must be a list of nicks");
+         for (const toml::node& nick : *array) {
+           session.alternate_nicks.push_back(read.WireName(nick, "alternate_nicks"));
+         }
+       }},
+      {"username", [&](const toml::node& value) { session.username = read.WireName(value, "username"); }},
+      {"realname", [&](const toml::node& value) {
+         session.realname = read.String(value, "realname");
+         if (std::ranges::any_of(session.realname, [](char c) { return static_cast<unsigned char>(c) < 0x20; })) {
+           Fail(file, value.source(), "\"realname\" must be one line");
+         }
+       }},
+      {"password", [&](const toml::node& value) {
+         session.password = read.WireName(value, "password");
+       }},
+      {"sasl_user", [&](const toml::node& value) { session.sasl_user = read.WireName(value, "sasl_user"); }},
+      {"sasl_password_file", [&](const toml::node& value) {
+         network.sasl_password_file = read.Path(value, "sasl_password_file");
+       }},
+      {"channels", [&](const toml::node& value) {
+         const toml::array* array = value.as_array();
+         if (array == nullptr) Fail(file, value.source(), "\"channels\" must be a list of texts");
+         for (const toml::node& channel : *array) session.channels.push_back(ChannelOf(read, file, channel));
+       }},
+      {"encoding", [&](const toml::node& value) {
+         const std::optional<irc::WireEncoding> encoding =
+             irc::WireEncodingNamed(read.String(value, "encoding"));
+         if (!encoding) {
+           Fail(file, value.source(), "\"encoding\" must be \"utf-8\", \"cp1251\" or \"koi8-r\"");
+         }
+         session.encoding = *encoding;
+       }},
+      {"admins", [&](const toml::node& value) { rules.admins = read.Texts(value, "admins"); }},
+      {"remarks", [&](const toml::node& value) { rules.remarks = read.Bool(value, "remarks"); }},
+      // How long after a kick it joins again; the tests shorten it.
+      {"rejoin_seconds", [&](const toml::node& value) {
+         session.rejoin_wait = std::chrono::seconds(read.Integer(value, "rejoin_seconds", 0));
+       }},
+  });
+  if (!has_server) Fail(file, node.source(), "[" + where + "] needs \"server\"");
+  if (!has_nick) Fail(file, node.source(), "[" + where + "] needs \"nick\"");
+  if (session.sasl_user.empty() != !network.sasl_password_file) {
+    Fail(file, node.source(),
+         "[" + where + "]: \"sasl_user\" and \"sasl_password_file\" go together");
+  }
+  connection.port = port.value_or(connection.tls ? 6697 : 6667);
+  if (session.username.empty()) session.username = session.nick;
+  if (session.realname.empty()) session.realname = "besedka";
+  session.version = "besedka-bot";
+  settings.irc.push_back(std::move(network));
+}
+
 }  // namespace
 
 BotSettings ParseBotSettings(std::string_view text, const std::filesystem::path& file_name,
@@ -98,8 +229,15 @@ BotSettings ParseBotSettings(std::string_view text, const std::filesystem::path&
   const Reader read(file_name);
   BotSettings settings;
   settings.base_folder = default_base;
-  bool has_telegram = false;
+  bool& has_telegram = settings.has_telegram;
   read.Table(root, "", {
+      {"irc", [&](const toml::node& node) {
+         const toml::table* table = node.as_table();
+         if (table == nullptr) Fail(file_name, node.source(), "\"irc\" must hold [irc.NAME] tables");
+         for (const auto& [label, network] : *table) {
+           ReadIrcNetwork(read, file_name, std::string(label.str()), network, settings);
+         }
+       }},
       {"base", [&](const toml::node& node) { settings.base_folder = read.Path(node, "base"); }},
       {"admins", [&](const toml::node& node) { settings.service.admins = read.Ids(node, "admins"); }},
       {"telegram", [&](const toml::node& node) {
@@ -150,7 +288,9 @@ BotSettings ParseBotSettings(std::string_view text, const std::filesystem::path&
          });
        }},
   });
-  if (!has_telegram) Fail(file_name, {}, "no [telegram] table: nothing to serve");
+  if (!has_telegram && settings.irc.empty()) {
+    Fail(file_name, {}, "no [telegram] table and no [irc.NAME] table: nothing to serve");
+  }
   return settings;
 }
 

@@ -6,7 +6,10 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "irc/irc_session.h"
+#include "irc_adapter/irc_connection.h"
 #include "service/chat_service.h"
 
 namespace besedka {
@@ -20,10 +23,22 @@ struct TelegramSettings {
   std::optional<std::filesystem::path> ca_file;  // an extra certificate authority
 };
 
+// One [irc.NAME] table; its admins and remarks are in the service's rules
+// under the same label.
+struct IrcNetworkSettings {
+  std::string label;  // NAME
+  irc::ConnectionSettings connection;
+  // Without the SASL password, which is read from its file at the start.
+  irc::SessionSettings session;
+  std::optional<std::filesystem::path> sasl_password_file;
+};
+
 struct BotSettings {
   std::filesystem::path base_folder;  // the folder that holds Base
   ServiceSettings service;
+  bool has_telegram = false;  // a [telegram] table: else IRC alone
   TelegramSettings telegram;
+  std::vector<IrcNetworkSettings> irc;
 };
 
 // A setting that is wrong; what() names the file and the line.

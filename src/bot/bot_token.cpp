@@ -20,23 +20,29 @@ bool IsTokenForm(std::string_view text) {
   return true;
 }
 
+std::string ReadSecretFile(const std::filesystem::path& file, const std::string& what,
+                           std::vector<std::string>& warnings) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) throw SettingsError(what + " cannot be read");
+  std::string secret;
+  std::getline(in, secret);
+  std::error_code error;
+  const auto permissions = std::filesystem::status(file, error).permissions();
+  using std::filesystem::perms;
+  if (!error && (permissions & (perms::group_read | perms::others_read)) != perms::none) {
+    warnings.push_back(what + " can be read by others; let only its owner read it (chmod 600)");
+  }
+  while (!secret.empty() && (secret.back() == '\r' || secret.back() == ' ')) secret.pop_back();
+  while (!secret.empty() && secret.front() == ' ') secret.erase(0, 1);
+  return secret;
+}
+
 std::string ReadBotToken(const TelegramSettings& settings, std::vector<std::string>& warnings) {
   std::string token;
   std::string source;
   if (settings.token_file) {
-    const std::filesystem::path& file = *settings.token_file;
-    source = "the token file " + file.string();
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SettingsError(source + " cannot be read");
-    std::ostringstream text;
-    text << in.rdbuf();
-    token = text.str();
-    std::error_code error;
-    const auto permissions = std::filesystem::status(file, error).permissions();
-    using std::filesystem::perms;
-    if (!error && (permissions & (perms::group_read | perms::others_read)) != perms::none) {
-      warnings.push_back(source + " can be read by others; let only its owner read it (chmod 600)");
-    }
+    source = "the token file " + settings.token_file->string();
+    token = ReadSecretFile(*settings.token_file, source, warnings);
   } else if (const char* variable = std::getenv(std::string(kTokenVariable).c_str())) {
     source = "the environment variable " + std::string(kTokenVariable);
     token = variable;

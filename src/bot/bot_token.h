@@ -2,6 +2,7 @@
 // kept out of every text the program shows.
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ namespace besedka {
 // variable. warnings gets a line when the file can be read by others.
 // Throws SettingsError, whose message never holds the token.
 std::string ReadBotToken(const TelegramSettings& settings, std::vector<std::string>& warnings);
+
+// A secret kept in a file (the token, an IRC password): its first line,
+// blanks and the line end at both ends taken off. warnings gets a line when
+// the file can be read by others. Throws SettingsError naming what, never
+// holding the secret.
+std::string ReadSecretFile(const std::filesystem::path& file, const std::string& what,
+                           std::vector<std::string>& warnings);
 
 // Whether text has the form of a bot token: digits, ":", then letters,
 // digits, "_" and "-". Nothing else can reach a URL.

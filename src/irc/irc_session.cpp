@@ -261,6 +261,11 @@ void Session::OnCannotJoin(const Message& message) {
   Log("cannot join " + channel + " (" + std::string(why) + "); giving up on it");
 }
 
+bool Session::Rejoining(std::string_view channel) const {
+  return std::any_of(rejoins_.begin(), rejoins_.end(),
+                     [&](const Rejoin& rejoin) { return SameName(rejoin.channel, channel); });
+}
+
 const ChannelSetting* Session::ChannelNamed(std::string_view name) const {
   for (const ChannelSetting& channel : settings_.channels) {
     if (SameName(channel.name, name)) return &channel;

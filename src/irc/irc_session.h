@@ -90,6 +90,8 @@ class Session {
   const std::string& Nick() const { return nick_; }
   // The channels joined now.
   const std::set<std::string>& Channels() const { return joined_; }
+  // Whether the bot was kicked from channel and waits to join it again.
+  bool Rejoining(std::string_view channel) const;
   // The paced lines waiting, and their bytes (a flood shows here).
   std::size_t WaitingLines() const { return paced_.Waiting(); }
   std::size_t WaitingBytes() const { return paced_.WaitingBytes(); }

@@ -60,6 +60,8 @@ std::vector<IncomingText> IrcClient::Poll(std::chrono::milliseconds timeout) {
     Flush(now);
     if (connection_ == nullptr) break;
     if (session_.ConnectionLost()) {
+      // Why it was lost comes first.
+      for (const std::string& line : session_.TakeLog()) Report(line);
       Drop("the connection was lost", now);
       break;
     }
@@ -82,6 +84,7 @@ std::vector<IncomingText> IrcClient::Poll(std::chrono::milliseconds timeout) {
     for (const std::string& line : lines) session_.Received(line, now);
     if (!open) {
       for (IncomingText& text : session_.TakeIncoming()) said.push_back(std::move(text));
+      for (const std::string& line : session_.TakeLog()) Report(line);
       Drop(error, now);
       break;
     }

@@ -1,11 +1,14 @@
 // What the service takes from a messenger and gives back to it, without any
-// network: a message as it arrived, and a reply waiting to be sent.
+// network: a message as it arrived, and a reply waiting to be sent. Telegram
+// names chats and people by numbers; an IRC network by names (a channel, a
+// nick), under the label of its settings, so that the two never meet.
 #pragma once
 
 #include <chrono>
 #include <compare>
 #include <cstdint>
 #include <string>
+#include <utility>
 
 namespace besedka {
 
@@ -20,6 +23,10 @@ enum class ChatKind {
 };
 
 struct IncomingMessage {
+  // Where it came from: empty for Telegram, else the label of an IRC
+  // network. Only Telegram numbers its updates: an IRC line is taken as it
+  // comes, for the server never sends it again.
+  std::string network;
   std::int64_t update_id = 0;
   // An update of no interest (another kind of update, a channel's post):
   // only taken, so that it is not fetched again.
@@ -36,6 +43,12 @@ struct IncomingMessage {
   std::string replied_text;
   // A service message: this group became the supergroup of that id (0: none).
   std::int64_t migrate_to_chat_id = 0;
+  // On IRC: the channel ("" in a private query), the sender's nick as the
+  // server sent it, and the services account it is logged in to ("" for
+  // none). The chat and sender ids are 0 there.
+  std::string channel;
+  std::string nick;
+  std::string account;
 };
 
 // A reply waiting to be sent, in the order the service made it.
@@ -45,14 +58,38 @@ struct OutgoingReply {
   ChatKind chat_kind = ChatKind::kPrivate;
   std::int64_t reply_to_message_id = 0;  // the message it answers in a group; 0: none
   std::string text;  // UTF-8, never empty
+  // On IRC: the network's label, the channel ("" for a private query) and
+  // the nick it answers, which a channel reply starts with.
+  std::string network;
+  std::string channel;
+  std::string nick;
   friend bool operator==(const OutgoingReply&, const OutgoingReply&) = default;
 };
 
 // Whose conversation a message belongs to: the chat's in a private chat,
 // each person's own in a group.
 struct ConversationKey {
+  ConversationKey() = default;
+  // A Telegram chat's, or in a group one person's in it.
+  ConversationKey(std::int64_t chat, std::int64_t user = 0) : chat_id(chat), user_id(user) {}
+  // An IRC network's: its channel ("" for a private query) and nick, as
+  // they are compared.
+  static ConversationKey OnIrc(std::string network, std::string channel, std::string nick) {
+    ConversationKey key;
+    key.network = std::move(network);
+    key.channel = std::move(channel);
+    key.nick = std::move(nick);
+    return key;
+  }
+
   std::int64_t chat_id = 0;
   std::int64_t user_id = 0;  // 0 in a private chat
+  // On IRC (the ids 0): the network's label, the channel ("" for a private
+  // query) and the nick, both with ASCII letters small, as servers compare
+  // them.
+  std::string network;
+  std::string channel;
+  std::string nick;
   friend auto operator<=>(const ConversationKey&, const ConversationKey&) = default;
 };
 

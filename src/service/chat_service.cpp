@@ -13,6 +13,7 @@
 #include "knowledge/knowledge_corrections.h"
 #include "service/message_address.h"
 #include "service/service_texts.h"
+#include "text/letter_case.h"
 #include "text/cp1251.h"
 #include "text/text_encodings.h"
 #include "window/input_line.h"
@@ -55,9 +56,26 @@ void KeepLastChatLines(ChatView& chat) {
   chat = std::move(kept);
 }
 
+// IRC servers take nicks and channels with their ASCII letters in any case.
+std::string AsciiLowered(std::string_view name) {
+  std::string lowered(name);
+  for (char& c : lowered) c = AsciiLower(c);
+  return lowered;
+}
+
 ConversationKey KeyOf(const IncomingMessage& message) {
+  if (!message.network.empty()) {
+    return ConversationKey::OnIrc(message.network, AsciiLowered(message.channel),
+                                  AsciiLowered(message.nick));
+  }
   return {message.chat_id, message.chat_kind == ChatKind::kGroup ? message.sender_id : 0};
 }
+
+bool OnIrc(const IncomingMessage& message) { return !message.network.empty(); }
+
+// How many steps a chain of migrations is followed: a group migrates once,
+// so a longer chain is never met.
+constexpr int kLongestMigration = 8;
 
 }  // namespace
 
@@ -110,6 +128,16 @@ void ChatService::TakeUpdates(const std::vector<IncomingMessage>& messages, Serv
 }
 
 void ChatService::Take(const IncomingMessage& message, ServiceTime now) {
+  if (OnIrc(message)) {
+    // The session hands over only lines addressed to the bot, with text.
+    const ChatCommand command = ParseChatCommand(message.text, '!');
+    if (command.is_command) {
+      RunCommand(command, message);
+    } else {
+      Turn(message, now);
+    }
+    return;
+  }
   if (message.update_id < state_.next_update_id) return;
   state_.next_update_id = message.update_id + 1;
   changed_ = true;
@@ -126,7 +154,7 @@ void ChatService::Take(const IncomingMessage& message, ServiceTime now) {
   }
   const ChatCommand command = ParseChatCommand(message.text);
   if (command.is_command) {
-    RunCommand(command.name, message);
+    RunCommand(command, message);
     return;
   }
   Turn(message, now);
@@ -143,22 +171,40 @@ bool ChatService::Addressed(const IncomingMessage& message) const {
   return !command.is_command && message.has_text && MentionsUsername(message.text, username_);
 }
 
-void ChatService::RunCommand(std::string_view command, const IncomingMessage& message) {
-  if (command == "start") {
+void ChatService::RunCommand(const ChatCommand& command, const IncomingMessage& message) {
+  const bool irc = OnIrc(message);
+  if (command.name == "start") {
     EnqueueAnswer(message, service_texts::kGreeting);
-  } else if (command == "help") {
-    EnqueueAnswer(message, service_texts::kHelp);
-  } else if (command == "forget") {
-    EnqueueAnswer(message, Forget(message));
+  } else if (command.name == "help") {
+    EnqueueAnswer(message, irc ? service_texts::kIrcHelp : service_texts::kHelp);
+  } else if (command.name == "forget") {
+    if (irc) {
+      EnqueueAnswer(message, ForgetOnIrc(command, message));
+    } else if (!message.replies_to_bot) {
+      EnqueueAnswer(message, service_texts::kForgetNeedsReply);
+    } else {
+      EnqueueAnswer(message, Forget(message, AsSaid(message.replied_text)));
+    }
   } else {
-    EnqueueAnswer(message, service_texts::kUnknownCommand);
+    EnqueueAnswer(message, irc ? service_texts::kIrcUnknownCommand : service_texts::kUnknownCommand);
   }
 }
 
-std::string_view ChatService::Forget(const IncomingMessage& message) {
-  if (!message.replies_to_bot) return service_texts::kForgetNeedsReply;
-  if (!IsAdmin(message.sender_id)) return service_texts::kForgetNotAllowed;
-  const std::string reply = AsSaid(message.replied_text);
+// IRC has no replies to a message: "!forget" names the last reply in the
+// sender's conversation, "!forget TEXT" the reply of that text.
+std::string_view ChatService::ForgetOnIrc(const ChatCommand& command,
+                                          const IncomingMessage& message) {
+  if (!IsAdmin(message)) return service_texts::kForgetNotAllowed;
+  if (!command.argument.empty()) return Forget(message, AsSaid(command.argument));
+  const auto found = state_.conversations.find(KeyOf(message));
+  if (found == state_.conversations.end() || found->second.dialogue.state.reply.empty()) {
+    return service_texts::kForgetNothingYet;
+  }
+  return Forget(message, found->second.dialogue.state.reply);
+}
+
+std::string_view ChatService::Forget(const IncomingMessage& message, const std::string& reply) {
+  if (!IsAdmin(message)) return service_texts::kForgetNotAllowed;
   KnowledgeCorrections corrections(std::make_unique<FileSystemWrapper>(files_));
   for (int attempt = 0; attempt < kForgetAttempts; ++attempt) {
     try {
@@ -181,8 +227,11 @@ std::string_view ChatService::Forget(const IncomingMessage& message) {
     const std::size_t removed = corrections.Pending().size();
     const CorrectionSaveResult saved = corrections.Save();
     if (saved.status == CorrectionSaveResult::Status::kSaved) {
-      log_("forgot a reply at the word of admin " + std::to_string(message.sender_id) + " (" +
-           std::to_string(removed) + " in the knowledge file)");
+      const std::string admin =
+          OnIrc(message) ? "account " + message.account + " on " + message.network
+                         : std::to_string(message.sender_id);
+      log_("forgot a reply at the word of admin " + admin + " (" + std::to_string(removed) +
+           " in the knowledge file)");
       return service_texts::kForgotten;
     }
     if (saved.status == CorrectionSaveResult::Status::kFailed) {
@@ -194,9 +243,10 @@ std::string_view ChatService::Forget(const IncomingMessage& message) {
 }
 
 void ChatService::Turn(const IncomingMessage& message, ServiceTime now) {
-  const std::string line = HeldInputLine(message.chat_kind == ChatKind::kGroup
-                                             ? WithoutMentions(message.text, username_)
-                                             : message.text);
+  // On IRC the session has taken the address out already.
+  const bool telegram_group = !OnIrc(message) && message.chat_kind == ChatKind::kGroup;
+  const std::string line =
+      HeldInputLine(telegram_group ? WithoutMentions(message.text, username_) : message.text);
   if (line.empty()) return;
   const ConversationKey key = KeyOf(message);
   Conversation& conversation = state_.conversations[key];
@@ -206,7 +256,7 @@ void ChatService::Turn(const IncomingMessage& message, ServiceTime now) {
   const std::string prev_reply = dialogue.prev_reply;
   // Replying to one of the bot's messages answers that message, whoever it
   // was written to.
-  if (message.chat_kind == ChatKind::kGroup && message.replies_to_bot) {
+  if (telegram_group && message.replies_to_bot) {
     dialogue.prev_reply = AsSaid(message.replied_text);
   }
   const SayOutcome outcome = dialogue_.Say(conversation.dialogue, line);
@@ -250,7 +300,7 @@ void ChatService::Tick(ServiceTime now) {
       silent.push_back(key);
       continue;
     }
-    if (!settings_.remarks || conversation.kind != ChatKind::kPrivate || conversation.remarked ||
+    if (!RemarksOn(key.network) || conversation.kind != ChatKind::kPrivate || conversation.remarked ||
         conversation.last_reply.count() == 0) {
       continue;
     }
@@ -271,18 +321,36 @@ void ChatService::Tick(ServiceTime now) {
     conversation.remarked = true;
     Changed(key);
     KeepLastChatLines(conversation.dialogue.chat);
-    Enqueue(key.chat_id, conversation.kind, 0, Cp1251ToUtf8(conversation.dialogue.state.reply));
+    OutgoingReply remark;
+    remark.chat_id = key.chat_id;
+    remark.chat_kind = conversation.kind;
+    remark.network = key.network;
+    remark.nick = key.nick;  // a private query's: servers take it in any case
+    remark.text = Cp1251ToUtf8(conversation.dialogue.state.reply);
+    Enqueue(std::move(remark));
   }
   for (const ConversationKey& key : silent) Close(key, now);
   Save();
 }
 
-std::vector<OutgoingReply> ChatService::DueReplies(ServiceTime now) {
-  pacing_.Prune(now);
+std::vector<OutgoingReply> ChatService::DueReplies(ServiceTime now, std::string_view network) {
   std::vector<OutgoingReply> due;
+  if (!network.empty()) {
+    for (const OutgoingReply& reply : state_.replies) {
+      if (reply.id >= saved_before_) break;
+      if (reply.network != network) continue;
+      if (in_flight_.contains(reply.id)) break;
+      in_flight_.insert(reply.id);
+      due.push_back(reply);
+      break;
+    }
+    return due;
+  }
+  pacing_.Prune(now);
   std::set<std::int64_t> waiting_chats;  // a reply of theirs waits or is on its way
   for (const OutgoingReply& reply : state_.replies) {
     if (reply.id >= saved_before_) break;
+    if (!reply.network.empty()) continue;
     if (!waiting_chats.insert(reply.chat_id).second) continue;
     if (in_flight_.contains(reply.id)) continue;
     if (!pacing_.MaySend(reply.chat_id, reply.chat_kind, now)) continue;
@@ -306,13 +374,13 @@ void ChatService::ReplyFailed(std::uint64_t id) { in_flight_.erase(id); }
 
 void ChatService::ChatGone(std::int64_t chat_id) {
   std::erase_if(state_.replies, [&](const OutgoingReply& reply) {
-    if (reply.chat_id != chat_id) return false;
+    if (!reply.network.empty() || reply.chat_id != chat_id) return false;
     in_flight_.erase(reply.id);
     return true;
   });
   std::vector<ConversationKey> keys;
   for (const auto& [key, conversation] : state_.conversations) {
-    if (key.chat_id == chat_id) keys.push_back(key);
+    if (key.network.empty() && key.chat_id == chat_id) keys.push_back(key);
   }
   for (const ConversationKey& key : keys) {
     const CommandOutcome outcome = dialogue_.Exit(state_.conversations[key].dialogue);
@@ -327,11 +395,13 @@ void ChatService::ChatGone(std::int64_t chat_id) {
 }
 
 void ChatService::ChatMigrated(std::int64_t from, std::int64_t to) {
+  if (from == to) return;
+  state_.migrated_chats[from] = to;
   for (OutgoingReply& reply : state_.replies) {
-    if (reply.chat_id == from) reply.chat_id = to;
+    if (reply.network.empty() && reply.chat_id == from) reply.chat_id = to;
   }
   for (auto it = state_.conversations.begin(); it != state_.conversations.end();) {
-    if (it->first.chat_id != from) {
+    if (!it->first.network.empty() || it->first.chat_id != from) {
       ++it;
       continue;
     }
@@ -395,18 +465,27 @@ bool ChatService::SaveWithLearning(std::string_view name, std::string text) {
   return true;
 }
 
-void ChatService::Enqueue(std::int64_t chat_id, ChatKind kind, std::int64_t reply_to,
-                          std::string_view utf8) {
-  OutgoingReply reply{state_.next_reply_id++, chat_id, kind, reply_to, std::string(utf8)};
+void ChatService::Enqueue(OutgoingReply reply) {
+  reply.id = state_.next_reply_id++;
   if (reply.text.empty()) reply.text = service_texts::kEmptyReply;
   state_.replies.push_back(std::move(reply));
   changed_ = true;
 }
 
 void ChatService::EnqueueAnswer(const IncomingMessage& message, std::string_view utf8) {
-  // In a group a reply marks the message it answers.
-  Enqueue(message.chat_id, message.chat_kind,
-          message.chat_kind == ChatKind::kGroup ? message.message_id : 0, utf8);
+  OutgoingReply reply;
+  reply.chat_id = message.chat_id;
+  reply.chat_kind = message.chat_kind;
+  // In a Telegram group a reply marks the message it answers; in an IRC
+  // channel it starts with the person's nick.
+  if (!OnIrc(message) && message.chat_kind == ChatKind::kGroup) {
+    reply.reply_to_message_id = message.message_id;
+  }
+  reply.network = message.network;
+  reply.channel = message.channel;
+  reply.nick = message.nick;
+  reply.text = utf8;
+  Enqueue(std::move(reply));
 }
 
 void ChatService::Changed(const ConversationKey& key) {
@@ -421,11 +500,36 @@ void ChatService::Closed(const ConversationKey& key) {
 }
 
 bool ChatService::Allowed(std::int64_t chat_id) const {
-  return settings_.all_chats || std::ranges::find(settings_.chats, chat_id) != settings_.chats.end();
+  if (settings_.all_chats) return true;
+  for (std::int64_t listed : settings_.chats) {
+    // A listed group goes on as the supergroup it became.
+    std::int64_t id = listed;
+    for (int step = 0; step <= kLongestMigration; ++step) {
+      if (id == chat_id) return true;
+      const auto migrated = state_.migrated_chats.find(id);
+      if (migrated == state_.migrated_chats.end()) break;
+      id = migrated->second;
+    }
+  }
+  return false;
 }
 
-bool ChatService::IsAdmin(std::int64_t user_id) const {
-  return std::ranges::find(settings_.admins, user_id) != settings_.admins.end();
+bool ChatService::IsAdmin(const IncomingMessage& message) const {
+  if (!OnIrc(message)) {
+    return std::ranges::find(settings_.admins, message.sender_id) != settings_.admins.end();
+  }
+  if (message.account.empty()) return false;
+  const auto rules = settings_.irc.find(message.network);
+  if (rules == settings_.irc.end()) return false;
+  return std::ranges::any_of(rules->second.admins, [&](const std::string& admin) {
+    return SameIgnoringAsciiCase(admin, message.account);
+  });
+}
+
+bool ChatService::RemarksOn(std::string_view network) const {
+  if (network.empty()) return settings_.remarks;
+  const auto rules = settings_.irc.find(network);
+  return rules != settings_.irc.end() && rules->second.remarks;
 }
 
 void ChatService::ReportError(Failing what, const std::string& utf8) {

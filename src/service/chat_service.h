@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -15,6 +16,7 @@
 
 #include "engine/dialogue.h"
 #include "service/chat_messages.h"
+#include "service/message_address.h"
 #include "service/reply_pacing.h"
 #include "service/service_state.h"
 
@@ -24,12 +26,23 @@ class DateTimeSource;
 class FileSystem;
 class RandomSource;
 
+// What the service is to do on one IRC network.
+struct IrcRules {
+  // The services accounts that may make it forget a reply: accounts, never
+  // nicks, for anyone can take a nick. Letter case aside, as IRC servers
+  // compare ASCII names.
+  std::vector<std::string> admins;
+  bool remarks = true;  // a remark after a silence, in private queries
+};
+
 struct ServiceSettings {
-  std::vector<std::int64_t> admins;  // who may make it forget a reply
+  std::vector<std::int64_t> admins;  // who may make it forget a reply in Telegram
   bool all_chats = true;             // else only the chats listed
   std::vector<std::int64_t> chats;
   bool remarks = true;  // a remark after a silence, in private chats
-  PacingLimits pacing;
+  PacingLimits pacing;  // Telegram's; an IRC network paces its own lines
+  // The IRC networks by their labels.
+  std::map<std::string, IrcRules, std::less<>> irc;
   // A conversation silent this long is closed with its log block.
   std::chrono::milliseconds long_silence = std::chrono::hours(12);
 };
@@ -56,8 +69,9 @@ class ChatService {
   std::int64_t NextUpdateId() const { return state_.next_update_id; }
 
   // Takes the messages in the order of their update ids, one turn at a
-  // time; an update taken before is passed over. Each turn is saved, with
-  // the state, before its replies can go out.
+  // time; an update taken before is passed over (IRC lines, which have no
+  // ids, are taken in the order given). Each turn is saved, with the state,
+  // before its replies can go out.
   void TakeUpdates(const std::vector<IncomingMessage>& messages, ServiceTime now);
 
   // The silence, once a second or so: a remark 60 to 90 seconds after the
@@ -65,10 +79,12 @@ class ChatService {
   // silent for long is closed with its log block.
   void Tick(ServiceTime now);
 
-  // The replies that may go out now, saved and within the limits, in
-  // order, at most one per chat at a time. Each is handed out once, until
-  // ReplySent or ReplyFailed says what became of it.
-  std::vector<OutgoingReply> DueReplies(ServiceTime now);
+  // The replies to network (empty: Telegram) that may go out now, saved
+  // and in order. Each is handed out once, until ReplySent or ReplyFailed
+  // says what became of it. For Telegram: within its limits, at most one per
+  // chat at a time. For an IRC network, whose connection paces its own
+  // lines: one at a time, the next once the last is sent.
+  std::vector<OutgoingReply> DueReplies(ServiceTime now, std::string_view network = {});
   void ReplySent(std::uint64_t id);
   // It could not go now; it waits, first in its chat, to be tried again.
   void ReplyFailed(std::uint64_t id);
@@ -93,21 +109,23 @@ class ChatService {
 
  private:
   void Take(const IncomingMessage& message, ServiceTime now);
-  void RunCommand(std::string_view command, const IncomingMessage& message);
-  std::string_view Forget(const IncomingMessage& message);
+  void RunCommand(const ChatCommand& command, const IncomingMessage& message);
+  // Forgets reply (Windows-1251), one of the bot's; says how it went.
+  std::string_view Forget(const IncomingMessage& message, const std::string& reply);
+  std::string_view ForgetOnIrc(const ChatCommand& command, const IncomingMessage& message);
   bool Addressed(const IncomingMessage& message) const;
   void Turn(const IncomingMessage& message, ServiceTime now);
   // Ends a conversation with its log block; false (and it stays) when the
   // block could not be written.
   bool Close(const ConversationKey& key, ServiceTime now);
-  void Enqueue(std::int64_t chat_id, ChatKind kind, std::int64_t reply_to,
-               std::string_view utf8);
+  void Enqueue(OutgoingReply reply);
   void EnqueueAnswer(const IncomingMessage& message, std::string_view utf8);
   // A conversation changed, or was closed, since the whole state was written.
   void Changed(const ConversationKey& key);
   void Closed(const ConversationKey& key);
   bool Allowed(std::int64_t chat_id) const;
-  bool IsAdmin(std::int64_t user_id) const;
+  bool IsAdmin(const IncomingMessage& message) const;
+  bool RemarksOn(std::string_view network) const;
   // What can fail again and again: each is logged when its error changes,
   // not at every retry.
   enum class Failing { kTurn, kSave, kRemark, kLogBlock, kForget, kCount };

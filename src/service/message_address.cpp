@@ -33,9 +33,9 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-ChatCommand ParseChatCommand(std::string_view text) {
+ChatCommand ParseChatCommand(std::string_view text, char mark) {
   ChatCommand command;
-  if (!text.starts_with('/')) return command;
+  if (!text.starts_with(mark)) return command;
   std::size_t end = 1;
   while (end < text.size() && IsNameCharacter(text[end])) ++end;
   if (end == 1) return command;
@@ -50,6 +50,7 @@ ChatCommand ParseChatCommand(std::string_view text) {
   command.is_command = true;
   for (char c : text.substr(1, end - 1)) command.name.push_back(AsciiLower(c));
   if (target_end > end) command.target.assign(text.substr(end + 1, target_end - end - 1));
+  if (target_end < text.size()) command.argument = Trimmed(text.substr(target_end + 1));
   return command;
 }
 

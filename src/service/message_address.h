@@ -7,13 +7,15 @@
 namespace besedka {
 
 // A command at the start of a text: "/name", or "/name@bot" for one bot of
-// many in a group, then the end of the text or a blank.
+// many in a group, then the end of the text or a blank. On IRC commands are
+// "!name", with mark '!'.
 struct ChatCommand {
   bool is_command = false;
-  std::string name;    // without the slash, lowercase as commands are
-  std::string target;  // the bot's name after "@", or empty
+  std::string name;      // without the mark, lowercase as commands are
+  std::string target;    // the bot's name after "@", or empty
+  std::string argument;  // what follows the blank, blanks at both ends taken off
 };
-ChatCommand ParseChatCommand(std::string_view text);
+ChatCommand ParseChatCommand(std::string_view text, char mark = '/');
 
 // Whether the names are the same, letter case aside (a username is Latin
 // letters, digits and "_").

@@ -13,6 +13,9 @@ namespace {
 constexpr std::string_view kStateKind = "state";
 constexpr std::string_view kChangesKind = "changes";
 constexpr std::string_view kEnd = "end";
+// The version written; files of version 1 (Telegram alone, no migrations)
+// are read as well.
+constexpr std::string_view kVersion = "2";
 constexpr char kHexDigits[] = "0123456789abcdef";
 
 // An empty text is "-", so that every word is there.
@@ -102,11 +105,22 @@ class LineReader {
 };
 
 
+// A Telegram conversation is named by its ids, an IRC one by its network,
+// channel and nick.
+void WriteKey(std::ostringstream& out, std::string_view telegram, std::string_view irc,
+              const ConversationKey& key) {
+  if (key.network.empty()) {
+    out << telegram << ' ' << key.chat_id << ' ' << key.user_id;
+  } else {
+    out << irc << ' ' << Hex(key.network) << ' ' << Hex(key.channel) << ' ' << Hex(key.nick);
+  }
+}
+
 void WriteConversation(std::ostringstream& out, const ConversationKey& key,
                        const Conversation& conversation) {
   const DialogueState& dialogue = conversation.dialogue.state;
-  out << "conversation " << key.chat_id << ' ' << key.user_id << ' '
-      << KindLetter(conversation.kind) << ' ' << conversation.last_heard.count() << ' '
+  WriteKey(out, "conversation", "irc_conversation", key);
+  out << ' ' << KindLetter(conversation.kind) << ' ' << conversation.last_heard.count() << ' '
       << conversation.last_reply.count() << ' ' << (conversation.remarked ? 1 : 0) << ' '
       << dialogue.idle_ticks << ' ' << Hex(dialogue.prev_reply) << ' '
       << Hex(dialogue.input_upper) << ' ' << Hex(dialogue.reply) << '\n';
@@ -122,13 +136,22 @@ void WriteConversation(std::ostringstream& out, const ConversationKey& key,
 // The lines both files start with: which file, its generation, the
 // counters and every reply not sent yet.
 void WriteHead(std::ostringstream& out, std::string_view kind, const ServiceState& state) {
-  out << "besedka-bot " << kind << " 1\n";
+  out << "besedka-bot " << kind << ' ' << kVersion << '\n';
   out << "generation " << state.generation << '\n';
   out << "next_update " << state.next_update_id << '\n';
   out << "next_reply " << state.next_reply_id << '\n';
+  for (const auto& [from, to] : state.migrated_chats) {
+    out << "migrated " << from << ' ' << to << '\n';
+  }
   for (const OutgoingReply& reply : state.replies) {
-    out << "reply " << reply.id << ' ' << reply.chat_id << ' ' << KindLetter(reply.chat_kind)
-        << ' ' << reply.reply_to_message_id << ' ' << Hex(reply.text) << '\n';
+    if (reply.network.empty()) {
+      out << "reply " << reply.id << ' ' << reply.chat_id << ' ' << KindLetter(reply.chat_kind)
+          << ' ' << reply.reply_to_message_id << ' ' << Hex(reply.text) << '\n';
+    } else {
+      out << "irc_reply " << reply.id << ' ' << Hex(reply.network) << ' '
+          << KindLetter(reply.chat_kind) << ' ' << Hex(reply.channel) << ' ' << Hex(reply.nick)
+          << ' ' << Hex(reply.text) << '\n';
+    }
   }
 }
 
@@ -144,9 +167,28 @@ StateText ReadStateText(std::string_view text, std::string_view kind) {
   ServiceState& state = read.state;
   LineReader reader(text);
   if (!reader.Next() || reader.Words() != 3 || reader.Word(0) != "besedka-bot" ||
-      reader.Word(1) != kind || reader.Word(2) != "1") {
+      reader.Word(1) != kind || (reader.Word(2) != "1" && reader.Word(2) != kVersion)) {
     reader.Fail();
   }
+  // Reads the rest of a conversation's line from word at on.
+  const auto read_conversation = [&](const ConversationKey& key, std::size_t at) {
+    Conversation* read_one = &state.conversations[key];
+    read_one->kind = reader.KindAt(at);
+    read_one->last_heard = ServiceTime(reader.NumberAt<std::int64_t>(at + 1));
+    read_one->last_reply = ServiceTime(reader.NumberAt<std::int64_t>(at + 2));
+    read_one->remarked = reader.NumberAt<int>(at + 3) != 0;
+    DialogueState& dialogue = read_one->dialogue.state;
+    dialogue.idle_ticks = reader.NumberAt<std::int32_t>(at + 4);
+    dialogue.prev_reply = reader.TextAt(at + 5);
+    dialogue.input_upper = reader.TextAt(at + 6);
+    dialogue.reply = reader.TextAt(at + 7);
+    return read_one;
+  };
+  const auto irc_key = [&] {
+    ConversationKey key = ConversationKey::OnIrc(reader.TextAt(1), reader.TextAt(2), reader.TextAt(3));
+    if (key.network.empty()) reader.Fail();
+    return key;
+  };
   const bool changes = kind == kChangesKind;
   Conversation* conversation = nullptr;
   bool ended = false;
@@ -159,22 +201,30 @@ StateText ReadStateText(std::string_view text, std::string_view kind) {
     } else if (reader.Is("next_reply", 2)) {
       state.next_reply_id = reader.NumberAt<std::uint64_t>(1);
     } else if (reader.Is("reply", 6)) {
-      state.replies.push_back({reader.NumberAt<std::uint64_t>(1),
-                               reader.NumberAt<std::int64_t>(2), reader.KindAt(3),
-                               reader.NumberAt<std::int64_t>(4), reader.TextAt(5)});
+      OutgoingReply reply;
+      reply.id = reader.NumberAt<std::uint64_t>(1);
+      reply.chat_id = reader.NumberAt<std::int64_t>(2);
+      reply.chat_kind = reader.KindAt(3);
+      reply.reply_to_message_id = reader.NumberAt<std::int64_t>(4);
+      reply.text = reader.TextAt(5);
+      state.replies.push_back(std::move(reply));
+    } else if (reader.Is("irc_reply", 7)) {
+      OutgoingReply reply;
+      reply.id = reader.NumberAt<std::uint64_t>(1);
+      reply.network = reader.TextAt(2);
+      reply.chat_kind = reader.KindAt(3);
+      reply.channel = reader.TextAt(4);
+      reply.nick = reader.TextAt(5);
+      reply.text = reader.TextAt(6);
+      if (reply.network.empty() || reply.nick.empty()) reader.Fail();
+      state.replies.push_back(std::move(reply));
+    } else if (reader.Is("migrated", 3)) {
+      state.migrated_chats[reader.NumberAt<std::int64_t>(1)] = reader.NumberAt<std::int64_t>(2);
     } else if (reader.Is("conversation", 11)) {
-      const ConversationKey key{reader.NumberAt<std::int64_t>(1),
-                                reader.NumberAt<std::int64_t>(2)};
-      conversation = &state.conversations[key];
-      conversation->kind = reader.KindAt(3);
-      conversation->last_heard = ServiceTime(reader.NumberAt<std::int64_t>(4));
-      conversation->last_reply = ServiceTime(reader.NumberAt<std::int64_t>(5));
-      conversation->remarked = reader.NumberAt<int>(6) != 0;
-      DialogueState& dialogue = conversation->dialogue.state;
-      dialogue.idle_ticks = reader.NumberAt<std::int32_t>(7);
-      dialogue.prev_reply = reader.TextAt(8);
-      dialogue.input_upper = reader.TextAt(9);
-      dialogue.reply = reader.TextAt(10);
+      conversation = read_conversation(
+          {reader.NumberAt<std::int64_t>(1), reader.NumberAt<std::int64_t>(2)}, 3);
+    } else if (reader.Is("irc_conversation", 12)) {
+      conversation = read_conversation(irc_key(), 4);
     } else if (reader.Is("chat", 3) && conversation != nullptr) {
       const std::string_view speaker = reader.Word(1);
       if (speaker != "u" && speaker != "b") reader.Fail();
@@ -184,6 +234,8 @@ StateText ReadStateText(std::string_view text, std::string_view kind) {
       conversation->dialogue.transcript.Add(reader.TextAt(1));
     } else if (changes && reader.Is("closed", 3)) {
       read.closed.push_back({reader.NumberAt<std::int64_t>(1), reader.NumberAt<std::int64_t>(2)});
+    } else if (changes && reader.Is("irc_closed", 4)) {
+      read.closed.push_back(irc_key());
     } else if (reader.Is(kEnd, 1)) {
       ended = true;
     } else {
@@ -222,7 +274,8 @@ std::string WriteServiceChanges(const ServiceState& state,
     if (found != state.conversations.end()) WriteConversation(out, key, found->second);
   }
   for (const ConversationKey& key : closed) {
-    out << "closed " << key.chat_id << ' ' << key.user_id << '\n';
+    WriteKey(out, "closed", "irc_closed", key);
+    out << '\n';
   }
   out << kEnd << '\n';
   return std::move(out).str();
@@ -238,6 +291,7 @@ bool ApplyServiceChanges(std::string_view text, ServiceState& state) {
   state.next_update_id = changes.state.next_update_id;
   state.next_reply_id = changes.state.next_reply_id;
   state.replies = std::move(changes.state.replies);
+  state.migrated_chats = std::move(changes.state.migrated_chats);
   return true;
 }
 

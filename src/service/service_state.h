@@ -39,6 +39,9 @@ struct ServiceState {
   std::uint64_t next_reply_id = 1;
   std::deque<OutgoingReply> replies;  // not sent yet, in order
   std::map<ConversationKey, Conversation> conversations;
+  // Telegram groups that became supergroups: the old id, the new one. A
+  // list of chats that names the old id lets the new one in too.
+  std::map<std::int64_t, std::int64_t> migrated_chats;
 };
 
 class ServiceStateError : public std::runtime_error {

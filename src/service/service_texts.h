@@ -18,6 +18,15 @@ inline constexpr std::string_view kHelp =
     "/help — эта подсказка\n"
     "/forget — ответом на моё сообщение: забыть этот ответ (только администраторам)";
 
+// On IRC, where commands start with "!".
+inline constexpr std::string_view kIrcHelp =
+    "Пишите мне что угодно: я отвечаю и учусь на ваших словах. В канале обращайтесь ко мне по "
+    "нику в начале строки (ник: привет). Команды: !help — эта подсказка; !forget — забыть мой "
+    "последний ответ вам, !forget ТЕКСТ — забыть ответ с этим текстом (только администраторам).";
+inline constexpr std::string_view kIrcUnknownCommand = "Не знаю такой команды. Команды: !help.";
+inline constexpr std::string_view kForgetNothingYet =
+    "Мне пока нечего забывать: я вам ещё ничего не ответила.";
+
 inline constexpr std::string_view kForgotten = "Хорошо, этот ответ я забыла.";
 inline constexpr std::string_view kNotInKnowledge = "Этого ответа нет среди того, что я выучила.";
 inline constexpr std::string_view kForgetNeedsReply =

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -12,8 +14,6 @@ namespace besedka {
 namespace {
 
 constexpr std::chrono::milliseconds kSendTimeout{15000};
-constexpr std::chrono::milliseconds kLoopStep{50};
-constexpr std::chrono::seconds kTickEvery{1};
 constexpr int kUnauthorized = 401;
 constexpr int kForbidden = 403;
 constexpr int kConflict = 409;
@@ -42,11 +42,6 @@ std::string FaultKind(const ApiAnswer& answer) {
 }
 
 }  // namespace
-
-ServiceTime SystemWallClock() {
-  return std::chrono::duration_cast<ServiceTime>(
-      std::chrono::system_clock::now().time_since_epoch());
-}
 
 std::string MethodPrefix(std::string_view api_url, std::string_view token) {
   return std::string(api_url) + "/bot" + std::string(token) + "/";
@@ -100,14 +95,20 @@ class TelegramBot::Poller {
     thread_.join();
   }
 
-  // The batch fetched, if one waits; the fetch after it starts once Taken
-  // says where.
-  bool Next(std::vector<IncomingMessage>& batch) {
+  // The batch fetched, if one comes within wait; the fetch after it starts
+  // once Taken says where.
+  bool Next(std::vector<IncomingMessage>& batch, std::chrono::milliseconds wait) {
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, kLoopStep, [this] { return ready_; });
+    changed_.wait_for(lock, wait, [this] { return ready_; });
     if (!ready_) return false;
     batch = std::move(batch_);
     return true;
+  }
+  // The bot's identity, once getMe told it and only the first time it is
+  // asked for after that.
+  std::optional<BotIdentity> TakeIdentity() {
+    const std::lock_guard lock(mutex_);
+    return std::exchange(identity_told_, std::nullopt);
   }
   void Taken(std::int64_t next_update_id) {
     {
@@ -123,7 +124,40 @@ class TelegramBot::Poller {
     return stop_.load() || bot_.token_refused_.load() || ended_;
   }
 
+  // Waits for the pause, or less when the bot stops.
+  void Pause(std::chrono::milliseconds pause) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, pause, [this] { return Stopping(); });
+  }
+
+  // getMe until Telegram answers: it may be out of reach at the start,
+  // which is waited out as any fault, while the other networks are served.
+  bool AskIdentity() {
+    std::chrono::milliseconds wait = bot_.timings_.first_wait;
+    std::string problem;
+    while (!Stopping()) {
+      const IdentityCheck check = CheckIdentity(bot_.polling_, bot_.method_prefix_);
+      if (check.ok()) {
+        identity_ = check.identity;
+        const std::lock_guard lock(mutex_);
+        identity_told_ = check.identity;
+        return true;
+      }
+      if (check.token_refused) {
+        bot_.log_(check.problem);
+        bot_.token_refused_ = true;
+        return false;
+      }
+      if (check.problem != problem) bot_.log_("Telegram: " + check.problem + "; trying again");
+      problem = check.problem;
+      Pause(wait);
+      wait = std::min(wait * 2, bot_.timings_.longest_wait);
+    }
+    return false;
+  }
+
   void Loop() {
+    if (!AskIdentity()) return;
     std::chrono::milliseconds wait = bot_.timings_.first_wait;
     std::string fault;  // the kind of the last fault, empty while it works
     while (true) {
@@ -139,7 +173,7 @@ class TelegramBot::Poller {
       const ApiAnswer answer = ReadUpdates(
           bot_.polling_.PostJson(bot_.method_prefix_ + "getUpdates",
                                  GetUpdatesBody(offset, bot_.timings_.poll_seconds), timeout),
-          bot_.identity_.id, messages);
+          identity_.id, messages);
       if (stop_.load()) return;
       if (answer.ok()) {
         if (!fault.empty()) bot_.log_("Telegram: getUpdates works again");
@@ -172,8 +206,7 @@ class TelegramBot::Poller {
         bot_.log_("Telegram: getUpdates failed: " + what + "; trying again with growing waits");
         fault = kind;
       }
-      std::unique_lock lock(mutex_);
-      changed_.wait_for(lock, pause, [this] { return Stopping(); });
+      Pause(pause);
     }
   }
 
@@ -183,46 +216,41 @@ class TelegramBot::Poller {
   std::condition_variable changed_;
   std::int64_t offset_ = 0;
   std::vector<IncomingMessage> batch_;
+  BotIdentity identity_;  // the polling thread's own
+  std::optional<BotIdentity> identity_told_;
   bool ready_ = false;
   bool ended_ = false;
   std::thread thread_;
 };
 
 TelegramBot::TelegramBot(ChatService& service, HttpClient& polling, HttpClient& sending,
-                         std::string method_prefix, BotIdentity identity, ServiceLog log,
-                         WallClock clock, TelegramTimings timings)
+                         std::string method_prefix, ServiceLog log,
+                         const std::atomic<bool>& stop, WallClock clock, TelegramTimings timings)
     : service_(service),
       polling_(polling),
       sending_(sending),
       method_prefix_(std::move(method_prefix)),
-      identity_(std::move(identity)),
       log_(std::move(log)),
       clock_(std::move(clock)),
       timings_(timings) {
-  service_.SetUsername(identity_.username);
+  poller_ = std::make_unique<Poller>(*this, stop);
 }
 
-int TelegramBot::Run(std::atomic<bool>& stop) {
-  ServiceTime last_tick = clock_();
-  {
-    Poller poller(*this, stop);
-    std::vector<IncomingMessage> batch;
-    while (!stop.load() && !token_refused_.load()) {
-      if (poller.Next(batch)) {
-        service_.TakeUpdates(batch, clock_());
-        poller.Taken(service_.NextUpdateId());
-      }
-      const ServiceTime now = clock_();
-      if (now - last_tick >= kTickEvery) {
-        service_.Tick(now);
-        last_tick = now;
-      }
-      SendDue(now);
-    }
-    if (token_refused_.load()) stop = true;
+TelegramBot::~TelegramBot() = default;
+
+void TelegramBot::Receive(std::chrono::milliseconds wait) {
+  std::vector<IncomingMessage> batch;
+  const bool fetched = poller_->Next(batch, wait);
+  // The poller is told who the bot is before its first fetch: the batch
+  // is taken with the bot's name known.
+  if (const std::optional<BotIdentity> identity = poller_->TakeIdentity()) {
+    service_.SetUsername(identity->username);
+    log_("serving as @" + identity->username + " in Telegram");
   }
-  service_.Save();
-  return token_refused_.load() ? 1 : 0;
+  if (fetched) {
+    service_.TakeUpdates(batch, clock_());
+    poller_->Taken(service_.NextUpdateId());
+  }
 }
 
 void TelegramBot::SendDue(ServiceTime now) {

@@ -4,19 +4,16 @@
 #pragma once
 
 #include <atomic>
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "net/http_client.h"
 #include "service/chat_service.h"
+#include "service/service_loop.h"
 #include "telegram/bot_api.h"
 
 namespace besedka {
-
-// The wall clock, which tests may replace.
-using WallClock = std::function<ServiceTime()>;
-ServiceTime SystemWallClock();
 
 // Where the Bot API's methods are: api_url, "/bot", the token, "/".
 std::string MethodPrefix(std::string_view api_url, std::string_view token);
@@ -44,22 +41,27 @@ struct TelegramTimings {
   std::chrono::milliseconds longest_wait{60000};
 };
 
-class TelegramBot {
+class TelegramBot : public ChatNetwork {
  public:
   // polling and sending are two clients, one per thread; all must outlive
-  // the bot.
+  // the bot. The polling thread starts at once: it asks Telegram who the
+  // bot is (getMe, waiting out a Telegram out of reach), then polls, until
+  // stop (the flag the polling client's requests end on) becomes true,
+  // Telegram refuses the token, or the bot ends.
   TelegramBot(ChatService& service, HttpClient& polling, HttpClient& sending,
-              std::string method_prefix, BotIdentity identity, ServiceLog log,
-              WallClock clock = SystemWallClock, TelegramTimings timings = {});
+              std::string method_prefix, ServiceLog log,
+              const std::atomic<bool>& stop, WallClock clock = SystemWallClock,
+              TelegramTimings timings = {});
+  ~TelegramBot() override;
 
-  // Serves until stop becomes true, then saves what it took; returns 0, or
-  // 1 when Telegram refused the token, which also sets stop (the flag the
-  // polling client's requests end on, so that the poll in progress ends).
-  int Run(std::atomic<bool>& stop);
+  // The batch fetched, if one comes within wait, taken by the service.
+  void Receive(std::chrono::milliseconds wait) override;
+  void SendDue(ServiceTime now) override;
+  // Telegram refused the token.
+  bool Failed() const override { return token_refused_.load(); }
 
  private:
   class Poller;
-  void SendDue(ServiceTime now);
   // false: stop sending in this round.
   bool Send(const OutgoingReply& reply, ServiceTime now);
 
@@ -67,7 +69,6 @@ class TelegramBot {
   HttpClient& polling_;
   HttpClient& sending_;
   std::string method_prefix_;
-  BotIdentity identity_;
   ServiceLog log_;
   WallClock clock_;
   TelegramTimings timings_;
@@ -75,6 +76,7 @@ class TelegramBot {
   ServiceTime sending_paused_until_{0};
   std::chrono::milliseconds send_wait_{0};
   std::string send_problem_;
+  std::unique_ptr<Poller> poller_;
 };
 
 }  // namespace besedka

@@ -23,36 +23,15 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 MAKE_CERTIFICATES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "support",
                                  "make-test-certificates")
 from bot_api_stand_in import BOT_ID, BOT_USERNAME, StandIn  # noqa: E402
+from known_base import lines_of, write_base  # noqa: E402
 
 BOT = BASE_TOOL = STARTER_HELPER = STARTER_REL = STARTER_BASE = None
 TOKEN = "123456:TEST-token_of_the_tests"
 
-# A base in which every reply is known in advance.
-BASE = {
-    "Words.Dat": ["СЛОВА"],
-    "W1.Dat": ["Вопрос?"],
-    "W2.Dat": ["Ответ."],
-    "Pause.Dat": ["Пауза."],
-    "Povtor.Dat": ["Повтор."],
-    "BigString.Dat": ["Длинно."],
-    "X.Dat": ["Грубо."],
-    "Log.Tovrel": [],
-}
-
-
-def lines_of(tool, folder, name):
-    out = subprocess.run([tool, "cat", "Base/" + name], cwd=folder, capture_output=True,
-                         check=True, timeout=30)
-    return out.stdout.decode("utf-8").splitlines()
-
-
 class BotTest(unittest.TestCase):
     def setUp(self):
         self.folder = tempfile.mkdtemp(prefix="besedka-bot-test-")
-        os.mkdir(os.path.join(self.folder, "Base"))
-        for name, lines in BASE.items():
-            with open(os.path.join(self.folder, "Base", name), "wb") as f:
-                f.write("".join(line + "\r\n" for line in lines).encode("cp1251"))
+        write_base(self.folder)
         self.token_file = os.path.join(self.folder, "token")
         with open(self.token_file, "w") as f:
             f.write(TOKEN + "\n")

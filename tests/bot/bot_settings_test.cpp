@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "bot/bot_settings.h"
 #include "bot/bot_token.h"
@@ -45,6 +46,56 @@ TEST(BotSettingsTest, EveryNameIsReadAndTheRestHasItsDefault) {
   EXPECT_EQ(read.service.pacing.chat_interval, std::chrono::milliseconds(0));
 }
 
+TEST(BotSettingsTest, AnIrcNetworkAloneIsServedWithItsNamesAndDefaults) {
+  const BotSettings alone = Parse("[irc.rusnet]\nserver = \"irc.rusnet.example\"\nnick = \"besedka\"\n");
+  EXPECT_FALSE(alone.has_telegram);
+  ASSERT_EQ(alone.irc.size(), 1u);
+  const IrcNetworkSettings& defaults = alone.irc[0];
+  EXPECT_EQ(defaults.label, "rusnet");
+  EXPECT_EQ(defaults.connection.server, "irc.rusnet.example");
+  EXPECT_EQ(defaults.connection.port, 6697);
+  EXPECT_TRUE(defaults.connection.tls);
+  EXPECT_TRUE(defaults.connection.tls_verify);
+  EXPECT_EQ(defaults.session.username, "besedka");
+  EXPECT_EQ(defaults.session.encoding, irc::WireEncoding::kUtf8);
+  EXPECT_TRUE(defaults.session.sasl_user.empty());
+  EXPECT_FALSE(defaults.sasl_password_file.has_value());
+  EXPECT_TRUE(alone.service.irc.at("rusnet").admins.empty());
+  EXPECT_TRUE(alone.service.irc.at("rusnet").remarks);
+  // Without TLS the plain port.
+  EXPECT_EQ(Parse("[irc.a]\nserver = \"s\"\nnick = \"b\"\ntls = false\n").irc[0].connection.port, 6667);
+
+  const BotSettings read = Parse(
+      "[telegram]\n"
+      "[irc.libera]\nserver = \"irc.libera.chat\"\nport = 6698\ntls = true\ntls_verify = false\n"
+      "ca_file = \"ca.pem\"\nnick = \"besedka\"\nalternate_nicks = [\"besedka_\", \"besedka2\"]\n"
+      "username = \"bsd\"\nrealname = \"Беседка\"\npassword = \"server-pass\"\n"
+      "sasl_user = \"besedka\"\nsasl_password_file = \"/run/sasl\"\n"
+      "channels = [\"#besedka\", \"#closed key\"]\nencoding = \"cp1251\"\n"
+      "admins = [\"alice\"]\nremarks = false\nrejoin_seconds = 1\n"
+      "[irc.koi]\nserver = \"s\"\nnick = \"b\"\nencoding = \"koi8-r\"\n");
+  EXPECT_TRUE(read.has_telegram);
+  ASSERT_EQ(read.irc.size(), 2u);
+  const IrcNetworkSettings& libera = read.irc[0].label == "libera" ? read.irc[0] : read.irc[1];
+  EXPECT_EQ(libera.connection.port, 6698);
+  EXPECT_FALSE(libera.connection.tls_verify);
+  EXPECT_EQ(libera.connection.ca_file, "/etc/besedka/ca.pem");
+  EXPECT_EQ(libera.session.alternate_nicks, (std::vector<std::string>{"besedka_", "besedka2"}));
+  EXPECT_EQ(libera.session.username, "bsd");
+  EXPECT_EQ(libera.session.realname, "Беседка");
+  EXPECT_EQ(libera.session.password, "server-pass");
+  EXPECT_EQ(libera.session.sasl_user, "besedka");
+  EXPECT_EQ(libera.sasl_password_file, std::filesystem::path("/run/sasl"));
+  ASSERT_EQ(libera.session.channels.size(), 2u);
+  EXPECT_EQ(libera.session.channels[1].name, "#closed");
+  EXPECT_EQ(libera.session.channels[1].key, "key");
+  EXPECT_EQ(libera.session.encoding, irc::WireEncoding::kCp1251);
+  EXPECT_EQ(libera.session.rejoin_wait, std::chrono::seconds(1));
+  EXPECT_EQ(read.service.irc.at("libera").admins, (std::vector<std::string>{"alice"}));
+  EXPECT_FALSE(read.service.irc.at("libera").remarks);
+  EXPECT_TRUE(read.service.irc.at("koi").remarks);
+}
+
 TEST(BotSettingsTest, AWrongSettingIsAnErrorThatNamesItsLine) {
   const struct {
     const char* text;
@@ -58,8 +109,24 @@ TEST(BotSettingsTest, AWrongSettingIsAnErrorThatNamesItsLine) {
       {"[telegram]\napi_url = \"ftp://x\"\n", ":2: \"api_url\" must start with"},
       {"[telegram]\nmessages_per_second = 0\n", ":2: \"messages_per_second\" must be a whole"},
       {"[telegram\n", ":1: "},
-      {"base = \"x\"\n", ": no [telegram] table"},
-      {"[irc.libera]\nserver = \"x\"\n[telegram]\n", ":1: unknown setting \"irc\""},
+      {"base = \"x\"\n", ": no [telegram] table and no [irc.NAME] table"},
+      {"[irc.libera]\nserver = \"x\"\n", ":1: [irc.libera] needs \"nick\""},
+      {"[irc.libera]\nnick = \"b\"\n", ":1: [irc.libera] needs \"server\""},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nchanels = []\n",
+       ":4: unknown setting \"chanels\" in [irc.x]"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b c\"\n", ":3: \"nick\" must be a name without blanks"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nport = 70000\n", ":4: \"port\" must be at most"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\ntls = \"no\"\n", ":4: \"tls\" must be true or false"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nchannels = [\"besedka\"]\n",
+       ":4: \"channels\" must list \"#channel\" or \"#channel key\""},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nchannels = [\"#a key more\"]\n",
+       ":4: \"channels\" must list"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nencoding = \"latin1\"\n",
+       ":4: \"encoding\" must be \"utf-8\", \"cp1251\" or \"koi8-r\""},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nadmins = [7]\n", ":4: \"admins\" must be a text"},
+      {"[irc.x]\nserver = \"s\"\nnick = \"b\"\nsasl_user = \"b\"\n",
+       ":1: [irc.x]: \"sasl_user\" and \"sasl_password_file\" go together"},
+      {"irc = 1\n", ":1: \"irc\" must hold [irc.NAME] tables"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
@@ -72,6 +139,28 @@ TEST(BotSettingsTest, AWrongSettingIsAnErrorThatNamesItsLine) {
       EXPECT_NE(message.find(c.error), std::string::npos) << message;
     }
   }
+}
+
+TEST(BotSettingsTest, TheExampleSettingsAreReadAndSoIsItsIrcNetworkUncommented) {
+  std::ifstream in(std::string(BESEDKA_SOURCE_DIR) + "/packaging/besedka-bot.toml");
+  std::ostringstream example;
+  example << in.rdbuf();
+  EXPECT_TRUE(Parse(example.str()).irc.empty());
+  // Every "# name = value" line of the IRC table, and its header, without the "# ".
+  std::string uncommented;
+  bool in_irc = false;
+  std::istringstream lines(example.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (line == "# [irc.libera]") in_irc = true;
+    const bool setting = line.starts_with("# [") || (line.starts_with("# ") && line.find(" = ") != std::string::npos &&
+                                                     line.find(' ', 2) == line.find(" = "));
+    uncommented += (in_irc && setting ? line.substr(2) : line) + "\n";
+  }
+  const BotSettings read = Parse(uncommented);
+  ASSERT_EQ(read.irc.size(), 1u);
+  EXPECT_EQ(read.irc[0].connection.server, "irc.libera.chat");
+  EXPECT_EQ(read.irc[0].session.sasl_user, "besedka");
+  EXPECT_EQ(read.service.irc.at("libera").admins, (std::vector<std::string>{"your-account"}));
 }
 
 TEST(BotTokenTest, TheTokenComesFromItsFileAndNeverIntoAMessage) {

@@ -78,6 +78,35 @@ class ServiceTest : public ::testing::Test {
     return message;
   }
 
+  // A line said to the bot on an IRC network: in channel ("" for a private
+  // query), by nick, logged in to account ("" for none).
+  static IncomingMessage Irc(std::string_view network, std::string_view channel,
+                             std::string_view nick, std::string_view text,
+                             std::string_view account = {}) {
+    IncomingMessage message;
+    message.network = network;
+    message.chat_kind = channel.empty() ? ChatKind::kPrivate : ChatKind::kGroup;
+    message.channel = channel;
+    message.nick = nick;
+    message.account = account;
+    message.has_text = true;
+    message.text = text;
+    return message;
+  }
+
+  // Sends every reply due to an IRC network, one at a time as its adapter
+  // does: "channel/nick: text".
+  Lines SendDueOn(std::string_view network) {
+    Lines sent;
+    for (std::vector<OutgoingReply> due = Service().DueReplies(now, network); !due.empty();
+         due = Service().DueReplies(now, network)) {
+      sent.push_back(due[0].channel + "/" + due[0].nick + ": " + due[0].text);
+      Service().ReplySent(due[0].id);
+    }
+    Service().Save();
+    return sent;
+  }
+
   static IncomingMessage ReplyingTo(IncomingMessage message, std::string_view bot_text) {
     message.replies_to_bot = true;
     message.replied_text = bot_text;

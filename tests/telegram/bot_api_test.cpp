@@ -92,10 +92,21 @@ TEST(BotApiTest, WebhookInfoSaysWhetherOneIsSet) {
   EXPECT_FALSE(webhook_set);
 }
 
+OutgoingReply ReplyTo(std::int64_t chat_id, ChatKind kind, std::int64_t message_id,
+                      std::string text) {
+  OutgoingReply reply;
+  reply.id = 1;
+  reply.chat_id = chat_id;
+  reply.chat_kind = kind;
+  reply.reply_to_message_id = message_id;
+  reply.text = std::move(text);
+  return reply;
+}
+
 TEST(BotApiTest, AReplyMarksTheMessageItAnswersInAGroup) {
-  EXPECT_EQ(SendMessageBody({1, 5, ChatKind::kPrivate, 0, "Да \"так\"\n\\"}),
+  EXPECT_EQ(SendMessageBody(ReplyTo(5, ChatKind::kPrivate, 0, "Да \"так\"\n\\")),
             R"({"chat_id":5,"text":"Да \"так\"\n\\"})");
-  EXPECT_EQ(SendMessageBody({1, -100, ChatKind::kGroup, 77, "Ответ."}),
+  EXPECT_EQ(SendMessageBody(ReplyTo(-100, ChatKind::kGroup, 77, "Ответ.")),
             R"({"chat_id":-100,"text":"Ответ.","reply_parameters":{"message_id":77,"allow_sending_without_reply":true}})");
   EXPECT_EQ(GetUpdatesBody(1000, 25),
             R"({"offset":1000,"timeout":25,"allowed_updates":["message","edited_message"]})");
