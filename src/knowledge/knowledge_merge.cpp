@@ -12,6 +12,7 @@
 #include "engine/normalize.h"
 #include "engine/scanner.h"
 #include "knowledge/held_keys.h"
+#include "knowledge/ordered_work.h"
 #include "knowledge/utterance_text.h"
 #include "text/line_sink.h"
 
@@ -517,8 +518,8 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
   // the keys; vector<bool> packs 64 to a word, so the parts split at one.
   constexpr std::uint32_t kKeysForAThread = 1024;
   const std::uint32_t threads = std::clamp<std::uint32_t>(
-      std::min(std::thread::hardware_concurrency(), fresh_count / kKeysForAThread), 1, 4);
-  const std::uint32_t part = (fresh_count / threads + 63) / 64 * 64;
+      std::min(static_cast<std::uint32_t>(TeachingThreads()), fresh_count / kKeysForAThread), 1, 4);
+  const std::uint32_t part = ((fresh_count + threads - 1) / threads + 63) / 64 * 64;
   std::vector<std::vector<HiddenKey>> hidden(threads);
   std::vector<std::future<void>> others;
   for (std::uint32_t t = 1; t < threads; ++t) {
