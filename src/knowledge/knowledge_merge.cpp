@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <thread>
 
 #include "base/line_store.h"
 #include "engine/key_line.h"
@@ -514,11 +513,14 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
       ask_new_keys[f] = search.PassedOver() || hidden_by != kNotHidden;
     }
   };
-  // Threads, as many as the processor has, up to four, each with a part of
-  // the keys; vector<bool> packs 64 to a word, so the parts split at one.
+  // Threads, as many as the process has cores, up to sixteen, each with a
+  // part of the keys; vector<bool> packs 64 to a word, so the parts split
+  // at one.
   constexpr std::uint32_t kKeysForAThread = 1024;
+  constexpr std::uint32_t kMostPlacingThreads = 16;
   const std::uint32_t threads = std::clamp<std::uint32_t>(
-      std::min(static_cast<std::uint32_t>(TeachingThreads()), fresh_count / kKeysForAThread), 1, 4);
+      std::min(static_cast<std::uint32_t>(TeachingThreads()), fresh_count / kKeysForAThread), 1,
+      kMostPlacingThreads);
   const std::uint32_t part = ((fresh_count + threads - 1) / threads + 63) / 64 * 64;
   std::vector<std::vector<HiddenKey>> hidden(threads);
   std::vector<std::future<void>> others;
@@ -627,36 +629,100 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
             [](const MergeResult::Hidden& a, const MergeResult::Hidden& b) { return a.line < b.line; });
 }
 
+namespace {
+
+// A place in the merged file: before the new lines from `key` on that go
+// before the store's line `line` (the store's count: the end).
+struct MergedPlace {
+  int line;
+  std::size_t key;
+  bool operator==(const MergedPlace&) const = default;
+};
+
+// Lines of the merged file, one after another, and where each ends.
+struct MergedPart {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+};
+
+// The merged file's lines in a part, and the most threads that gather them
+// while the caller's thread writes them.
+constexpr std::size_t kLinesInAPart = 8192;
+constexpr std::size_t kMostGatheringThreads = 8;
+
+}  // namespace
+
 void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
                       const NewKeyLines& lines, LineSink& sink) {
+  const std::vector<std::uint32_t>& order = lines.entries;
+  const int count = store.Count();
+  // Steps from one place to the next, giving the line in between to line:
+  // a new line while one goes before the store's line, else that line.
+  const auto step = [&](MergedPlace& at, auto&& line) {
+    if (at.key < order.size() && lines.before[at.key] == at.line) {
+      line(at, true);
+      ++at.key;
+    } else {
+      if (at.line < count) line(at, false);
+      ++at.line;
+    }
+  };
+  const MergedPlace end{count, order.size()};
+  // The places where parts begin, every kLinesInAPart lines.
+  std::vector<MergedPlace> starts;
+  std::size_t in_part = 0;
+  for (MergedPlace at{0, 0}; at != end; step(at, [&](const MergedPlace& from, bool) {
+         if (in_part++ % kLinesInAPart == 0) starts.push_back(from);
+       })) {
+  }
+  starts.push_back(end);
+
   // The new lines go longest key first, so their keys and replies are read
   // out of the order they were stored in, each from memory the cache does
   // not hold; they are asked for some lines ahead, in two steps (the entry,
   // then its key and first reply), so that many wait at once.
   constexpr std::size_t kAhead = 64;
-  const std::vector<std::uint32_t>& order = lines.entries;
-  std::string line;
-  std::size_t k = 0;
-  const int count = store.Count();
-  for (int i = 0; i <= count; ++i) {
-    for (; k < order.size() && lines.before[k] == i; ++k) {
-      if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
-      if (k + kAhead / 2 < order.size()) {
-        const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
-        __builtin_prefetch(ahead.phrase);
-        __builtin_prefetch(ahead.reply);
-      }
-      const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
-      line.clear();
-      AppendKey(entry.phrase, entry.size, line);
-      line += '^';
-      taught.ForEachReply(entry, [&](std::string_view reply) {
-        line += reply;
-        line += ';';
+  const auto gather = [&](std::size_t p) {
+    MergedPart part;
+    const std::size_t last_key = starts[p + 1].key;
+    for (MergedPlace at = starts[p]; at != starts[p + 1];) {
+      step(at, [&](const MergedPlace& from, bool is_new) {
+        if (!is_new) {
+          part.bytes += store.Get(from.line);
+          part.ends.push_back(part.bytes.size());
+          return;
+        }
+        const std::size_t k = from.key;
+        if (k + kAhead < last_key) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
+        if (k + kAhead / 2 < last_key) {
+          const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
+          __builtin_prefetch(ahead.phrase);
+          __builtin_prefetch(ahead.reply);
+        }
+        const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
+        AppendKey(entry.phrase, entry.size, part.bytes);
+        part.bytes += '^';
+        taught.ForEachReply(entry, [&](std::string_view reply) {
+          part.bytes += reply;
+          part.bytes += ';';
+        });
+        part.ends.push_back(part.bytes.size());
       });
-      sink.Line(line);
     }
-    if (i < count) sink.Line(store.Get(i));
+    return part;
+  };
+  // The parts are gathered on threads of their own, some ahead of the one
+  // the caller's thread gives to the sink, in order.
+  const std::size_t threads = std::min(TeachingThreads(), kMostGatheringThreads);
+  const std::size_t parts = starts.size() - 1;
+  OrderedWork<MergedPart> gathered(parts, threads, 2 * threads, gather);
+  for (std::size_t p = 0; p < parts; ++p) {
+    const MergedPart part = gathered.Take();
+    std::size_t begin = 0;
+    for (const std::size_t line_end : part.ends) {
+      sink.Line(std::string_view(part.bytes).substr(begin, line_end - begin));
+      begin = line_end;
+    }
   }
 }
 
