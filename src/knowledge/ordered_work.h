@@ -1,6 +1,7 @@
-// Work cut into numbered parts, done by a few threads at once and taken in
-// the order of the parts, so that the result is the same however many
-// threads there are and whichever finishes first.
+// Work cut into parts, done by a few threads at once and taken in the order
+// of the parts, so that the result is the same however many threads there
+// are and whichever finishes first: parts known from the start
+// (OrderedWork), or handed on one after another (OrderedStream).
 #pragma once
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <optional>
+#include <deque>
 #include <thread>
 #include <vector>
 
@@ -111,6 +113,143 @@ class OrderedWork {
   std::condition_variable changed_;
   std::size_t next_ = 0;                 // the next part to make
   std::size_t window_end_ = slots_.size();  // parts before it may be made
+  bool stop_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// Makes a result of each job handed on, on threads of its own, at most
+// `ahead` jobs beyond the result taken last; results are taken in the order
+// of the jobs. With one thread no thread is started: Put makes the result
+// on the caller's thread. One thread puts and takes.
+//
+//   while (stream.Full()) Use(stream.Take());
+//   stream.Put(std::move(job));
+//   ...
+//   while (!stream.Empty()) Use(stream.Take());
+template <typename Job, typename Result>
+class OrderedStream {
+ public:
+  using Make = std::function<Result(Job&)>;
+
+  OrderedStream(std::size_t threads, std::size_t ahead, Make make)
+      : make_(std::move(make)), ahead_(std::max<std::size_t>(ahead, 1)) {
+    if (threads < 2) return;
+    for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back(&OrderedStream::Run, this);
+  }
+  // Stops the threads after the jobs they are on; results not taken are
+  // dropped.
+  ~OrderedStream() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+  OrderedStream(const OrderedStream&) = delete;
+  OrderedStream& operator=(const OrderedStream&) = delete;
+
+  // Whether `ahead` results wait to be taken (made or not): take one before
+  // the next Put, so that memory stays bounded.
+  bool Full() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return items_.size() >= ahead_;
+  }
+  // Hands on the next job.
+  void Put(Job job) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    items_.emplace_back();
+    Item& item = items_.back();
+    if (threads_.empty()) {
+      lock.unlock();
+      MakeFrom(job, item.result, item.failure);
+      item.made = true;
+      return;
+    }
+    item.job.emplace(std::move(job));
+    lock.unlock();
+    changed_.notify_all();
+  }
+
+  // Whether a result is waiting to be taken, made or not.
+  bool Empty() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return items_.empty();
+  }
+  // The next result in order once made (none is waiting: call Empty first);
+  // throws again what making it threw.
+  Result Take() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] { return items_.front().made; });
+    return TakeFront(lock);
+  }
+  // The next result if it is made, else nothing.
+  std::optional<Result> TakeReady() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (items_.empty() || !items_.front().made) return std::nullopt;
+    return TakeFront(lock);
+  }
+
+ private:
+  struct Item {
+    std::optional<Job> job;  // until a thread takes it up
+    std::optional<Result> result;
+    std::exception_ptr failure;
+    bool made = false;
+  };
+
+  void MakeFrom(Job& job, std::optional<Result>& result, std::exception_ptr& failure) const {
+    try {
+      result.emplace(make_(job));
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+
+  Result TakeFront(std::unique_lock<std::mutex>& lock) {
+    Item item = std::move(items_.front());
+    items_.pop_front();
+    lock.unlock();
+    if (item.failure) std::rethrow_exception(item.failure);
+    return std::move(*item.result);
+  }
+
+  void Run() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      Item* next = nullptr;
+      changed_.wait(lock, [&] {
+        if (stop_) return true;
+        for (Item& item : items_) {
+          if (item.job) {
+            next = &item;
+            return true;
+          }
+        }
+        return false;
+      });
+      if (stop_) return;
+      // Items stay where they are in the deque until taken, and an item is
+      // taken only once made: the pointer holds.
+      Job job = std::move(*next->job);
+      next->job.reset();
+      lock.unlock();
+      std::optional<Result> result;
+      std::exception_ptr failure;
+      MakeFrom(job, result, failure);
+      lock.lock();
+      next->result = std::move(result);
+      next->failure = failure;
+      next->made = true;
+      changed_.notify_all();
+    }
+  }
+
+  const Make make_;
+  const std::size_t ahead_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Item> items_;  // in the order put
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };

@@ -1,11 +1,13 @@
-// Tests of work cut into parts and done by several threads: the results in
-// the order of the parts, a failure where it happened, and a stop part way.
+// Tests of work cut into parts and done by several threads, parts known
+// from the start or handed on one by one: the results in the order of the
+// parts, a failure where it happened, and a stop part way.
 #include "knowledge/ordered_work.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -54,6 +56,31 @@ TEST(OrderedWorkTest, AFailureIsThrownAtItsPartAndTheWorkStopsWhenLeft) {
     }
     // Left here with parts not taken: the destructor stops the threads.
   }
+}
+
+TEST(OrderedWorkTest, AStreamGivesTheResultsInTheOrderPutAndHoldsNoMoreThanAsked) {
+  for (const std::size_t threads : {1u, 2u, 7u}) {
+    OrderedStream<std::size_t, std::string> stream(threads, 3, [](std::size_t& part) { return Made(part); });
+    std::vector<std::string> taken;
+    for (std::size_t part = 0; part < 40; ++part) {
+      while (const std::optional<std::string> ready = stream.TakeReady()) taken.push_back(*ready);
+      while (stream.Full()) taken.push_back(stream.Take());
+      stream.Put(part);
+      EXPECT_LE(part + 1 - taken.size(), 3u) << threads << " threads";
+    }
+    while (!stream.Empty()) taken.push_back(stream.Take());
+    ASSERT_EQ(taken.size(), 40u) << threads << " threads";
+    for (std::size_t part = 0; part < 40; ++part) EXPECT_EQ(taken[part], Made(part)) << threads;
+  }
+  // A failure comes out where its job stood; left with jobs not taken.
+  OrderedStream<int, int> failing(4, 8, [](int& job) {
+    if (job == 2) throw std::runtime_error("job 2 failed");
+    return job * 10;
+  });
+  for (int job = 0; job < 6; ++job) failing.Put(job);
+  EXPECT_EQ(failing.Take(), 0);
+  EXPECT_EQ(failing.Take(), 10);
+  EXPECT_THROW(failing.Take(), std::runtime_error);
 }
 
 TEST(OrderedWorkTest, TeachingThreadsAreTheCoresUnlessSet) {

@@ -1,5 +1,6 @@
-// Tests that a teaching run gives the same, byte for byte, on one thread
-// and on many: the taught file, the figures, a dry run's lines, over inputs
+// Tests that reading and teaching give the same, byte for byte, on one
+// thread and on many: what a file holds, the taught file, the figures, a
+// dry run's lines, over inputs
 // of every kind and of sizes that cut the work into many parts (a
 // conversation, a message of several lines or a reply going across where
 // the parts meet), the empty input, and a run stopped part way.
@@ -75,11 +76,11 @@ std::string DialogueText(int lines) {
 }
 
 // Two people, now and then a message of several lines, the same person's
-// messages joined within two minutes, a photo, a silence of hours.
-std::string WhatsAppText(int messages) {
+// messages joined within two minutes, a photo, a deleted message, a notice,
+// an edited message, a silence of hours.
+std::string WhatsAppText(int messages, long minutes = 0) {
   Phrases phrases;
   std::string text;
-  long minutes = 0;
   char header[64];
   for (int i = 0; i < messages; ++i) {
     const std::uint32_t r = phrases.Random();
@@ -88,7 +89,12 @@ std::string WhatsAppText(int messages) {
                   1 + minutes / 40320 % 12, minutes / 60 % 24, minutes % 60);
     text += header;
     text += (r >> 4) % 3 == 0 ? "Саша: " : "Оля: ";
-    text += (r >> 8) % 40 == 0 ? "<Медиа файлы удалены>" : phrases.Next();
+    const std::uint32_t kind = (r >> 8) % 60;
+    text += kind == 0   ? "<Медиа файлы удалены>"
+            : kind == 1 ? "Это сообщение удалено"
+            : kind == 2 ? "\u200e" + phrases.Next()  // the iPhone's mark of a notice
+            : kind == 3 ? phrases.Next() + " <Сообщение изменено>"
+                        : phrases.Next();
     if ((r >> 12) % 5 == 0) text += "\n" + phrases.Next();
     text += '\n';
   }
@@ -148,14 +154,27 @@ class ParallelTeachingTest : public ::testing::Test {
  protected:
   ~ParallelTeachingTest() override { SetTeachingThreads(0); }
 
-  // The outcome of teaching the contents with this many threads.
-  static std::string TaughtWith(std::size_t threads, const std::vector<TeachingSource>& sources,
+  // The outcome of reading the contents and teaching them, with this many
+  // threads: what the sources hold, what the run gave.
+  static std::string TaughtWith(std::size_t threads, const std::vector<std::string>& contents,
                                 bool dry_run) {
     SetTeachingThreads(threads);
+    std::vector<TeachingSource> sources;
+    std::string read;
+    for (const std::string& content : contents) {
+      sources.push_back(SourceOf(content));
+      const TeachingSource& source = sources.back();
+      read += std::to_string(source.messages) + " " + std::to_string(source.utterances.size()) + " " +
+              std::to_string(source.text.size()) + ":";
+      for (const SourceSpeaker& speaker : source.speakers) {
+        read += " " + speaker.name + " " + std::to_string(speaker.messages);
+      }
+      read += "\n";
+    }
     MemoryFileSystem memory = KnowledgeBase();
     TeachOptions options;
     options.dry_run = dry_run;
-    return Outcome(Teach(memory, sources, options), memory);
+    return read + Outcome(Teach(memory, sources, options), memory);
   }
 };
 
@@ -169,19 +188,18 @@ TEST_F(ParallelTeachingTest, ManyThreadsTeachTheSameAsOne) {
       {"WhatsApp, messages of several lines", {WhatsAppText(40000)}},
       {"Telegram, replies far above", {TelegramJson(36000)}},
       {"all three at once", {DialogueText(20000), WhatsAppText(20000), TelegramJson(20000)}},
-      {"a part and a line more", {DialogueText(16385)}},
+      {"a stretch and a line more", {DialogueText(16385)}},
+      {"a batch of messages and one more", {WhatsAppText(4097)}},
       {"small files", {Fixture("everyday_dialogues.txt"), Fixture("whatsapp_group.txt"),
                        Fixture("telegram_account.json")}},
       {"the empty input", {""}},
   };
   for (const Case& c : cases) {
-    std::vector<TeachingSource> sources;
-    for (const std::string& content : c.contents) sources.push_back(SourceOf(content));
     for (const bool dry_run : {false, true}) {
-      const std::string serial = TaughtWith(1, sources, dry_run);
+      const std::string serial = TaughtWith(1, c.contents, dry_run);
       for (const std::size_t threads : {2u, 3u, 8u, 16u}) {
         // Not EXPECT_EQ: a difference would print two files of megabytes.
-        EXPECT_TRUE(TaughtWith(threads, sources, dry_run) == serial)
+        EXPECT_TRUE(TaughtWith(threads, c.contents, dry_run) == serial)
             << c.what << ", " << threads << " threads" << (dry_run ? ", dry run" : "");
       }
     }
@@ -189,9 +207,10 @@ TEST_F(ParallelTeachingTest, ManyThreadsTeachTheSameAsOne) {
 }
 
 TEST_F(ParallelTeachingTest, TheWorkIsCutIntoManyParts) {
-  // The sizes above go past several of each stage's parts: 16,384
-  // utterances worked out at a time, 8,192 lines gathered at a time,
-  // 1,024 new keys placed by each thread.
+  // The sizes above go past several of each stage's parts: 4,096 WhatsApp
+  // messages told at a time, 16,384 utterances worked out at a time, 8,192
+  // lines gathered at a time, 1,024 new keys placed by each thread.
+  EXPECT_GT(SourceOf(WhatsAppText(40000)).messages, 4 * 4096u);
   const TeachingSource dialogues = SourceOf(DialogueText(45000));
   EXPECT_GT(dialogues.utterances.size(), 2 * 16384u);
   SetTeachingThreads(1);
@@ -200,6 +219,22 @@ TEST_F(ParallelTeachingTest, TheWorkIsCutIntoManyParts) {
   EXPECT_GT(result.keys_added, 2 * 8192u);
   EXPECT_GT(result.keys_hidden, 0u);
   EXPECT_GT(result.replies_known, 0u);
+}
+
+TEST_F(ParallelTeachingTest, AChatOfManyBatchesReadsAsItsConversationsReadAlone) {
+  // Two conversations, each shorter than a batch of messages, the second
+  // weeks after the first: read as one file, they fill batches.
+  const std::string first = WhatsAppText(3000);
+  const std::string second = WhatsAppText(3000, 200000);
+  for (const std::size_t threads : {1u, 4u}) {
+    SetTeachingThreads(threads);
+    Pairs apart = PairsOf(SourceOf(first));
+    const Pairs second_pairs = PairsOf(SourceOf(second));
+    apart.insert(apart.end(), second_pairs.begin(), second_pairs.end());
+    const TeachingSource whole = SourceOf(first + second);
+    EXPECT_EQ(whole.messages, 6000u);
+    EXPECT_TRUE(PairsOf(whole) == apart) << threads << " threads";
+  }
 }
 
 // A sink that fails after some lines, as a writer whose disk fills up.
