@@ -1,7 +1,8 @@
 // Work cut into parts, done by a few threads at once and taken in the order
 // of the parts, so that the result is the same however many threads there
 // are and whichever finishes first: parts known from the start
-// (OrderedWork), or handed on one after another (OrderedStream).
+// (OrderedWork), or handed on one after another (OrderedStream), as a
+// reader hands on batches of what it read (BatchesAhead).
 #pragma once
 
 #include <algorithm>
@@ -252,6 +253,58 @@ class OrderedStream {
   std::deque<Item> items_;  // in the order put
   bool stop_ = false;
   std::vector<std::thread> threads_;
+};
+
+// A reader's items gathered in batches, each batch made ready (`tell`) on
+// other threads, some batches at once, while the caller fills the next,
+// and taken (`take`) on the caller's thread in the order filled. No thread
+// is started before the first batch is handed on, so a short input is
+// done on the caller's thread alone.
+template <typename Batch>
+class BatchesAhead {
+ public:
+  // Past some four threads telling batches, the reading on the caller's
+  // thread is the slower.
+  static constexpr std::size_t kMostThreads = 4;
+
+  BatchesAhead(std::function<void(Batch&)> tell, std::function<void(const Batch&)> take)
+      : tell_(std::move(tell)), take_(std::move(take)) {}
+
+  Batch& Filling() { return filling_; }
+
+  // Hands the batch being filled on to be told, and starts a new one.
+  void Hand() {
+    if (!stream_) {
+      const std::size_t threads = std::min(TeachingThreads(), kMostThreads);
+      stream_.emplace(threads, 2 * threads, [this](Batch& batch) {
+        tell_(batch);
+        return std::move(batch);
+      });
+    }
+    while (const std::optional<Batch> ready = stream_->TakeReady()) take_(*ready);
+    while (stream_->Full()) take_(stream_->Take());
+    stream_->Put(std::move(filling_));
+    filling_ = Batch();
+  }
+
+  // Every batch handed on, and the one being filled, told and taken.
+  void Drain() {
+    if (stream_) {
+      stream_->Put(std::move(filling_));
+      filling_ = Batch();
+      while (!stream_->Empty()) take_(stream_->Take());
+      return;
+    }
+    tell_(filling_);
+    take_(filling_);
+    filling_ = Batch();
+  }
+
+ private:
+  const std::function<void(Batch&)> tell_;
+  const std::function<void(const Batch&)> take_;
+  Batch filling_;
+  std::optional<OrderedStream<Batch, Batch>> stream_;
 };
 
 }  // namespace besedka::knowledge

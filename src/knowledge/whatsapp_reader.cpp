@@ -138,13 +138,7 @@ class WhatsAppReader : public LineReader {
 
   void Finish() override {
     Flush();
-    if (!telling_) {
-      batch_.Tell();
-      Apply(batch_);
-      return;
-    }
-    telling_->Put(std::move(batch_));
-    while (!telling_->Empty()) Apply(telling_->Take());
+    batches_.Drain();
   }
 
  private:
@@ -152,19 +146,9 @@ class WhatsAppReader : public LineReader {
   void Flush() {
     if (!pending_) return;
     pending_ = false;
-    batch_.Add(sender_, text_, time_, place_);
-    if (batch_.messages.size() < MessageBatch::kMessages) return;
-    if (!telling_) {
-      const std::size_t threads = std::min(TeachingThreads(), kMostTellingThreads);
-      telling_.emplace(threads, 2 * threads, [](MessageBatch& batch) {
-        batch.Tell();
-        return std::move(batch);
-      });
-    }
-    while (const std::optional<MessageBatch> told = telling_->TakeReady()) Apply(*told);
-    while (telling_->Full()) Apply(telling_->Take());
-    telling_->Put(std::move(batch_));
-    batch_ = MessageBatch();
+    MessageBatch& batch = batches_.Filling();
+    batch.Add(sender_, text_, time_, place_);
+    if (batch.messages.size() == MessageBatch::kMessages) batches_.Hand();
   }
 
   // The builder takes the messages of a batch told, in order.
@@ -200,10 +184,6 @@ class WhatsAppReader : public LineReader {
     }
   }
 
-  // Past some four threads telling the messages, the reading of the lines
-  // on the caller's thread is the slower.
-  static constexpr std::size_t kMostTellingThreads = 4;
-
   ConversationBuilder& builder_;
   bool pending_ = false;
   std::uint32_t place_ = 0;
@@ -213,9 +193,8 @@ class WhatsAppReader : public LineReader {
   std::int64_t time_ = kUnknownTime;
   std::string sender_;
   std::string text_;
-  MessageBatch batch_;
-  // Once a batch is full: the batches being told, on other threads.
-  std::optional<OrderedStream<MessageBatch, MessageBatch>> telling_;
+  BatchesAhead<MessageBatch> batches_{[](MessageBatch& batch) { batch.Tell(); },
+                                      [this](const MessageBatch& batch) { Apply(batch); }};
 };
 
 }  // namespace

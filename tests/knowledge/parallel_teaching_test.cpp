@@ -187,6 +187,7 @@ TEST_F(ParallelTeachingTest, ManyThreadsTeachTheSameAsOne) {
       {"dialogues, many parts", {DialogueText(45000)}},
       {"WhatsApp, messages of several lines", {WhatsAppText(40000)}},
       {"Telegram, replies far above", {TelegramJson(36000)}},
+      {"Telegram, a batch of messages and one more", {TelegramJson(4097)}},
       {"all three at once", {DialogueText(20000), WhatsAppText(20000), TelegramJson(20000)}},
       {"a stretch and a line more", {DialogueText(16385)}},
       {"a batch of messages and one more", {WhatsAppText(4097)}},
@@ -208,7 +209,7 @@ TEST_F(ParallelTeachingTest, ManyThreadsTeachTheSameAsOne) {
 
 TEST_F(ParallelTeachingTest, TheWorkIsCutIntoManyParts) {
   // The sizes above go past several of each stage's parts: 4,096 WhatsApp
-  // messages told at a time, 16,384 utterances worked out at a time, 8,192
+  // or Telegram messages told at a time, 16,384 utterances worked out at a time, 8,192
   // lines gathered at a time, 1,024 new keys placed by each thread.
   EXPECT_GT(SourceOf(WhatsAppText(40000)).messages, 4 * 4096u);
   const TeachingSource dialogues = SourceOf(DialogueText(45000));
@@ -221,7 +222,7 @@ TEST_F(ParallelTeachingTest, TheWorkIsCutIntoManyParts) {
   EXPECT_GT(result.replies_known, 0u);
 }
 
-TEST_F(ParallelTeachingTest, AChatOfManyBatchesReadsAsItsConversationsReadAlone) {
+TEST_F(ParallelTeachingTest, ChatsOfManyBatchesReadAsTheirConversationsReadAlone) {
   // Two conversations, each shorter than a batch of messages, the second
   // weeks after the first: read as one file, they fill batches.
   const std::string first = WhatsAppText(3000);
@@ -234,6 +235,18 @@ TEST_F(ParallelTeachingTest, AChatOfManyBatchesReadsAsItsConversationsReadAlone)
     const TeachingSource whole = SourceOf(first + second);
     EXPECT_EQ(whole.messages, 6000u);
     EXPECT_TRUE(PairsOf(whole) == apart) << threads << " threads";
+  }
+  // The same of a Telegram account's two chats, each of a few batches,
+  // replies going across them.
+  const std::string chat = TelegramJson(9000);
+  for (const std::size_t threads : {1u, 4u}) {
+    SetTeachingThreads(threads);
+    Pairs apart = PairsOf(SourceOf(chat));
+    const Pairs again = apart;
+    apart.insert(apart.end(), again.begin(), again.end());
+    const TeachingSource account = SourceOf("{\"chats\": {\"list\": [" + chat + "," + chat + "]}}");
+    EXPECT_EQ(account.messages, 18000u);
+    EXPECT_TRUE(PairsOf(account) == apart) << threads << " threads";
   }
 }
 
