@@ -1,8 +1,8 @@
 // Work cut into parts, done by a few threads at once and taken in the order
 // of the parts, so that the result is the same however many threads there
-// are and whichever finishes first: parts known from the start
-// (OrderedWork), or handed on one after another (OrderedStream), as a
-// reader hands on batches of what it read (BatchesAhead).
+// are and whichever finishes first: jobs handed on one after another
+// (OrderedStream), parts known from the start (OrderedWork), batches of
+// what a reader read (BatchesAhead).
 #pragma once
 
 #include <algorithm>
@@ -10,9 +10,9 @@
 #include <cstddef>
 #include <exception>
 #include <functional>
+#include <deque>
 #include <mutex>
 #include <optional>
-#include <deque>
 #include <thread>
 #include <vector>
 
@@ -27,96 +27,6 @@ std::size_t UsableCores();
 // results); setting 0 goes back to the usable cores.
 std::size_t TeachingThreads();
 void SetTeachingThreads(std::size_t threads);
-
-// Makes the result of each part 0 .. parts-1 on threads of its own, at most
-// `ahead` parts beyond the one taken last, so that memory stays bounded by
-// `ahead` results; Take gives them in order. With one thread (or one part)
-// no thread is started: Take makes each part on the caller's thread.
-template <typename Result>
-class OrderedWork {
- public:
-  using Make = std::function<Result(std::size_t part)>;
-
-  OrderedWork(std::size_t parts, std::size_t threads, std::size_t ahead, Make make)
-      : parts_(parts), make_(std::move(make)), slots_(std::max<std::size_t>(ahead, 1)) {
-    threads = std::min(threads, parts);
-    if (threads < 2) return;
-    for (std::size_t t = 0; t < threads; ++t) threads_.emplace_back(&OrderedWork::Run, this);
-  }
-  // Stops the threads after the parts they are making.
-  ~OrderedWork() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    for (std::thread& thread : threads_) thread.join();
-  }
-  OrderedWork(const OrderedWork&) = delete;
-  OrderedWork& operator=(const OrderedWork&) = delete;
-
-  // The result of the next part, in order; throws again what making it
-  // threw. Not called more than `parts` times.
-  Result Take() {
-    const std::size_t part = taken_++;
-    if (threads_.empty()) return make_(part);
-    Slot& slot = slots_[part % slots_.size()];
-    std::unique_lock<std::mutex> lock(mutex_);
-    changed_.wait(lock, [&] { return slot.ready; });
-    slot.ready = false;
-    std::optional<Result> result = std::move(slot.result);
-    const std::exception_ptr failure = slot.failure;
-    slot.result.reset();
-    slot.failure = nullptr;
-    window_end_ = taken_ + slots_.size();
-    lock.unlock();
-    changed_.notify_all();
-    if (failure) std::rethrow_exception(failure);
-    return std::move(*result);
-  }
-
- private:
-  struct Slot {
-    std::optional<Result> result;
-    std::exception_ptr failure;
-    bool ready = false;
-  };
-
-  void Run() {
-    std::unique_lock<std::mutex> lock(mutex_);
-    for (;;) {
-      changed_.wait(lock, [&] { return stop_ || next_ == parts_ || next_ < window_end_; });
-      if (stop_ || next_ == parts_) return;
-      const std::size_t part = next_++;
-      lock.unlock();
-      std::optional<Result> result;
-      std::exception_ptr failure;
-      try {
-        result.emplace(make_(part));
-      } catch (...) {
-        failure = std::current_exception();
-      }
-      lock.lock();
-      Slot& slot = slots_[part % slots_.size()];
-      slot.result = std::move(result);
-      slot.failure = failure;
-      slot.ready = true;
-      changed_.notify_all();
-    }
-  }
-
-  const std::size_t parts_;
-  const Make make_;
-  std::vector<Slot> slots_;
-  std::size_t taken_ = 0;  // the caller's only
-  // Shared with the threads.
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::size_t next_ = 0;                 // the next part to make
-  std::size_t window_end_ = slots_.size();  // parts before it may be made
-  bool stop_ = false;
-  std::vector<std::thread> threads_;
-};
 
 // Makes a result of each job handed on, on threads of its own, at most
 // `ahead` jobs beyond the result taken last; results are taken in the order
@@ -172,13 +82,13 @@ class OrderedStream {
     changed_.notify_all();
   }
 
-  // Whether a result is waiting to be taken, made or not.
+  // Whether no result waits to be taken, made or not.
   bool Empty() {
     std::lock_guard<std::mutex> lock(mutex_);
     return items_.empty();
   }
-  // The next result in order once made (none is waiting: call Empty first);
-  // throws again what making it threw.
+  // The next result in order, once made (not when Empty); throws again
+  // what making it threw.
   Result Take() {
     std::unique_lock<std::mutex> lock(mutex_);
     changed_.wait(lock, [&] { return items_.front().made; });
@@ -253,6 +163,33 @@ class OrderedStream {
   std::deque<Item> items_;  // in the order put
   bool stop_ = false;
   std::vector<std::thread> threads_;
+};
+
+// Makes the result of each part 0 .. parts-1 on threads of its own, at most
+// `ahead` parts beyond the one taken last, so that memory stays bounded by
+// `ahead` results; Take gives them in order. With one thread (or one part)
+// no thread is started: Take makes each part on the caller's thread.
+template <typename Result>
+class OrderedWork {
+ public:
+  using Make = std::function<Result(std::size_t part)>;
+
+  OrderedWork(std::size_t parts, std::size_t threads, std::size_t ahead, Make make)
+      : parts_(parts),
+        stream_(std::min(threads, parts), std::min(threads, parts) < 2 ? 1 : ahead,
+                [make = std::move(make)](std::size_t& part) { return make(part); }) {}
+
+  // The result of the next part, in order; throws again what making it
+  // threw. Not called more than `parts` times.
+  Result Take() {
+    while (put_ < parts_ && !stream_.Full()) stream_.Put(put_++);
+    return stream_.Take();
+  }
+
+ private:
+  const std::size_t parts_;
+  std::size_t put_ = 0;  // the parts handed on
+  OrderedStream<std::size_t, Result> stream_;
 };
 
 // A reader's items gathered in batches, each batch made ready (`tell`) on
