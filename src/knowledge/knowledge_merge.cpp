@@ -429,6 +429,8 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
 
 void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
                   const std::vector<bool>& is_bound, MergeResult* result, NewKeyLines& added) {
+  // The most threads of each step below, as many as the process has cores.
+  constexpr std::uint32_t kMostPlacingThreads = 16;
   using Entry = TaughtKnowledge::Entry;
   const std::vector<Entry>& entries = taught.entries_;
   const auto entry_count = static_cast<std::uint32_t>(entries.size());
@@ -475,9 +477,25 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
       holdable_key.push_back(f);
     }
     const HeldKeyIndex index(holdable, true);
-    HeldKeyIndex::Search search(index);
-    for (std::size_t a = 0; a < answering.size(); ++a) {
-      for (const std::uint32_t h : search.Held(answering_keys[a])) before[holdable_key[h]] = answering[a];
+    // The lines are gone through in parts, on several threads, and what
+    // each part found is set in order of the lines: the last holder stays.
+    constexpr std::size_t kLinesInAPart = 4096;
+    const std::size_t parts = (answering.size() + kLinesInAPart - 1) / kLinesInAPart;
+    const std::size_t threads = std::min<std::size_t>(TeachingThreads(), kMostPlacingThreads);
+    OrderedWork<std::vector<std::pair<std::uint32_t, int>>> holding(
+        parts, threads, 2 * threads, [&](std::size_t part) {
+          HeldKeyIndex::Search search(index);
+          std::vector<std::pair<std::uint32_t, int>> holders;  // a new key, a line that holds it
+          const std::size_t end = std::min(answering.size(), (part + 1) * kLinesInAPart);
+          for (std::size_t a = part * kLinesInAPart; a < end; ++a) {
+            for (const std::uint32_t h : search.Held(answering_keys[a])) {
+              holders.emplace_back(holdable_key[h], answering[a]);
+            }
+          }
+          return holders;
+        });
+    for (std::size_t part = 0; part < parts; ++part) {
+      for (const auto& [key, line] : holding.Take()) before[key] = line;
     }
   }
   // ...and above the first line below it whose key it holds. A line above
@@ -513,11 +531,9 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
       ask_new_keys[f] = search.PassedOver() || hidden_by != kNotHidden;
     }
   };
-  // Threads, as many as the process has cores, up to sixteen, each with a
-  // part of the keys; vector<bool> packs 64 to a word, so the parts split
-  // at one.
+  // Threads, each with a part of the keys; vector<bool> packs 64 to a
+  // word, so the parts split at one.
   constexpr std::uint32_t kKeysForAThread = 1024;
-  constexpr std::uint32_t kMostPlacingThreads = 16;
   const std::uint32_t threads = std::clamp<std::uint32_t>(
       std::min(static_cast<std::uint32_t>(TeachingThreads()), fresh_count / kKeysForAThread), 1,
       kMostPlacingThreads);
@@ -581,28 +597,48 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
   // keys go after longer ones. But the scanner passes over some places, so
   // that holding is not always passed on from a key to a longer one: for
   // those few, every piece of the key is looked up among the new keys.
-  std::string key;
-  std::size_t next_hidden = 0;
-  for (std::uint32_t f = 0; f < fresh_count; ++f) {
-    const std::uint32_t e = fresh[f];
-    int by = kNotHidden;
-    if (next_hidden < hidden[0].size() && hidden[0][next_hidden].key == f) {
-      by = merged_number(hidden[0][next_hidden++].by);
-    }
-    if (ask_new_keys[f]) {
-      key.clear();
-      AppendKey(entries[e].phrase, entries[e].size, key);
-      for (std::size_t start = 0; start < key.size(); ++start) {
-        for (std::size_t length = 1; start + length <= key.size() && length < key.size(); ++length) {
-          const std::uint32_t other = taught.Find(std::string_view(key).substr(start, length));
-          if (other == kNoEntry || rank[other] == UINT32_MAX || rank[other] > rank[e]) continue;
-          if (ScanInput(key, std::string_view(key).substr(start, length))) {
-            by = std::min(by, new_number(other));
+  // The keys are gone through in parts, on several threads; the hidden
+  // ones of each part come in order of the new keys, as the parts do.
+  constexpr std::uint32_t kKeysInAPart = 16384;
+  const auto hidden_in = [&](std::size_t part) {
+    std::vector<MergeResult::Hidden> found;
+    const auto from = static_cast<std::uint32_t>(part * kKeysInAPart);
+    const std::uint32_t to = std::min(fresh_count, from + kKeysInAPart);
+    std::size_t next_hidden = static_cast<std::size_t>(
+        std::lower_bound(hidden[0].begin(), hidden[0].end(), from,
+                         [](const HiddenKey& h, std::uint32_t f) { return h.key < f; }) -
+        hidden[0].begin());
+    std::string key;
+    for (std::uint32_t f = from; f < to; ++f) {
+      const std::uint32_t e = fresh[f];
+      int by = kNotHidden;
+      if (next_hidden < hidden[0].size() && hidden[0][next_hidden].key == f) {
+        by = merged_number(hidden[0][next_hidden++].by);
+      }
+      if (ask_new_keys[f]) {
+        key.clear();
+        AppendKey(entries[e].phrase, entries[e].size, key);
+        for (std::size_t start = 0; start < key.size(); ++start) {
+          for (std::size_t length = 1; start + length <= key.size() && length < key.size(); ++length) {
+            const std::uint32_t other = taught.Find(std::string_view(key).substr(start, length));
+            if (other == kNoEntry || rank[other] == UINT32_MAX || rank[other] > rank[e]) continue;
+            if (ScanInput(key, std::string_view(key).substr(start, length))) {
+              by = std::min(by, new_number(other));
+            }
           }
         }
       }
+      if (by != kNotHidden) found.push_back({new_number(e), by});
     }
-    if (by != kNotHidden) result->hidden.push_back({new_number(e), by});
+    return found;
+  };
+  const std::size_t key_parts = (fresh_count + kKeysInAPart - 1) / kKeysInAPart;
+  const std::size_t hiding_threads = std::min<std::size_t>(TeachingThreads(), kMostPlacingThreads);
+  OrderedWork<std::vector<MergeResult::Hidden>> hiding(key_parts, hiding_threads, 2 * hiding_threads,
+                                                       hidden_in);
+  for (std::size_t part = 0; part < key_parts; ++part) {
+    const std::vector<MergeResult::Hidden> found = hiding.Take();
+    result->hidden.insert(result->hidden.end(), found.begin(), found.end());
   }
 
   // An old line that gained replies stays where it is, hidden or not.
