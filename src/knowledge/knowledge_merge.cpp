@@ -599,7 +599,7 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
   // those few, every piece of the key is looked up among the new keys.
   // The keys are gone through in parts, on several threads; the hidden
   // ones of each part come in order of the new keys, as the parts do.
-  constexpr std::uint32_t kKeysInAPart = 16384;
+  constexpr std::uint32_t kKeysInAPart = 4096;
   const auto hidden_in = [&](std::size_t part) {
     std::vector<MergeResult::Hidden> found;
     const auto from = static_cast<std::uint32_t>(part * kKeysInAPart);
