@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace besedka::knowledge {
@@ -50,11 +51,7 @@ class OrderedStream {
   // Stops the threads after the jobs they are on; results not taken are
   // dropped.
   ~OrderedStream() {
-    {
-      std::lock_guard<std::mutex> lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
+    Stop();
     for (std::thread& thread : threads_) thread.join();
   }
   OrderedStream(const OrderedStream&) = delete;
@@ -101,6 +98,43 @@ class OrderedStream {
     return TakeFront(lock);
   }
 
+  // For a stream put on one thread and taken on another: Put once fewer
+  // than `ahead` results wait (at once after Stop, dropping the job) ...
+  void PutWhenRoom(Job job) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [&] { return items_.size() < ahead_ || stop_; });
+      if (stop_) return;
+    }
+    Put(std::move(job));
+  }
+  // ... and the next result in order, once made; nothing once the stream
+  // is closed and every result taken, or stopped.
+  std::optional<Result> Next() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    changed_.wait(lock, [&] {
+      return stop_ || (!items_.empty() && items_.front().made) || (closed_ && items_.empty());
+    });
+    if (stop_ || items_.empty()) return std::nullopt;
+    return TakeFront(lock);
+  }
+  // No job comes after those put.
+  void Close() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      closed_ = true;
+    }
+    changed_.notify_all();
+  }
+  // Nothing more is made or taken.
+  void Stop() {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      stop_ = true;
+    }
+    changed_.notify_all();
+  }
+
  private:
   struct Item {
     std::optional<Job> job;  // until a thread takes it up
@@ -121,6 +155,7 @@ class OrderedStream {
     Item item = std::move(items_.front());
     items_.pop_front();
     lock.unlock();
+    changed_.notify_all();  // room for PutWhenRoom
     if (item.failure) std::rethrow_exception(item.failure);
     return std::move(*item.result);
   }
@@ -161,6 +196,7 @@ class OrderedStream {
   std::mutex mutex_;
   std::condition_variable changed_;
   std::deque<Item> items_;  // in the order put
+  bool closed_ = false;
   bool stop_ = false;
   std::vector<std::thread> threads_;
 };
@@ -194,9 +230,10 @@ class OrderedWork {
 
 // A reader's items gathered in batches, each batch made ready (`tell`) on
 // other threads, some batches at once, while the caller fills the next,
-// and taken (`take`) on the caller's thread in the order filled. No thread
-// is started before the first batch is handed on, so a short input is
-// done on the caller's thread alone.
+// and taken (`take`) in the order filled on one more thread, so that the
+// caller only reads; `take` is then the only one to use what it fills.
+// With one thread, or before the first batch is handed on, the caller
+// tells and takes each batch itself: a short input starts no thread.
 template <typename Batch>
 class BatchesAhead {
  public:
@@ -206,42 +243,74 @@ class BatchesAhead {
 
   BatchesAhead(std::function<void(Batch&)> tell, std::function<void(const Batch&)> take)
       : tell_(std::move(tell)), take_(std::move(take)) {}
+  // Drops the batches not taken yet (a run that failed or was cancelled).
+  ~BatchesAhead() { Stop(); }
+  BatchesAhead(const BatchesAhead&) = delete;
+  BatchesAhead& operator=(const BatchesAhead&) = delete;
 
   Batch& Filling() { return filling_; }
 
-  // Hands the batch being filled on to be told, and starts a new one.
+  // Hands the batch being filled on to be told and taken, and starts a new
+  // one; waits while enough batches wait.
   void Hand() {
+    const std::size_t threads = std::min(TeachingThreads(), kMostThreads);
+    if (threads < 2) {
+      TellAndTake();
+      return;
+    }
     if (!stream_) {
-      const std::size_t threads = std::min(TeachingThreads(), kMostThreads);
       stream_.emplace(threads, 2 * threads, [this](Batch& batch) {
         tell_(batch);
         return std::move(batch);
       });
+      taker_ = std::thread([this] {
+        try {
+          while (const std::optional<Batch> batch = stream_->Next()) take_(*batch);
+        } catch (...) {
+          failure_ = std::current_exception();
+          stream_->Stop();
+        }
+      });
     }
-    while (const std::optional<Batch> ready = stream_->TakeReady()) take_(*ready);
-    while (stream_->Full()) take_(stream_->Take());
-    stream_->Put(std::move(filling_));
+    stream_->PutWhenRoom(std::move(filling_));
     filling_ = Batch();
   }
 
-  // Every batch handed on, and the one being filled, told and taken.
+  // Returns once every batch handed on, and the one being filled, is told
+  // and taken; throws again what `tell` or `take` threw.
   void Drain() {
-    if (stream_) {
-      stream_->Put(std::move(filling_));
-      filling_ = Batch();
-      while (!stream_->Empty()) take_(stream_->Take());
+    if (!stream_) {
+      TellAndTake();
       return;
     }
+    stream_->PutWhenRoom(std::move(filling_));
+    filling_ = Batch();
+    stream_->Close();
+    taker_.join();
+    stream_.reset();
+    if (failure_) std::rethrow_exception(std::exchange(failure_, nullptr));
+  }
+
+ private:
+  void TellAndTake() {
     tell_(filling_);
     take_(filling_);
     filling_ = Batch();
   }
 
- private:
+  void Stop() {
+    if (!stream_) return;
+    stream_->Stop();
+    taker_.join();
+    stream_.reset();
+  }
+
   const std::function<void(Batch&)> tell_;
   const std::function<void(const Batch&)> take_;
   Batch filling_;
   std::optional<OrderedStream<Batch, Batch>> stream_;
+  std::thread taker_;            // once stream_ is made
+  std::exception_ptr failure_;  // of tell or take, read after taker_ ends
 };
 
 }  // namespace besedka::knowledge

@@ -310,6 +310,9 @@ struct MessageBatch {
   std::string bytes;
   std::vector<Message> messages;
   std::string cleaned;
+  // Counted as they are read: every message, and the service messages.
+  std::uint64_t messages_read = 0;
+  std::uint64_t service_messages = 0;
 };
 
 class ExportHandler {
@@ -474,15 +477,15 @@ class ExportHandler {
   }
 
   void EndMessage() {
-    builder_.CountMessage();
+    MessageBatch& batch = batches_.Filling();
+    ++batch.messages_read;
     if (message_.service) {
-      builder_.PassOver(PassReason::kServiceMessage);
+      ++batch.service_messages;
       return;
     }
     // Exports before date_unixtime came have only the date, in local time.
     std::int64_t time = ParseSeconds(message_.unixtime);
     if (time == kUnknownTime) time = ParseDate(message_.date);
-    MessageBatch& batch = batches_.Filling();
     batch.messages.push_back({message_.id, message_.reply_to, batch.Keep(message_.from_id),
                               batch.Keep(message_.from), batch.Keep(message_.text), time,
                               static_cast<std::uint32_t>(message_.id < 0 ? 0 : message_.id),
@@ -492,6 +495,10 @@ class ExportHandler {
 
   // The builder takes the messages of a batch told, in order.
   void Apply(const MessageBatch& batch) {
+    for (std::uint64_t i = 0; i < batch.messages_read; ++i) builder_.CountMessage();
+    for (std::uint64_t i = 0; i < batch.service_messages; ++i) {
+      builder_.PassOver(PassReason::kServiceMessage);
+    }
     std::size_t cleaned_begin = 0;
     for (const MessageBatch::Message& read : batch.messages) {
       const std::uint32_t speaker = builder_.SpeakerOf(batch.Of(read.from_id), batch.Of(read.from));

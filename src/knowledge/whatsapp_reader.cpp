@@ -58,6 +58,10 @@ struct MessageBatch {
   std::vector<Message> messages;
   std::vector<Told> told;
   std::string cleaned;
+  // Counted as they are read: the messages and system lines, and the
+  // system lines alone.
+  std::uint64_t lines_read = 0;
+  std::uint64_t system_lines = 0;
 };
 
 void MessageBatch::Tell() {
@@ -103,7 +107,7 @@ class WhatsAppReader : public LineReader {
     WhatsAppHeader header;
     if (ParseWhatsAppHeader(utf8, &header)) {
       Flush();
-      builder_.CountMessage();
+      ++batches_.Filling().lines_read;
       // Only differences of time count: the first line is at 0. A line
       // dated before the one above joins nothing.
       if (!has_dated_) {
@@ -118,7 +122,7 @@ class WhatsAppReader : public LineReader {
       last_dated_ = header;
       last_dated_.sender = last_dated_.text = {};  // of this line only
       if (header.system) {
-        builder_.PassOver(PassReason::kServiceMessage);
+        ++batches_.Filling().system_lines;
         return;
       }
       pending_ = true;
@@ -153,6 +157,10 @@ class WhatsAppReader : public LineReader {
 
   // The builder takes the messages of a batch told, in order.
   void Apply(const MessageBatch& batch) {
+    for (std::uint64_t i = 0; i < batch.lines_read; ++i) builder_.CountMessage();
+    for (std::uint64_t i = 0; i < batch.system_lines; ++i) {
+      builder_.PassOver(PassReason::kServiceMessage);
+    }
     for (std::size_t i = 0; i < batch.messages.size(); ++i) {
       const MessageBatch::Message& read = batch.messages[i];
       const MessageBatch::Told& told = batch.told[i];

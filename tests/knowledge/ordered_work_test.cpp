@@ -83,6 +83,27 @@ TEST(OrderedWorkTest, AStreamGivesTheResultsInTheOrderPutAndHoldsNoMoreThanAsked
   EXPECT_THROW(failing.Take(), std::runtime_error);
 }
 
+TEST(OrderedWorkTest, AStreamPutOnOneThreadIsTakenInOrderOnAnother) {
+  OrderedStream<std::size_t, std::string> stream(3, 2, [](std::size_t& part) { return Made(part); });
+  std::thread putter([&] {
+    for (std::size_t part = 0; part < 30; ++part) stream.PutWhenRoom(part);
+    stream.Close();
+  });
+  std::vector<std::string> taken;
+  while (const std::optional<std::string> next = stream.Next()) taken.push_back(*next);
+  putter.join();
+  ASSERT_EQ(taken.size(), 30u);
+  for (std::size_t part = 0; part < 30; ++part) EXPECT_EQ(taken[part], Made(part));
+
+  // Stopped with a putter waiting for room: it goes on, the job dropped.
+  OrderedStream<int, int> stopped(2, 1, [](int& job) { return job; });
+  stopped.PutWhenRoom(1);
+  std::thread waiting([&] { stopped.PutWhenRoom(2); });
+  stopped.Stop();
+  waiting.join();
+  EXPECT_FALSE(stopped.Next());
+}
+
 TEST(OrderedWorkTest, TeachingThreadsAreTheCoresUnlessSet) {
   EXPECT_GE(UsableCores(), 1u);
   EXPECT_EQ(TeachingThreads(), UsableCores());
