@@ -15,6 +15,8 @@ std::size_t TeachingThreads() {
   return set != 0 ? set : UsableCores();
 }
 
-void SetTeachingThreads(std::size_t threads) { threads_set.store(threads, std::memory_order_relaxed); }
+void SetTeachingThreads(std::size_t threads) {
+  threads_set.store(threads, std::memory_order_relaxed);
+}
 
 }  // namespace besedka::knowledge

@@ -351,7 +351,8 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
       // the file as it is written, in place of the store's own lines:
       // other threads gather them while this one writes them (escapes them
       // as Rich Text and hands them to the system).
-      store.SaveToFile(kWordsFile, [&](LineSink& file) { WriteMergedLines(store, taught, added, file); });
+      store.SaveToFile(kWordsFile,
+                       [&](LineSink& file) { WriteMergedLines(store, taught, added, file); });
     }
   } catch (const StoreError& error) {
     result.status = RunStatus::kFailed;

@@ -288,7 +288,9 @@ struct MessageBatch {
     bytes += text;
     return piece;
   }
-  std::string_view Of(Piece piece) const { return std::string_view(bytes).substr(piece.begin, piece.size); }
+  std::string_view Of(Piece piece) const {
+    return std::string_view(bytes).substr(piece.begin, piece.size);
+  }
 
   // Works out which messages have no text, and the others' utterance texts.
   void Tell() {

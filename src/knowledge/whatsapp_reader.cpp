@@ -38,7 +38,9 @@ struct MessageBatch {
     Piece text;               // kText: the text, without notes, and its
     std::size_t cleaned_end;  // utterance text, in cleaned, up to here
   };
-  std::string_view Of(Piece piece) const { return std::string_view(bytes).substr(piece.begin, piece.size); }
+  std::string_view Of(Piece piece) const {
+    return std::string_view(bytes).substr(piece.begin, piece.size);
+  }
   // view: a piece of bytes, or empty.
   Piece PieceOf(std::string_view view) const {
     if (view.empty()) return {0, 0};
@@ -46,12 +48,14 @@ struct MessageBatch {
   }
 
   void Add(std::string_view sender, std::string_view text, std::int64_t time, std::uint32_t place) {
-    messages.push_back({bytes.size(), sender.size(), bytes.size() + sender.size(), text.size(), time, place});
+    messages.push_back(
+        {bytes.size(), sender.size(), bytes.size() + sender.size(), text.size(), time, place});
     bytes += sender;
     bytes += text;
   }
 
-  // Works out what each message is (in Tell).
+  // Works out what each message is, and the utterance text of each with
+  // text (on any thread).
   void Tell();
 
   std::string bytes;
