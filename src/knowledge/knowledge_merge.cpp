@@ -479,15 +479,15 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
     const HeldKeyIndex index(holdable, true);
     // The lines are gone through in parts, on several threads, and what
     // each part found is set in order of the lines: the last holder stays.
-    constexpr std::size_t kLinesInAPart = 4096;
-    const std::size_t parts = (answering.size() + kLinesInAPart - 1) / kLinesInAPart;
+    constexpr std::size_t kOldLinesInAPart = 4096;
+    const std::size_t parts = (answering.size() + kOldLinesInAPart - 1) / kOldLinesInAPart;
     const std::size_t threads = std::min<std::size_t>(TeachingThreads(), kMostPlacingThreads);
     OrderedWork<std::vector<std::pair<std::uint32_t, int>>> holding(
         parts, threads, 2 * threads, [&](std::size_t part) {
           HeldKeyIndex::Search search(index);
           std::vector<std::pair<std::uint32_t, int>> holders;  // a new key, a line that holds it
-          const std::size_t end = std::min(answering.size(), (part + 1) * kLinesInAPart);
-          for (std::size_t a = part * kLinesInAPart; a < end; ++a) {
+          const std::size_t end = std::min(answering.size(), (part + 1) * kOldLinesInAPart);
+          for (std::size_t a = part * kOldLinesInAPart; a < end; ++a) {
             for (const std::uint32_t h : search.Held(answering_keys[a])) {
               holders.emplace_back(holdable_key[h], answering[a]);
             }

@@ -231,7 +231,8 @@ class OrderedWork {
 // A reader's items gathered in batches, each batch made ready (`tell`) on
 // other threads, some batches at once, while the caller fills the next,
 // and taken (`take`) in the order filled on one more thread, so that the
-// caller only reads; `take` is then the only one to use what it fills.
+// caller only reads: between the first Hand and Drain, only `take` may use
+// what it fills (a reader's builder).
 // With one thread, or before the first batch is handed on, the caller
 // tells and takes each batch itself: a short input starts no thread.
 template <typename Batch>
