@@ -54,7 +54,11 @@ bool ConversationBuilder::MoveTime(std::int64_t time) {
 std::uint32_t ConversationBuilder::Message(const ChatMessage& message) {
   part_.clear();
   AppendUtteranceText(message.text, part_);
-  if (!HasWords(part_)) {
+  return Message(message, part_);
+}
+
+std::uint32_t ConversationBuilder::Message(const ChatMessage& message, std::string_view cleaned) {
+  if (!HasWords(cleaned)) {
     PassOver(PassReason::kNoText);
     return MessageWithoutText(message.speaker, message.time, message.place);
   }
@@ -79,7 +83,7 @@ std::uint32_t ConversationBuilder::Message(const ChatMessage& message) {
           ? (SpeakerOfUtterance(message.replies_to) != message.speaker ? message.replies_to : kNone)
           : SequentialAnswer(message.speaker);
   joinable_ = true;
-  return Start(message.speaker, part_, answers, message.place);
+  return Start(message.speaker, cleaned, answers, message.place);
 }
 
 std::uint32_t ConversationBuilder::SequentialAnswer(std::uint32_t speaker) const {

@@ -60,6 +60,10 @@ class ConversationBuilder {
   // kNewConversationSeconds after the one before starts a new conversation;
   // one that names what it answers still answers that.
   std::uint32_t Message(const ChatMessage& message);
+  // The same, with the message's text already made an utterance text
+  // (AppendUtteranceText of it into an empty string), as a reader may have
+  // it made on other threads.
+  std::uint32_t Message(const ChatMessage& message, std::string_view cleaned);
 
   // A messenger's message without text (a sticker, a photo, a deleted
   // message); the index of the utterance it belongs to. Right after the

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <thread>
 
 #include "base/line_store.h"
 #include "engine/key_line.h"
 #include "engine/normalize.h"
 #include "engine/scanner.h"
 #include "knowledge/held_keys.h"
+#include "knowledge/ordered_work.h"
 #include "knowledge/utterance_text.h"
 #include "text/line_sink.h"
 
@@ -429,6 +429,8 @@ NewKeyLines MergeIntoLines(LineStore& store, const TaughtKnowledge& taught, Merg
 
 void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
                   const std::vector<bool>& is_bound, MergeResult* result, NewKeyLines& added) {
+  // The most threads of each step below, as many as the process has cores.
+  constexpr std::uint32_t kMostPlacingThreads = 16;
   using Entry = TaughtKnowledge::Entry;
   const std::vector<Entry>& entries = taught.entries_;
   const auto entry_count = static_cast<std::uint32_t>(entries.size());
@@ -475,9 +477,25 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
       holdable_key.push_back(f);
     }
     const HeldKeyIndex index(holdable, true);
-    HeldKeyIndex::Search search(index);
-    for (std::size_t a = 0; a < answering.size(); ++a) {
-      for (const std::uint32_t h : search.Held(answering_keys[a])) before[holdable_key[h]] = answering[a];
+    // The lines are gone through in parts, on several threads, and what
+    // each part found is set in order of the lines: the last holder stays.
+    constexpr std::size_t kOldLinesInAPart = 4096;
+    const std::size_t parts = (answering.size() + kOldLinesInAPart - 1) / kOldLinesInAPart;
+    const std::size_t threads = std::min<std::size_t>(TeachingThreads(), kMostPlacingThreads);
+    OrderedWork<std::vector<std::pair<std::uint32_t, int>>> holding(
+        parts, threads, 2 * threads, [&](std::size_t part) {
+          HeldKeyIndex::Search search(index);
+          std::vector<std::pair<std::uint32_t, int>> holders;  // a new key, a line that holds it
+          const std::size_t end = std::min(answering.size(), (part + 1) * kOldLinesInAPart);
+          for (std::size_t a = part * kOldLinesInAPart; a < end; ++a) {
+            for (const std::uint32_t h : search.Held(answering_keys[a])) {
+              holders.emplace_back(holdable_key[h], answering[a]);
+            }
+          }
+          return holders;
+        });
+    for (std::size_t part = 0; part < parts; ++part) {
+      for (const auto& [key, line] : holding.Take()) before[key] = line;
     }
   }
   // ...and above the first line below it whose key it holds. A line above
@@ -513,12 +531,13 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
       ask_new_keys[f] = search.PassedOver() || hidden_by != kNotHidden;
     }
   };
-  // Threads, as many as the processor has, up to four, each with a part of
-  // the keys; vector<bool> packs 64 to a word, so the parts split at one.
+  // Threads, each with a part of the keys; vector<bool> packs 64 to a
+  // word, so the parts split at one.
   constexpr std::uint32_t kKeysForAThread = 1024;
   const std::uint32_t threads = std::clamp<std::uint32_t>(
-      std::min(std::thread::hardware_concurrency(), fresh_count / kKeysForAThread), 1, 4);
-  const std::uint32_t part = (fresh_count / threads + 63) / 64 * 64;
+      std::min(static_cast<std::uint32_t>(TeachingThreads()), fresh_count / kKeysForAThread), 1,
+      kMostPlacingThreads);
+  const std::uint32_t part = ((fresh_count + threads - 1) / threads + 63) / 64 * 64;
   std::vector<std::vector<HiddenKey>> hidden(threads);
   std::vector<std::future<void>> others;
   for (std::uint32_t t = 1; t < threads; ++t) {
@@ -578,28 +597,48 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
   // keys go after longer ones. But the scanner passes over some places, so
   // that holding is not always passed on from a key to a longer one: for
   // those few, every piece of the key is looked up among the new keys.
-  std::string key;
-  std::size_t next_hidden = 0;
-  for (std::uint32_t f = 0; f < fresh_count; ++f) {
-    const std::uint32_t e = fresh[f];
-    int by = kNotHidden;
-    if (next_hidden < hidden[0].size() && hidden[0][next_hidden].key == f) {
-      by = merged_number(hidden[0][next_hidden++].by);
-    }
-    if (ask_new_keys[f]) {
-      key.clear();
-      AppendKey(entries[e].phrase, entries[e].size, key);
-      for (std::size_t start = 0; start < key.size(); ++start) {
-        for (std::size_t length = 1; start + length <= key.size() && length < key.size(); ++length) {
-          const std::uint32_t other = taught.Find(std::string_view(key).substr(start, length));
-          if (other == kNoEntry || rank[other] == UINT32_MAX || rank[other] > rank[e]) continue;
-          if (ScanInput(key, std::string_view(key).substr(start, length))) {
-            by = std::min(by, new_number(other));
+  // The keys are gone through in parts, on several threads; the hidden
+  // ones of each part come in order of the new keys, as the parts do.
+  constexpr std::uint32_t kKeysInAPart = 4096;
+  const auto hidden_in = [&](std::size_t part) {
+    std::vector<MergeResult::Hidden> found;
+    const auto from = static_cast<std::uint32_t>(part * kKeysInAPart);
+    const std::uint32_t to = std::min(fresh_count, from + kKeysInAPart);
+    std::size_t next_hidden = static_cast<std::size_t>(
+        std::lower_bound(hidden[0].begin(), hidden[0].end(), from,
+                         [](const HiddenKey& h, std::uint32_t f) { return h.key < f; }) -
+        hidden[0].begin());
+    std::string key;
+    for (std::uint32_t f = from; f < to; ++f) {
+      const std::uint32_t e = fresh[f];
+      int by = kNotHidden;
+      if (next_hidden < hidden[0].size() && hidden[0][next_hidden].key == f) {
+        by = merged_number(hidden[0][next_hidden++].by);
+      }
+      if (ask_new_keys[f]) {
+        key.clear();
+        AppendKey(entries[e].phrase, entries[e].size, key);
+        for (std::size_t start = 0; start < key.size(); ++start) {
+          for (std::size_t length = 1; start + length <= key.size() && length < key.size(); ++length) {
+            const std::uint32_t other = taught.Find(std::string_view(key).substr(start, length));
+            if (other == kNoEntry || rank[other] == UINT32_MAX || rank[other] > rank[e]) continue;
+            if (ScanInput(key, std::string_view(key).substr(start, length))) {
+              by = std::min(by, new_number(other));
+            }
           }
         }
       }
+      if (by != kNotHidden) found.push_back({new_number(e), by});
     }
-    if (by != kNotHidden) result->hidden.push_back({new_number(e), by});
+    return found;
+  };
+  const std::size_t key_parts = (fresh_count + kKeysInAPart - 1) / kKeysInAPart;
+  const std::size_t hiding_threads = std::min<std::size_t>(TeachingThreads(), kMostPlacingThreads);
+  OrderedWork<std::vector<MergeResult::Hidden>> hiding(key_parts, hiding_threads, 2 * hiding_threads,
+                                                       hidden_in);
+  for (std::size_t part = 0; part < key_parts; ++part) {
+    const std::vector<MergeResult::Hidden> found = hiding.Take();
+    result->hidden.insert(result->hidden.end(), found.begin(), found.end());
   }
 
   // An old line that gained replies stays where it is, hidden or not.
@@ -626,36 +665,100 @@ void PlaceNewKeys(const LineStore& store, const TaughtKnowledge& taught,
             [](const MergeResult::Hidden& a, const MergeResult::Hidden& b) { return a.line < b.line; });
 }
 
+namespace {
+
+// A place in the merged file: before the new lines from `key` on that go
+// before the store's line `line` (the store's count: the end).
+struct MergedPlace {
+  int line;
+  std::size_t key;
+  bool operator==(const MergedPlace&) const = default;
+};
+
+// Lines of the merged file, one after another, and where each ends.
+struct MergedPart {
+  std::string bytes;
+  std::vector<std::size_t> ends;
+};
+
+// The merged file's lines in a part, and the most threads that gather them
+// while the caller's thread writes them.
+constexpr std::size_t kLinesInAPart = 8192;
+constexpr std::size_t kMostGatheringThreads = 8;
+
+}  // namespace
+
 void WriteMergedLines(const LineStore& store, const TaughtKnowledge& taught,
                       const NewKeyLines& lines, LineSink& sink) {
+  const std::vector<std::uint32_t>& order = lines.entries;
+  const int count = store.Count();
+  // Steps from one place to the next, giving the line in between to line:
+  // a new line while one goes before the store's line, else that line.
+  const auto step = [&](MergedPlace& at, auto&& line) {
+    if (at.key < order.size() && lines.before[at.key] == at.line) {
+      line(at, true);
+      ++at.key;
+    } else {
+      if (at.line < count) line(at, false);
+      ++at.line;
+    }
+  };
+  const MergedPlace end{count, order.size()};
+  // The places where parts begin, every kLinesInAPart lines.
+  std::vector<MergedPlace> starts;
+  std::size_t in_part = 0;
+  for (MergedPlace at{0, 0}; at != end; step(at, [&](const MergedPlace& from, bool) {
+         if (in_part++ % kLinesInAPart == 0) starts.push_back(from);
+       })) {
+  }
+  starts.push_back(end);
+
   // The new lines go longest key first, so their keys and replies are read
   // out of the order they were stored in, each from memory the cache does
   // not hold; they are asked for some lines ahead, in two steps (the entry,
   // then its key and first reply), so that many wait at once.
   constexpr std::size_t kAhead = 64;
-  const std::vector<std::uint32_t>& order = lines.entries;
-  std::string line;
-  std::size_t k = 0;
-  const int count = store.Count();
-  for (int i = 0; i <= count; ++i) {
-    for (; k < order.size() && lines.before[k] == i; ++k) {
-      if (k + kAhead < order.size()) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
-      if (k + kAhead / 2 < order.size()) {
-        const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
-        __builtin_prefetch(ahead.phrase);
-        __builtin_prefetch(ahead.reply);
-      }
-      const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
-      line.clear();
-      AppendKey(entry.phrase, entry.size, line);
-      line += '^';
-      taught.ForEachReply(entry, [&](std::string_view reply) {
-        line += reply;
-        line += ';';
+  const auto gather = [&](std::size_t p) {
+    MergedPart part;
+    const std::size_t last_key = starts[p + 1].key;
+    for (MergedPlace at = starts[p]; at != starts[p + 1];) {
+      step(at, [&](const MergedPlace& from, bool is_new) {
+        if (!is_new) {
+          part.bytes += store.Get(from.line);
+          part.ends.push_back(part.bytes.size());
+          return;
+        }
+        const std::size_t k = from.key;
+        if (k + kAhead < last_key) __builtin_prefetch(&taught.entries_[order[k + kAhead]]);
+        if (k + kAhead / 2 < last_key) {
+          const TaughtKnowledge::Entry& ahead = taught.entries_[order[k + kAhead / 2]];
+          __builtin_prefetch(ahead.phrase);
+          __builtin_prefetch(ahead.reply);
+        }
+        const TaughtKnowledge::Entry& entry = taught.entries_[order[k]];
+        AppendKey(entry.phrase, entry.size, part.bytes);
+        part.bytes += '^';
+        taught.ForEachReply(entry, [&](std::string_view reply) {
+          part.bytes += reply;
+          part.bytes += ';';
+        });
+        part.ends.push_back(part.bytes.size());
       });
-      sink.Line(line);
     }
-    if (i < count) sink.Line(store.Get(i));
+    return part;
+  };
+  // The parts are gathered on threads of their own, some ahead of the one
+  // the caller's thread gives to the sink, in order.
+  const std::size_t threads = std::min(TeachingThreads(), kMostGatheringThreads);
+  const std::size_t parts = starts.size() - 1;
+  OrderedWork<MergedPart> gathered(parts, threads, 2 * threads, gather);
+  for (std::size_t p = 0; p < parts; ++p) {
+    const MergedPart part = gathered.Take();
+    std::size_t begin = 0;
+    for (const std::size_t line_end : part.ends) {
+      sink.Line(std::string_view(part.bytes).substr(begin, line_end - begin));
+      begin = line_end;
+    }
   }
 }
 

@@ -3,19 +3,18 @@
 #include "knowledge/teaching.h"
 
 #include <algorithm>
-#include <future>
 #include <memory>
 
 #include "base/base_files.h"
 #include "base/file_system.h"
 #include "base/line_store.h"
 #include "engine/key_line.h"
-#include "knowledge/background_lines.h"
 #include "knowledge/chat_archive.h"
 #include "knowledge/conversation_builder.h"
 #include "knowledge/input_text.h"
 #include "knowledge/key_phrase.h"
 #include "knowledge/knowledge_merge.h"
+#include "knowledge/ordered_work.h"
 #include "knowledge/readers.h"
 #include "knowledge/recognition.h"
 #include "text/line_sink.h"
@@ -23,7 +22,6 @@
 namespace besedka {
 
 using knowledge::ArchivedChat;
-using knowledge::BackgroundLines;
 using knowledge::CheckLooksLikeText;
 using knowledge::ConversationBuilder;
 using knowledge::InputBytes;
@@ -34,6 +32,7 @@ using knowledge::LineReader;
 using knowledge::MergeIntoLines;
 using knowledge::MergeResult;
 using knowledge::NewKeyLines;
+using knowledge::OrderedWork;
 using knowledge::ReadTelegramExport;
 using knowledge::ReadTextLines;
 using knowledge::RunCancelled;
@@ -42,6 +41,7 @@ using knowledge::StartsJson;
 using knowledge::TaughtKnowledge;
 using knowledge::TextFacts;
 using knowledge::TextKindOf;
+using knowledge::TeachingThreads;
 using knowledge::WriteMergedLines;
 
 namespace {
@@ -90,8 +90,11 @@ struct Verdict {
   std::uint64_t hash = 0;
 };
 
-// Utterances worked out at a time, ahead of those being taught.
+// Utterances worked out at a time, ahead of those being taught, and the
+// most threads that work them out: past some eight, the caller's thread,
+// which teaches the pairs one at a time, is the slower.
 constexpr std::uint32_t kStretch = 16384;
+constexpr std::size_t kMostVerdictThreads = 8;
 
 PassReason ReasonOf(KeyProblem problem);
 
@@ -261,20 +264,19 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
         if (!source.NamesSpeakers()) result.speaker_not_named.push_back(source.name);
         else if (!named) result.without_speaker.push_back(source.name);
       }
-      // What each utterance teaches is worked out a stretch ahead, on
-      // another thread for a long file, while the stretch before is taught.
+      // What each utterance teaches is worked out a stretch at a time, for
+      // a long file on threads of their own, some stretches ahead of the
+      // one being taught; they are taught in order.
       const std::uint32_t count = static_cast<std::uint32_t>(source.utterances.size());
-      const auto verdicts_from = [&](std::uint32_t begin) {
+      const std::size_t stretches = (count + kStretch - 1) / kStretch;
+      const std::size_t threads = std::min(TeachingThreads(), kMostVerdictThreads);
+      OrderedWork<std::vector<Verdict>> ahead(stretches, threads, 2 * threads, [&](std::size_t part) {
+        const auto begin = static_cast<std::uint32_t>(part * kStretch);
         return VerdictsOf(source, begin, std::min(count, begin + kStretch), wanted, by_speaker,
                           options.key_rule);
-      };
-      std::future<std::vector<Verdict>> ahead;
-      std::vector<Verdict> verdicts;
-      for (std::uint32_t begin = 0; begin < count; begin += kStretch) {
-        verdicts = begin == 0 ? verdicts_from(0) : ahead.get();
-        if (count - begin > kStretch) {
-          ahead = std::async(std::launch::async, verdicts_from, begin + kStretch);
-        }
+      });
+      for (std::size_t stretch = 0; stretch < stretches; ++stretch) {
+        const std::vector<Verdict> verdicts = ahead.Take();
         for (const Verdict& verdict : verdicts) {
           if (++done % kUtterancesBetweenReports == 0) {
             if (control.Cancelled()) throw RunCancelled{};
@@ -346,14 +348,11 @@ TeachResult Teach(FileSystem& files, const std::vector<TeachingSource>& sources,
       }
     } else if (!merged.changed_lines.empty()) {
       // The merged lines, the store's among the new ones, go straight into
-      // the file as it is written, in place of the store's own lines.
-      // Another thread writes them (escapes them as Rich Text and hands
-      // them to the system) while the next ones are gathered.
-      store.SaveToFile(kWordsFile, [&](LineSink& file) {
-        BackgroundLines lines(file);
-        WriteMergedLines(store, taught, added, lines);
-        lines.Finish();
-      });
+      // the file as it is written, in place of the store's own lines:
+      // other threads gather them while this one writes them (escapes them
+      // as Rich Text and hands them to the system).
+      store.SaveToFile(kWordsFile,
+                       [&](LineSink& file) { WriteMergedLines(store, taught, added, file); });
     }
   } catch (const StoreError& error) {
     result.status = RunStatus::kFailed;

@@ -14,9 +14,12 @@
 // base lock (which excludes threads too) is held only for step 2's load,
 // merge and save. Each step reports progress and can be cancelled through
 // RunControl; a cancelled or failed run writes nothing. On a long file each
-// step also runs threads of its own beside the caller's (reading ahead,
-// working out the pairs ahead, placing the new keys, writing the file),
-// which have ended when the call returns; progress and the cancel flag stay on the caller's thread.
+// step also runs threads of its own beside the caller's, as many as the
+// process has cores (reading ahead, telling a chat's messages apart and
+// cleaning them, working out the pairs, placing the new keys, gathering the
+// merged lines), which have ended when the call returns; their results are
+// taken in order, so that they are the same on any number of cores.
+// Progress and the cancel flag stay on the caller's thread.
 #pragma once
 
 #include <cstdint>

@@ -11,11 +11,14 @@
 #include <chrono>
 #include <cstring>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "knowledge/ordered_work.h"
 #include "knowledge/readers.h"
+#include "knowledge/utterance_text.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -259,6 +262,61 @@ void AppendCut(std::string& field, std::string_view value) {
   field += value.size() < room ? value : WholeCharacters(value.substr(0, room));
 }
 
+// Messages of a chat, a batch at a time, their texts made utterance texts
+// on other threads while the messages after them are read; the builder
+// then takes them in order.
+struct MessageBatch {
+  static constexpr std::size_t kMessages = 4096;
+
+  // Where a piece of bytes stands: a batch moves as it is handed on.
+  struct Piece {
+    std::size_t begin, size;
+  };
+  struct Message {
+    std::int64_t id, reply_to;
+    Piece from_id, from, text;
+    std::int64_t time;
+    std::uint32_t place;
+    bool forwarded;
+    // Told: a message without text teaches nothing, for this reason.
+    std::optional<PassReason> without_text;
+    std::size_t cleaned_end;  // its utterance text, in cleaned, up to here
+  };
+
+  Piece Keep(std::string_view text) {
+    const Piece piece{bytes.size(), text.size()};
+    bytes += text;
+    return piece;
+  }
+  std::string_view Of(Piece piece) const {
+    return std::string_view(bytes).substr(piece.begin, piece.size);
+  }
+
+  // Works out which messages have no text, and the others' utterance texts.
+  void Tell() {
+    std::string part;  // the utterance text of one message
+    for (Message& message : messages) {
+      const std::string_view text = Of(message.text);
+      const bool blank = text.find_first_not_of(" \t\r\n") == std::string_view::npos;
+      if (message.forwarded || blank) {
+        message.without_text = message.forwarded ? PassReason::kForwarded : PassReason::kNoText;
+      } else {
+        part.clear();
+        AppendUtteranceText(text, part);
+        cleaned += part;
+      }
+      message.cleaned_end = cleaned.size();
+    }
+  }
+
+  std::string bytes;
+  std::vector<Message> messages;
+  std::string cleaned;
+  // Counted as they are read: every message, and the service messages.
+  std::uint64_t messages_read = 0;
+  std::uint64_t service_messages = 0;
+};
+
 class ExportHandler {
  public:
   explicit ExportHandler(ConversationBuilder& builder) : builder_(builder) {}
@@ -421,32 +479,51 @@ class ExportHandler {
   }
 
   void EndMessage() {
-    builder_.CountMessage();
+    MessageBatch& batch = batches_.Filling();
+    ++batch.messages_read;
     if (message_.service) {
-      builder_.PassOver(PassReason::kServiceMessage);
+      ++batch.service_messages;
       return;
     }
-    const std::uint32_t speaker = builder_.SpeakerOf(message_.from_id, message_.from);
-    const auto place = static_cast<std::uint32_t>(message_.id < 0 ? 0 : message_.id);
     // Exports before date_unixtime came have only the date, in local time.
     std::int64_t time = ParseSeconds(message_.unixtime);
     if (time == kUnknownTime) time = ParseDate(message_.date);
-    const bool blank = message_.text.find_first_not_of(" \t\r\n") == std::string::npos;
-    if (message_.forwarded || blank) {
-      builder_.PassOver(message_.forwarded ? PassReason::kForwarded : PassReason::kNoText);
-      Remember(message_.id, builder_.MessageWithoutText(speaker, time, place));
-      return;
+    batch.messages.push_back({message_.id, message_.reply_to, batch.Keep(message_.from_id),
+                              batch.Keep(message_.from), batch.Keep(message_.text), time,
+                              static_cast<std::uint32_t>(message_.id < 0 ? 0 : message_.id),
+                              message_.forwarded, std::nullopt, 0});
+    if (batch.messages.size() == MessageBatch::kMessages) batches_.Hand();
+  }
+
+  // The builder takes the messages of a batch told, in order.
+  void Apply(const MessageBatch& batch) {
+    for (std::uint64_t i = 0; i < batch.messages_read; ++i) builder_.CountMessage();
+    for (std::uint64_t i = 0; i < batch.service_messages; ++i) {
+      builder_.PassOver(PassReason::kServiceMessage);
     }
-    ChatMessage message;
-    message.speaker = speaker;
-    message.time = time;
-    message.text = message_.text;
-    message.replies_to = message_.reply_to >= 0 ? UtteranceOfMessage(message_.reply_to) : kNone;
-    message.place = place;
-    Remember(message_.id, builder_.Message(message));
+    std::size_t cleaned_begin = 0;
+    for (const MessageBatch::Message& read : batch.messages) {
+      const std::uint32_t speaker = builder_.SpeakerOf(batch.Of(read.from_id), batch.Of(read.from));
+      if (read.without_text) {
+        builder_.PassOver(*read.without_text);
+        Remember(read.id, builder_.MessageWithoutText(speaker, read.time, read.place));
+        continue;
+      }
+      ChatMessage message;
+      message.speaker = speaker;
+      message.time = read.time;
+      message.text = batch.Of(read.text);
+      message.replies_to = read.reply_to >= 0 ? UtteranceOfMessage(read.reply_to) : kNone;
+      message.place = read.place;
+      const std::string_view cleaned =
+          std::string_view(batch.cleaned).substr(cleaned_begin, read.cleaned_end - cleaned_begin);
+      cleaned_begin = read.cleaned_end;
+      Remember(read.id, builder_.Message(message, cleaned));
+    }
   }
 
   void EndChat() {
+    batches_.Drain();
     ids_.clear();
     builder_.EndConversation();
   }
@@ -459,6 +536,8 @@ class ExportHandler {
   std::vector<std::pair<std::int64_t, std::uint32_t>> ids_;
   bool found_messages_ = false;
   bool too_deep_ = false;
+  BatchesAhead<MessageBatch> batches_{[](MessageBatch& batch) { batch.Tell(); },
+                                      [this](const MessageBatch& batch) { Apply(batch); }};
 };
 
 }  // namespace

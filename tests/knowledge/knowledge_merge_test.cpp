@@ -1,5 +1,6 @@
 // Tests of the merge of taught pairs into the knowledge file's lines.
 #include "knowledge/knowledge_merge.h"
+#include "knowledge/ordered_work.h"
 
 #include <gtest/gtest.h>
 
@@ -270,18 +271,24 @@ TEST(KnowledgeMergeTest, ManyPairsMergeAsThePlainModelSays) {
 
   MergeResult expected;
   const std::vector<std::string> expected_lines = model.Merge(lines, &expected);
-  LineStore store = StoreWith(lines);
-  const MergeResult result = MergeInto(store, taught);
-  EXPECT_EQ(store.Lines(), expected_lines);
-  EXPECT_EQ(result.keys_added, expected.keys_added);
-  EXPECT_EQ(result.replies_added, expected.replies_added);
-  EXPECT_EQ(result.replies_known, expected.replies_known);
-  EXPECT_EQ(result.changed_lines, expected.changed_lines);
-  ASSERT_EQ(result.hidden.size(), expected.hidden.size());
-  for (std::size_t i = 0; i < expected.hidden.size(); ++i) {
-    EXPECT_EQ(result.hidden[i].line, expected.hidden[i].line);
-    EXPECT_EQ(result.hidden[i].by, expected.hidden[i].by);
+  // On one thread and on several, each placing a part of the new keys
+  // (the keys do not split evenly among five).
+  for (const std::size_t threads : {1u, 4u, 5u}) {
+    SetTeachingThreads(threads);
+    LineStore store = StoreWith(lines);
+    const MergeResult result = MergeInto(store, taught);
+    EXPECT_EQ(store.Lines(), expected_lines) << threads << " threads";
+    EXPECT_EQ(result.keys_added, expected.keys_added);
+    EXPECT_EQ(result.replies_added, expected.replies_added);
+    EXPECT_EQ(result.replies_known, expected.replies_known);
+    EXPECT_EQ(result.changed_lines, expected.changed_lines) << threads << " threads";
+    ASSERT_EQ(result.hidden.size(), expected.hidden.size()) << threads << " threads";
+    for (std::size_t i = 0; i < expected.hidden.size(); ++i) {
+      EXPECT_EQ(result.hidden[i].line, expected.hidden[i].line);
+      EXPECT_EQ(result.hidden[i].by, expected.hidden[i].by);
+    }
   }
+  SetTeachingThreads(0);
   EXPECT_EQ(taught.RepeatCount(), model.repeats);
   EXPECT_GT(expected.keys_added, 1000u);
   EXPECT_GT(model.repeats, 1000u);
