@@ -15,6 +15,7 @@
 #include "engine/random_source.h"
 #include "fixed_date_time.h"
 #include "memory_file_system.h"
+#include "engine_fixture.h"
 #include "small_base.h"
 
 namespace besedka {
@@ -38,19 +39,17 @@ class SeededRandom : public RandomSource {
   std::mt19937 engine_;
 };
 
-const test_support::SmallBase& Base() {
-  static const test_support::SmallBase base({
-      {"Words.Dat", {"Фразы", "ПРИВЕТ^Привет!;Здравствуй.;", "КАК ДЕЛА?^Хорошо.;"}},
-      {"W1.Dat", {"Не знаю.", "А ты как думаешь?"}},
-      {"W2.Dat", {"Понятно.", "Интересно."}},
-      {"X.Dat", {"Не ругайся."}},
-      {"Povtor.Dat", {"Ты повторяешься."}},
-      {"BigString.Dat", {"Как длинно."}},
-      {"Pause.Dat", {"Ну что молчишь?"}},
-      {"Log.Tovrel", {}},
-  });
-  return base;
-}
+// The engine tests' base, with two keys to find.
+class JournalTurnsTest : public engine_test::EngineTest {
+ protected:
+  static void PutBase(MemoryFileSystem& disk) {
+    EngineBase().PutInto(disk);
+    disk.Put("Base\\Words.Dat", WordsBytes());
+  }
+  static std::string WordsBytes() {
+    return test_support::CrLfLines(W({"Фразы", "ПРИВЕТ^Привет!;Здравствуй.;", "КАК ДЕЛА?^Хорошо.;"}));
+  }
+};
 
 // Phrases drawn from a few words, so that keys come back and get replies.
 Lines Phrases(unsigned seed, int count) {
@@ -81,12 +80,12 @@ Lines LinesOf(FileSystem& files, std::string_view name) {
   return store.Lines();
 }
 
-TEST(JournalTurnsTest, TurnsGiveTheRepliesAndTheFilesOfWholeSaves) {
+TEST_F(JournalTurnsTest, TurnsGiveTheRepliesAndTheFilesOfWholeSaves) {
   for (unsigned seed : {1u, 2u, 3u, 4u}) {
     MemoryFileSystem plain_disk;
     MemoryFileSystem journal_disk;
-    Base().PutInto(plain_disk);
-    Base().PutInto(journal_disk);
+    PutBase(plain_disk);
+    PutBase(journal_disk);
     JournaledFileSystem journaled(journal_disk);
     JournaledFileSystem other_program(journal_disk);
     SeededRandom plain_random(seed);
@@ -120,9 +119,9 @@ TEST(JournalTurnsTest, TurnsGiveTheRepliesAndTheFilesOfWholeSaves) {
   }
 }
 
-TEST(JournalTurnsTest, LearningTurnsAppendToTheJournalAndReadNoFileAgain) {
+TEST_F(JournalTurnsTest, LearningTurnsAppendToTheJournalAndReadNoFileAgain) {
   MemoryFileSystem disk;
-  Base().PutInto(disk);
+  PutBase(disk);
   JournaledFileSystem journaled(disk);
   SeededRandom random(7);
   test_support::FixedDateTime clock;
@@ -140,7 +139,7 @@ TEST(JournalTurnsTest, LearningTurnsAppendToTheJournalAndReadNoFileAgain) {
   // the journal's reads only.
   EXPECT_EQ(disk.writes() - writes, 5);
   EXPECT_LE(disk.reads() - reads, 10);
-  EXPECT_EQ(*disk.Contents("Base\\Words.Dat"), Base().Bytes("Words.Dat"));
+  EXPECT_EQ(*disk.Contents("Base\\Words.Dat"), WordsBytes());
   EXPECT_TRUE(disk.Contents(kJournalFile).has_value());
 }
 
