@@ -117,6 +117,9 @@ void ChatService::Restore() {
   });
   saved_before_ = state_.next_reply_id;
   in_flight_.clear();
+  // The knowledge loaded now, as the window loads it when it is made, so
+  // that the first turns do not wait for it; a failure shows at the turns.
+  dialogue_.LoadKnowledge();
 }
 
 void ChatService::TakeUpdates(const std::vector<IncomingMessage>& messages, ServiceTime now) {
