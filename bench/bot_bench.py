@@ -82,16 +82,22 @@ def main():
     try:
         subprocess.run([args.make_phrase_base, folder, str(args.keys)], check=True,
                        stdout=subprocess.DEVNULL)
+        # Files just written have unsettled stamps for 3 s, which the working
+        # stores check by reading the files again at every turn; a base in
+        # service has been at rest for longer.
+        time.sleep(3.5)
         bot = start(args.bot, folder, api)
-        print("chats: %d, base: %d key lines, cores: %d" % (args.chats, args.keys, os.cpu_count()))
+        print("chats: %d, base: %d key lines, cores: %d" %
+              (args.chats, args.keys, len(os.sched_getaffinity(0))))
         for name, text in (("first turns", "привет номер %d"), ("learning turns", "фраза от чата %d")):
             rate, latencies = wave(api, args.chats, text, timeout=3600)
             print("%-15s %8.1f replies/s   p50 %7.3f s   p99 %7.3f s" %
                   (name, rate, quantile(latencies, 0.5), quantile(latencies, 0.99)))
-        state = os.path.getsize(os.path.join(folder, "besedka-bot.state"))
-        print("state file: %d bytes for %d conversations" % (state, args.chats))
+        # The state is in the base's journal until it is folded: at the end.
         bot.send_signal(signal.SIGTERM)
         bot.wait(60)
+        state = os.path.getsize(os.path.join(folder, "besedka-bot.state"))
+        print("state file: %d bytes for %d conversations" % (state, args.chats))
 
         # Memory per idle conversation, on the starter base.
         shutil.rmtree(os.path.join(folder, "Base"))
@@ -105,10 +111,10 @@ def main():
         after = resident_kib(bot.pid)
         print("idle conversations: %d, resident memory %d KiB -> %d KiB: %.0f bytes each" %
               (args.idle, before, after, (after - before) * 1024.0 / args.idle))
-        print("state file: %d bytes for %d conversations" %
-              (os.path.getsize(os.path.join(folder, "besedka-bot.state")), args.idle + 10))
         bot.send_signal(signal.SIGTERM)
         bot.wait(60)
+        print("state file: %d bytes for %d conversations" %
+              (os.path.getsize(os.path.join(folder, "besedka-bot.state")), args.idle + 10))
     finally:
         api.close()
         shutil.rmtree(folder, ignore_errors=True)
