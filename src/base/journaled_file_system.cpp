@@ -293,6 +293,9 @@ void JournaledFileSystem::Commit() {
 }
 
 FoldOutcome JournaledFileSystem::Fold() {
+  // With nothing to fold no lock is taken: a base only opened is left as it
+  // was, with no lock file made in it.
+  if (!HoldsChanges()) return {};
   FoldOutcome outcome;
   if (ThisThreadHoldsLock()) {
     outcome = FoldLocked();
