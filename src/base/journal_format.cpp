@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+#include "base/line_store.h"
+
 namespace besedka {
 namespace {
 
@@ -190,14 +192,18 @@ DecodedJournal DecodeJournal(std::string_view bytes, std::uint64_t from) {
   return decoded;
 }
 
-void ApplyLineChanges(std::vector<std::string>& lines, const std::vector<LineChange>& changes) {
+void ApplyLineChanges(LineStore& store, const std::vector<LineChange>& changes) {
   for (const LineChange& change : changes) {
+    const int i = static_cast<int>(change.index);
     if (change.kind == LineChange::Kind::kAdd) {
-      lines.push_back(change.text);
-    } else if (change.index < lines.size()) {
-      std::string line = std::move(lines[change.index]);
-      lines.erase(lines.begin() + change.index);
-      if (change.kind == LineChange::Kind::kMoveToEnd) lines.push_back(line + change.text);
+      store.Add(change.text);
+    } else if (change.kind == LineChange::Kind::kMoveToEnd) {
+      if (i >= store.Count()) continue;
+      const std::string moved = store.Get(i) + change.text;
+      store.Delete(i);
+      store.Add(moved);
+    } else {
+      store.Delete(i);
     }
   }
 }

@@ -82,8 +82,10 @@ bool DecodeJournalHeader(std::string_view bytes, std::uint64_t* generation);
 // whole.
 DecodedJournal DecodeJournal(std::string_view bytes, std::uint64_t from);
 
-// Makes the changes to lines, in order; a removal outside the lines changes
-// nothing, as the line store's does.
-void ApplyLineChanges(std::vector<std::string>& lines, const std::vector<LineChange>& changes);
+class LineStore;
+
+// Makes the changes to the store's lines, in order; a removal or move
+// outside the lines changes nothing, as the line store's removal does.
+void ApplyLineChanges(LineStore& store, const std::vector<LineChange>& changes);
 
 }  // namespace besedka

@@ -44,21 +44,6 @@ std::uint64_t Mix(std::uint64_t a, std::uint64_t b) {
   return x ^ (x >> 29);
 }
 
-void ApplyTo(LineStore& store, const std::vector<LineChange>& changes) {
-  for (const LineChange& change : changes) {
-    const int i = static_cast<int>(change.index);
-    if (change.kind == LineChange::Kind::kAdd) {
-      store.Add(change.text);
-    } else if (change.kind == LineChange::Kind::kMoveToEnd && i < store.Count()) {
-      const std::string moved = store.Get(i) + change.text;
-      store.Delete(i);
-      store.Add(moved);
-    } else {
-      store.Delete(i);
-    }
-  }
-}
-
 }  // namespace
 
 // The base lock, with this file system's note of who holds it.
@@ -343,7 +328,7 @@ FoldOutcome JournaledFileSystem::FoldLocked() {
     // Changed on disk since (or already folded by a fold that was cut
     // short): what it holds now stays.
     if (raw.Digest() != file.base) continue;
-    ApplyTo(store, file.changes);
+    ApplyLineChanges(store, file.changes);
     DigestSink written;
     try {
       store.SaveToFile(file.name, &written);
@@ -420,7 +405,7 @@ ReadStatus JournaledFileSystem::ReadFileInPieces(std::string_view name, ByteSink
   std::vector<LineChange> changes;
   ChangesSince(name, raw.Digest(), &epoch, 0, &changes);
   if (changes.empty()) return target().ReadFileInPieces(name, sink);
-  ApplyTo(store, changes);
+  ApplyLineChanges(store, changes);
   RichTextWriter writer(sink);
   for (const std::string& line : store.Lines()) writer.Line(line);
   return writer.Finish() ? ReadStatus::kOk : ReadStatus::kReadFailed;

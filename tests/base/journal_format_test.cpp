@@ -2,6 +2,8 @@
 // can end after a crash or damage told apart.
 #include "base/journal_format.h"
 
+#include "base/line_store.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -91,14 +93,15 @@ TEST(JournalFormatTest, HowAJournalEndsIsToldApart) {
 }
 
 TEST(JournalFormatTest, ChangesApplyAsTheLineStoreMakesThem) {
-  std::vector<std::string> lines = {"Фразы", "А^", "Б^", "В^"};
-  ApplyLineChanges(lines, {{LineChange::Kind::kDelete, 1, {}},
+  LineStore store;
+  for (const char* line : {"Фразы", "А^", "Б^", "В^"}) store.Add(line);
+  ApplyLineChanges(store, {{LineChange::Kind::kDelete, 1, {}},
                            {LineChange::Kind::kAdd, 0, "А^Да;"},
                            {LineChange::Kind::kDelete, 9, {}},
                            {LineChange::Kind::kMoveToEnd, 9, "Нет;"},
                            {LineChange::Kind::kMoveToEnd, 1, "Нет;"},
                            {LineChange::Kind::kDelete, 0, {}}});
-  EXPECT_EQ(lines, (std::vector<std::string>{"В^", "А^Да;", "Б^Нет;"}));
+  EXPECT_EQ(store.Lines(), (std::vector<std::string>{"В^", "А^Да;", "Б^Нет;"}));
 }
 
 }  // namespace

@@ -26,12 +26,6 @@ using Lines = std::vector<std::string>;
 constexpr std::string_view kWords = "Base\\Words.Dat";
 constexpr std::string_view kStatements = "Base\\W2.Dat";
 
-ContentDigest DigestOf(std::string_view bytes) {
-  DigestSink sink;
-  sink.Write(bytes);
-  return sink.Digest();
-}
-
 LineChange Add(std::string text) { return {LineChange::Kind::kAdd, 0, std::move(text)}; }
 LineChange Delete(std::uint32_t index) { return {LineChange::Kind::kDelete, index, {}}; }
 

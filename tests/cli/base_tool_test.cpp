@@ -313,9 +313,8 @@ TEST_F(BaseToolTest, FilesAreShownWithTheJournalAndWholeFileCommandsFoldItFirst)
   {
     // A running program's learning turn, not yet folded.
     JournaledFileSystem program(memory_);
-    DigestSink digest;
-    digest.Write(*memory_.Contents("Base\\Words.Dat"));
-    program.Stage("Base\\Words.Dat", digest.Digest(), {{LineChange::Kind::kAdd, 0, "ПОКА^"_w}});
+    program.Stage("Base\\Words.Dat", DigestOf(*memory_.Contents("Base\\Words.Dat")),
+                  {{LineChange::Kind::kAdd, 0, "ПОКА^"_w}});
     program.Commit();
   }
   JournaledFileSystem files(memory_);

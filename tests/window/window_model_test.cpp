@@ -260,10 +260,8 @@ TEST_F(WindowModelTest, FailedTurnKeepsThePhraseInTheInputLine) {
 // A journal of learning turns found damaged part way when the base is opened
 // is kept aside, and the window says so once it has loaded.
 TEST_F(WindowModelTest, AJournalFoundDamagedAtOpeningIsSaidOnceLoaded) {
-  DigestSink words;
-  words.Write(*files.Contents("Base\\Words.Dat"));
   const std::string entry = EncodeJournalEntry(
-      {{"Base\\Words.Dat", words.Digest(), {{LineChange::Kind::kAdd, 0, "КЛЮЧ^Да.;"_w}}}});
+      {{"Base\\Words.Dat", DigestOf(*files.Contents("Base\\Words.Dat")), {{LineChange::Kind::kAdd, 0, "КЛЮЧ^Да.;"_w}}}});
   std::string journal = EncodeJournalHeader(1) + entry + entry;
   journal[kJournalHeaderSize + entry.size() + 15] ^= 0x40;
   files.Put(kJournalFile, journal + entry);
