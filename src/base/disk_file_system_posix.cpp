@@ -153,11 +153,20 @@ class DiskFileSystem : public FileSystem {
       : working_dir_(std::move(working_dir)) {}
 
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
+    return ReadFileFrom(name, 0, sink);
+  }
+
+  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
     Descriptor file(OpenForReading(name));
     if (file.get() < 0) return ReadStatus::kCannotOpen;
     struct stat status;
     if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
     if (S_ISDIR(status.st_mode)) return ReadStatus::kCannotOpen;
+    // Only a file on the disk can be read from a place in it.
+    if (offset > 0 && (!S_ISREG(status.st_mode) ||
+                       ::lseek(file.get(), static_cast<off_t>(offset), SEEK_SET) < 0)) {
+      return ReadStatus::kCannotOpen;
+    }
     // One buffer for every read of the thread: after the first read its
     // pages are there, and a piece stays in the cache while it is used. A
     // fold in the background reads while the window's thread may read;
@@ -262,29 +271,6 @@ class DiskFileSystem : public FileSystem {
       SyncFolder(folder.empty() ? fs::path(".") : folder);
     }
     return WriteStatus::kOk;
-  }
-
-  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
-    Descriptor file(OpenForReading(name));
-    if (file.get() < 0) return ReadStatus::kCannotOpen;
-    struct stat status;
-    if (::fstat(file.get(), &status) != 0) return ReadStatus::kReadFailed;
-    if (!S_ISREG(status.st_mode)) return ReadStatus::kCannotOpen;
-    std::string piece(kReadPieceSize, '\0');
-    auto at = static_cast<off_t>(offset);
-    for (;;) {
-      const ssize_t got = ::pread(file.get(), piece.data(), piece.size(), at);
-      if (got < 0) {
-        if (errno == EINTR) continue;
-        return ReadStatus::kReadFailed;
-      }
-      if (got == 0) break;
-      if (!sink.Write(std::string_view(piece.data(), static_cast<size_t>(got)))) {
-        return ReadStatus::kReadFailed;
-      }
-      at += got;
-    }
-    return ReadStatus::kOk;
   }
 
   bool RemoveFile(std::string_view name) override {

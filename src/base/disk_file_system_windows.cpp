@@ -217,9 +217,21 @@ class DiskFileSystem : public FileSystem {
   explicit DiskFileSystem(fs::path working_dir) : working_dir_(std::move(working_dir)) {}
 
   ReadStatus ReadFileInPieces(std::string_view name, ByteSink& sink) override {
+    return ReadFileFrom(name, 0, sink);
+  }
+
+  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
     Handle file(OpenForReading(ResolveFileName(working_dir_, name)));
     if (!file.valid()) return ReadStatus::kCannotOpen;
     const bool disk_file = GetFileType(file.get()) == FILE_TYPE_DISK;
+    if (offset > 0) {
+      // Only a file on the disk can be read from a place in it.
+      LARGE_INTEGER at;
+      at.QuadPart = static_cast<LONGLONG>(offset);
+      if (!disk_file || !SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) {
+        return ReadStatus::kCannotOpen;
+      }
+    }
     // One buffer for every read of the thread: after the first read its
     // pages are there, and a piece stays in the cache while it is used. A
     // fold in the background reads while the window's thread may read;
@@ -367,25 +379,6 @@ class DiskFileSystem : public FileSystem {
     }
     if (!file.Close()) return WriteFailed(GetLastError());
     return WriteStatus::kOk;
-  }
-
-  ReadStatus ReadFileFrom(std::string_view name, std::uint64_t offset, ByteSink& sink) override {
-    Handle file(OpenForReading(ResolveFileName(working_dir_, name)));
-    if (!file.valid()) return ReadStatus::kCannotOpen;
-    LARGE_INTEGER at;
-    at.QuadPart = static_cast<LONGLONG>(offset);
-    if (!SetFilePointerEx(file.get(), at, nullptr, FILE_BEGIN)) return ReadStatus::kReadFailed;
-    std::string piece(kReadPieceSize, '\0');
-    for (;;) {
-      DWORD got = 0;
-      if (!::ReadFile(file.get(), piece.data(), static_cast<DWORD>(piece.size()), &got,
-                      nullptr)) {
-        return ReadStatus::kReadFailed;
-      }
-      if (got == 0) break;
-      if (!sink.Write(std::string_view(piece.data(), got))) return ReadStatus::kReadFailed;
-    }
-    return ReadStatus::kOk;
   }
 
   bool RemoveFile(std::string_view name) override {
