@@ -287,6 +287,28 @@ void BM_KeyIndexMemory(benchmark::State& state) {
 }
 void BM_LookupLastTurn(benchmark::State& state) { LookupTurn(state, true); }
 
+// Times every turn beside its floor, the floor first on every other turn so
+// that neither always finds the caches as the other left them; prepare and
+// after_turn run untimed, before and after the turn.
+template <typename Prepare, typename Turn, typename AfterTurn, typename Floor>
+PairTimer TimeBesideFloor(benchmark::State& state, Prepare& prepare, Turn& turn,
+                          AfterTurn&& after_turn, Floor& floor) {
+  PairTimer timer;
+  bool floor_first = false;
+  for (auto _ : state) {
+    prepare();
+    PairTimer::Span floor_span;
+    if (floor_first) floor_span = PairTimer::Time(floor);
+    const PairTimer::Span turn_span = PairTimer::Time(turn);
+    after_turn();
+    if (!floor_first) floor_span = PairTimer::Time(floor);
+    floor_first = !floor_first;
+    state.SetIterationTime(turn_span.real);
+    timer.Add(turn_span, floor_span);
+  }
+  return timer;
+}
+
 // A learning turn: the phrase is filed into W1 (the previous reply asked a
 // question), becomes a new key, and is recorded under the last key line,
 // which moves to the end. Its floor: Words.Dat read four times (lookup,
@@ -349,20 +371,7 @@ void BM_LearningTurn(benchmark::State& state) {
     floor();
   }
 
-  PairTimer timer;
-  bool floor_first = false;
-  for (auto _ : state) {
-    prepare();
-    PairTimer::Span floor_span;
-    if (floor_first) floor_span = PairTimer::Time(floor);
-    const PairTimer::Span turn_span = PairTimer::Time(turn);
-    restore();
-    if (!floor_first) floor_span = PairTimer::Time(floor);
-    floor_first = !floor_first;
-    state.SetIterationTime(turn_span.real);
-    timer.Add(turn_span, floor_span);
-  }
-  timer.Report(state, base.words.size());
+  TimeBesideFloor(state, prepare, turn, restore, floor).Report(state, base.words.size());
 }
 
 // A learning turn over the base kept with the journal, as every program now
@@ -431,19 +440,7 @@ void JournaledLearningTurn(benchmark::State& state, bool early_key) {
     turn();
     floor();
   }
-  PairTimer timer;
-  bool floor_first = false;
-  for (auto _ : state) {
-    prepare();
-    PairTimer::Span floor_span;
-    if (floor_first) floor_span = PairTimer::Time(floor);
-    const PairTimer::Span turn_span = PairTimer::Time(turn);
-    if (!floor_first) floor_span = PairTimer::Time(floor);
-    floor_first = !floor_first;
-    state.SetIterationTime(turn_span.real);
-    timer.Add(turn_span, floor_span);
-  }
-  timer.Report(state, base.words.size());
+  TimeBesideFloor(state, prepare, turn, [] {}, floor).Report(state, base.words.size());
   state.counters["journal_bytes_per_turn"] = static_cast<double>(appended);
   // Leaves the files as generated, for the benchmarks after it.
   files.Fold();
