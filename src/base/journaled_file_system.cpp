@@ -54,7 +54,10 @@ class JournaledFileSystem::HeldLock : public BaseLock {
   ~HeldLock() override {
     {
       const std::lock_guard<std::mutex> guard(owner_.mutex_);
-      if (--owner_.lock_depth_ == 0) owner_.lock_holder_ = {};
+      if (--owner_.lock_depth_ == 0) {
+        owner_.lock_holder_ = {};
+        owner_.refreshed_in_this_hold_ = false;
+      }
       owner_.Touch();
     }
     lock_.reset();
@@ -83,7 +86,10 @@ std::unique_ptr<BaseLock> JournaledFileSystem::LockBase() {
   std::unique_ptr<BaseLock> lock = target().LockBase();
   if (!lock) return nullptr;
   const std::lock_guard<std::mutex> guard(mutex_);
-  if (lock_depth_++ == 0) lock_holder_ = std::this_thread::get_id();
+  if (lock_depth_++ == 0) {
+    lock_holder_ = std::this_thread::get_id();
+    refreshed_in_this_hold_ = false;
+  }
   Touch();
   return std::make_unique<HeldLock>(*this, std::move(lock));
 }
@@ -148,6 +154,11 @@ void JournaledFileSystem::Merge(const JournalEntry& entry) {
 }
 
 void JournaledFileSystem::Refresh() {
+  // While this thread holds the lock no other program can change the
+  // journal, and this one keeps its view as it changes it: one look a hold.
+  const bool locked_here = lock_depth_ > 0 && lock_holder_ == std::this_thread::get_id();
+  if (locked_here && refreshed_in_this_hold_) return;
+  if (locked_here) refreshed_in_this_hold_ = true;
   const FileStamp stamp = target().StampOf(kJournalFile);
   if (!stamp.known) {
     // Folded away by another program (or never there).

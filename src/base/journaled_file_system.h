@@ -173,6 +173,8 @@ class JournaledFileSystem : public FileSystemWrapper {
   // many times over.
   std::thread::id lock_holder_;
   int lock_depth_ = 0;
+  // Whether the view was brought up to the journal since the lock was taken.
+  bool refreshed_in_this_hold_ = false;
   std::chrono::steady_clock::time_point last_use_;
   // When the journal on disk was last seen changed (by any program).
   std::chrono::steady_clock::time_point journal_seen_changing_;
